@@ -1,0 +1,10 @@
+// The baud-rate table: the library's baud code of a rate is the rate's row, counted from 0.
+#pragma once
+#include <cstdint>
+
+namespace Global {
+// Fills the table once per run; later calls return at once.
+void InitTables();
+// The code of the first row whose rate equals `rate`, or -1 when no row does.
+std::int16_t BaudToCode(std::int32_t rate);
+}  // namespace Global

@@ -1,0 +1,142 @@
+#include "serial/cComm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "serial/Global.h"
+
+namespace {
+// Write timeout of one frame: 512 bit times per millisecond-of-a-bit, at least 512 ms.
+std::uint32_t sendTimeoutMs(long baud) {
+    double t = baud > 0 ? 1000.0 / static_cast<double>(baud) : 1.0;
+    if (t < 1.0) t = 1.0;
+    return static_cast<std::uint32_t>(std::nearbyint(t * 512.0));
+}
+
+// The resting write timeout set at open: three bit times in ms, at least 100 ms.
+std::uint32_t restTimeoutMs(long baud) {
+    long t = baud > 0 ? std::lround(std::nearbyint(1000.0 / static_cast<double>(baud))) : 1;
+    if (t < 1) t = 1;
+    t *= 3;
+    return static_cast<std::uint32_t>(std::max(t, 100L));
+}
+}  // namespace
+
+cComm::cComm(SerialLibrary& library, TickCounter& ticks)
+    : sio_(library), ticks_(ticks), readChunk_(ReadChunkSize, 0), rxBuffer_(RxBufferSize, 0) {
+    Global::InitTables();
+}
+
+cComm::~cComm() {
+    stopPolling();
+    CloseComm();
+}
+
+void cComm::InitObject(WindowTimer& oFrmTimer) {
+    oFrmTimer.stop();
+    oFrmTimer.setInterval(PollIntervalMs);
+    oTimer_ = &oFrmTimer;
+    tickConnection_ = oFrmTimer.Tick.subscribe([this] { Poll(); });
+}
+
+std::int32_t cComm::GetComPortList(std::vector<std::int32_t>& outComPortList) {
+    outComPortList.assign(100, 0);
+    std::int32_t found = 0;
+    for (int n = 1; n <= 100; ++n) {
+        if (sio_.sio_open(n) == 0) outComPortList[found++] = n;
+        sio_.sio_close(n);
+    }
+    return found;
+}
+
+std::int32_t cComm::OpenComm(std::int32_t ComPort, std::int32_t Baudrate, std::int32_t StopBit,
+                             std::int32_t Parity) {
+    if (portOpen_) return AlreadyOpen;
+    portNumber_ = ComPort;
+    baudCode_ = Global::BaudToCode(Baudrate);
+    if (StopBit == 0) stopBitsCode_ = LineMode::StopBits1;
+    if (StopBit == 1) stopBitsCode_ = LineMode::StopBits2;
+    if (Parity == 0) parityCode_ = LineMode::ParityNone;
+    if (Parity == 1) parityCode_ = LineMode::ParityOdd;
+    if (Parity == 2) parityCode_ = LineMode::ParityEven;
+    if (baudCode_ == -1) return RateRefused;
+
+    stopPolling();
+    if (sio_.sio_open(portNumber_) != 0 || !SetCommParams()) {
+        sio_.sio_close(portNumber_);
+        return OpenFailed;
+    }
+    portOpen_ = true;
+    startPolling();
+    return Opened;
+}
+
+bool cComm::SetCommParams() {
+    const int mode = parityCode_ | dataBitsCode_ | stopBitsCode_;
+    const int flow = (hwFlow_ == 1 ? FlowMask::Hardware : 0) | (swFlow_ == 1 ? FlowMask::Software : 0);
+    if (sio_.sio_ioctl(portNumber_, baudCode_, mode) != 0) return false;
+    if (sio_.sio_flowctrl(portNumber_, flow) != 0) return false;
+    if (sio_.sio_DTR(portNumber_, dtrState_) != 0) return false;
+    if (hwFlow_ == 0 && sio_.sio_RTS(portNumber_, rtsState_) != 0) return false;
+    sio_.sio_SetWriteTimeouts(portNumber_, restTimeoutMs(sio_.sio_getbaud(portNumber_)));
+    return true;
+}
+
+void cComm::CloseComm() {
+    sio_.sio_close(portNumber_);
+    portOpen_ = false;
+}
+
+void cComm::SendData(const ByteArray& arrData) {
+    std::uint32_t saved = 0;
+    sio_.sio_GetWriteTimeouts(portNumber_, saved);
+    sio_.sio_SetWriteTimeouts(portNumber_, sendTimeoutMs(sio_.sio_getbaud(portNumber_)));
+    sio_.sio_write(portNumber_, arrData.data(), static_cast<int>(arrData.size()));
+    sio_.sio_SetWriteTimeouts(portNumber_, saved);
+    OnSend.raise(arrData);
+}
+
+ByteArray cComm::GetData() {
+    const std::int32_t n = dataLen_;
+    ByteArray data = n > 0 ? ByteArray(rxBuffer_.begin(), rxBuffer_.begin() + n) : ByteArray{rxBuffer_[0]};
+    dataLen_ = 0;
+    return data;
+}
+
+void cComm::Poll() {
+    const int count = sio_.sio_read(portNumber_, readChunk_.data(), ReadChunkSize);
+    if (count > 0) Collect(std::min(count, ReadChunkSize));
+
+    const std::uint32_t silence = ticks_.GetTickCount() - lastRxTick_;  // unsigned: right across the wrap
+    if (silence <= static_cast<std::uint32_t>(frameGap_)) return;
+    if (discarding_) {
+        discarding_ = false;
+    } else if (!isIdle_) {
+        isIdle_ = true;
+        OnComm.raise();
+    }
+}
+
+// A burst that would overflow RxBuffer is no frame anyone can use: everything collected is dropped,
+// and so is every byte until the line has been silent for FrameGap. No OnComm is raised for it, so
+// no consumer is handed a frame made of bytes from before and after the overflow.
+void cComm::Collect(int count) {
+    lastRxTick_ = ticks_.GetTickCount();
+    if (!discarding_ && dataLen_ + count > RxBufferSize) {
+        discarding_ = true;
+        dataLen_ = 0;
+        isIdle_ = true;
+    }
+    if (discarding_) return;
+    std::copy_n(readChunk_.begin(), count, rxBuffer_.begin() + dataLen_);
+    dataLen_ += count;
+    isIdle_ = false;
+}
+
+void cComm::stopPolling() {
+    if (oTimer_) oTimer_->stop();
+}
+
+void cComm::startPolling() {
+    if (oTimer_) oTimer_->start();
+}

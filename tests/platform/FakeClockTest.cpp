@@ -1,0 +1,54 @@
+#include "support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(FakeClock, FiresDueTicksOfAllTimersInTimeOrder) {
+    FakeClock clock;
+    FakeTimer fast(clock, 30), slow(clock, 50);
+    std::vector<std::string> log;
+    auto a = fast.Tick.subscribe([&] { log.push_back("f" + std::to_string(clock.now())); });
+    auto b = slow.Tick.subscribe([&] { log.push_back("s" + std::to_string(clock.now())); });
+    fast.start();
+    slow.start();
+    clock.advance(100);
+    EXPECT_EQ(log, (std::vector<std::string>{"f30", "s50", "f60", "f90", "s100"}));
+    EXPECT_EQ(clock.GetTickCount(), 100u);
+}
+
+TEST(FakeClock, DisableAndEnableRestartsTheFullInterval) {
+    FakeClock clock;
+    FakeTimer timer(clock, 300);
+    timer.start();
+    clock.advance(200);
+    timer.stop();
+    timer.start();
+    clock.advance(299);
+    EXPECT_EQ(timer.ticks(), 0);
+    clock.advance(1);
+    EXPECT_EQ(timer.ticks(), 1);
+}
+
+TEST(FakeClock, TickReachesLaterSubscribersAfterAnEarlierOneStopsTheTimer) {
+    FakeClock clock;
+    FakeTimer timer(clock, 10);
+    int second = 0;
+    auto a = timer.Tick.subscribe([&] { timer.stop(); });
+    auto b = timer.Tick.subscribe([&] {
+        ++second;
+        timer.stop();
+        timer.setInterval(20);
+        timer.start();
+    });
+    timer.start();
+    clock.advance(30);
+    EXPECT_EQ(second, 2);  // at 10 and at 30: the re-arm of the second survives the first's stop
+}
+
+TEST(FakeClock, TickCounterWrapsAt32Bits) {
+    FakeClock clock(0xFFFFFFF0u);
+    clock.advance(0x20);
+    EXPECT_EQ(clock.GetTickCount(), 0x10u);
+}

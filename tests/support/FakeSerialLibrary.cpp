@@ -1,0 +1,83 @@
+#include "support/FakeSerialLibrary.h"
+
+#include <algorithm>
+
+std::vector<FakeSerialLibrary::Call> FakeSerialLibrary::callsNamed(const std::string& name) const {
+    std::vector<Call> out;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out), [&](const Call& c) { return c.name == name; });
+    return out;
+}
+
+int FakeSerialLibrary::result(const std::string& name) const {
+    auto it = fails.find(name);
+    return it == fails.end() ? 0 : it->second;
+}
+
+int FakeSerialLibrary::sio_open(int port) {
+    calls.push_back({"sio_open", {port}});
+    if (!openable.count(port) || open.count(port)) return -1;
+    open.insert(port);
+    return 0;
+}
+
+int FakeSerialLibrary::sio_close(int port) {
+    calls.push_back({"sio_close", {port}});
+    open.erase(port);
+    return 0;
+}
+
+int FakeSerialLibrary::sio_ioctl(int port, int baudCode, int mode) {
+    calls.push_back({"sio_ioctl", {port, baudCode, mode}});
+    return result("sio_ioctl");
+}
+
+int FakeSerialLibrary::sio_flowctrl(int port, int mode) {
+    calls.push_back({"sio_flowctrl", {port, mode}});
+    return result("sio_flowctrl");
+}
+
+int FakeSerialLibrary::sio_DTR(int port, int mode) {
+    calls.push_back({"sio_DTR", {port, mode}});
+    return result("sio_DTR");
+}
+
+int FakeSerialLibrary::sio_RTS(int port, int mode) {
+    calls.push_back({"sio_RTS", {port, mode}});
+    return result("sio_RTS");
+}
+
+long FakeSerialLibrary::sio_getbaud(int port) {
+    calls.push_back({"sio_getbaud", {port}});
+    return baud;
+}
+
+int FakeSerialLibrary::sio_read(int port, std::uint8_t* buf, int len) {
+    calls.push_back({"sio_read", {port, len}});
+    if (readError < 0) return readError;
+    if (!open.count(port) || incoming.empty()) return 0;
+    ByteArray& front = incoming.front();
+    const int n = std::min<int>(len, static_cast<int>(front.size()));
+    std::copy_n(front.begin(), n, buf);
+    front.erase(front.begin(), front.begin() + n);
+    if (front.empty()) incoming.pop_front();
+    return n;
+}
+
+int FakeSerialLibrary::sio_write(int port, const std::uint8_t* buf, int len) {
+    calls.push_back({"sio_write", {port, len}});
+    written.emplace_back(buf, buf + len);
+    return len;
+}
+
+int FakeSerialLibrary::sio_SetWriteTimeouts(int port, std::uint32_t totalTimeoutMs) {
+    calls.push_back({"sio_SetWriteTimeouts", {port, static_cast<long>(totalTimeoutMs)}});
+    writeTimeout = totalTimeoutMs;
+    timeoutsSet.push_back(totalTimeoutMs);
+    return 0;
+}
+
+int FakeSerialLibrary::sio_GetWriteTimeouts(int port, std::uint32_t& totalTimeoutMs) {
+    calls.push_back({"sio_GetWriteTimeouts", {port}});
+    totalTimeoutMs = writeTimeout;
+    return 0;
+}
