@@ -1,0 +1,14 @@
+// Where a request handler puts its request: the pending kind first, then the command text.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class RequestSink {
+public:
+    virtual ~RequestSink() = default;
+    // The kind of the request whose reply is awaited: -1 while a search runs, 0 only logged.
+    virtual std::int32_t PendingCmd() const = 0;
+    virtual void setPendingCmd(std::int32_t kind) = 0;
+    // Frames the text ("01 03 00 28 00 01"), appends the CRC and sends it, or says the port is closed.
+    virtual void SendCommand(const std::string& commandText) = 0;
+};
