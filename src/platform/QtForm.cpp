@@ -61,7 +61,45 @@ void build(QWidget* form, const std::vector<ControlSpec>& controls) {
         widget->setGeometry(px(spec.left), px(spec.top), px(spec.width), px(spec.height));
         if (spec.fontPt > 0) widget->setFont(songti(spec.fontPt, spec.bold));
         if (!spec.tooltip.empty()) widget->setToolTip(qs(spec.tooltip));
+        if (!spec.visible) widget->setVisible(false);
     }
 }
 
 }  // namespace form
+
+namespace {
+QComboBox* list(const QWidget* f, const std::string& name) { return form::control<QComboBox>(f, name); }
+}  // namespace
+
+std::string QtFormView::text(const std::string& name) const {
+    QWidget* w = form::control<QWidget>(form_, name);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) return box->text().toStdString();
+    if (auto* box = qobject_cast<QPlainTextEdit*>(w)) return box->toPlainText().toStdString();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText().toStdString();
+    if (auto* button = qobject_cast<QPushButton*>(w)) return button->text().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) return frame->title().toStdString();
+    return {};
+}
+
+void QtFormView::setText(const std::string& name, const std::string& text) {
+    QWidget* w = form::control<QWidget>(form_, name);
+    const QString t = form::qs(text);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) box->setText(t);
+    else if (auto* box = qobject_cast<QPlainTextEdit*>(w)) box->setPlainText(t);
+    else if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setEditText(t);
+    else if (auto* button = qobject_cast<QPushButton*>(w)) button->setText(t);
+    else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(t);
+    else if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(t);
+}
+
+int QtFormView::listIndex(const std::string& name) const { return list(form_, name)->currentIndex(); }
+void QtFormView::setListIndex(const std::string& name, int index) { list(form_, name)->setCurrentIndex(index); }
+int QtFormView::listCount(const std::string& name) const { return list(form_, name)->count(); }
+std::string QtFormView::listItem(const std::string& name, int index) const {
+    return list(form_, name)->itemText(index).toStdString();
+}
+bool QtFormView::isEnabled(const std::string& name) const { return form::control<QWidget>(form_, name)->isEnabled(); }
+void QtFormView::setEnabled(const std::string& name, bool enabled) {
+    form::control<QWidget>(form_, name)->setEnabled(enabled);
+}

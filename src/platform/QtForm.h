@@ -1,34 +1,12 @@
-// Forms as tables: each window lists its controls (kind, name, parent, text, place in twips, font,
-// tooltip, list entries) and buildForm creates them. Every widget's objectName is its control name, so
-// code and tests find it with findChild<QPushButton*>("Command8").
+// Builds the widgets of a form table (Form.h). Every widget's objectName is its control name, so code
+// and tests find it with findChild<QPushButton*>("Command8"); QtFormView reaches them by name.
 #pragma once
 #include <QString>
 #include <QWidget>
 #include <string>
 #include <vector>
 
-enum class ControlKind {
-    Frame,      // QGroupBox with a caption
-    Label,      // QLabel
-    TextBox,    // single-line QLineEdit
-    Monitor,    // multi-line QPlainTextEdit with a vertical scroll bar
-    List,       // QComboBox, no typing
-    EditList,   // QComboBox with typing
-    Button,     // QPushButton
-};
-
-struct ControlSpec {
-    ControlKind kind;
-    std::string name;
-    std::string parent;  // empty: the form itself; otherwise the name of a Frame listed before
-    std::string text;
-    int left, top, width, height;  // twips (15 twips = 1 pixel at 96 dpi)
-    double fontPt = 0;             // 0: the form's default font
-    bool bold = false;
-    std::string tooltip = {};
-    std::vector<std::string> items = {};
-    bool centred = false;
-};
+#include "platform/Form.h"
 
 namespace form {
 inline constexpr int TwipsPerPixel = 15;
@@ -48,3 +26,19 @@ T* control(const QWidget* form, const std::string& name) {
     return widget;
 }
 }  // namespace form
+
+class QtFormView final : public FormView {
+public:
+    explicit QtFormView(QWidget* form) : form_(form) {}
+    std::string text(const std::string& name) const override;
+    void setText(const std::string& name, const std::string& text) override;
+    int listIndex(const std::string& name) const override;
+    void setListIndex(const std::string& name, int index) override;
+    int listCount(const std::string& name) const override;
+    std::string listItem(const std::string& name, int index) const override;
+    bool isEnabled(const std::string& name) const override;
+    void setEnabled(const std::string& name, bool enabled) override;
+
+private:
+    QWidget* form_;
+};
