@@ -6,7 +6,7 @@
 #include "platform/ByteArray.h"
 
 class LinkHost {
-public:
+  public:
     virtual ~LinkHost() = default;
     virtual bool AllowMonitor() const = 0;
     // Adds text and CR LF at the end of the monitor.

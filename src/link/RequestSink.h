@@ -4,7 +4,7 @@
 #include <string>
 
 class RequestSink {
-public:
+  public:
     virtual ~RequestSink() = default;
     // The kind of the request whose reply is awaited: -1 while a search runs, 0 only logged.
     virtual std::int32_t PendingCmd() const = 0;

@@ -32,7 +32,7 @@ struct EventStateBase {
 
 // Ends its subscription when destroyed or reset. Movable, not copyable.
 class Connection {
-public:
+  public:
     Connection() = default;
     Connection(std::weak_ptr<detail::EventStateBase> state, std::weak_ptr<detail::EventSlotBase> slot)
         : state_(std::move(state)), slot_(std::move(slot)) {}
@@ -61,14 +61,14 @@ public:
         return slot && slot->connected && !state_.expired();
     }
 
-private:
+  private:
     std::weak_ptr<detail::EventStateBase> state_;
     std::weak_ptr<detail::EventSlotBase> slot_;
 };
 
 template <typename... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() : state_(std::make_shared<detail::EventStateBase>()) {}
@@ -96,7 +96,7 @@ public:
 
     std::size_t subscriberCount() const { return state_->handlers.size(); }
 
-private:
+  private:
     struct Slot : detail::EventSlotBase {
         Handler handler;
     };

@@ -2,7 +2,7 @@
 #pragma once
 
 class EventLoop {
-public:
+  public:
     virtual ~EventLoop() = default;
     virtual void yield() = 0;
 };

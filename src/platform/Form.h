@@ -31,7 +31,7 @@ struct ControlSpec {
 
 // The controls of a form, by name. Texts are UTF-8.
 class FormView {
-public:
+  public:
     virtual ~FormView() = default;
     // A text box's text, a list's shown text, a button's or frame's caption.
     virtual std::string text(const std::string& name) const = 0;

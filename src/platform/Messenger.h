@@ -11,7 +11,7 @@ struct Message {
 };
 
 class Messenger {
-public:
+  public:
     virtual ~Messenger() = default;
     // Blocks until the user has closed the box (it has a single OK button).
     virtual void show(const Message& message) = 0;

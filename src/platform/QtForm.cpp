@@ -11,7 +11,8 @@ namespace form {
 
 QFont songti(double pointSize, bool bold) {
     QFont font;
-    font.setFamilies({"SimSun", QStringLiteral("宋体"), "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+    font.setFamilies(
+        {"SimSun", QStringLiteral("宋体"), "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
@@ -85,21 +86,31 @@ std::string QtFormView::text(const std::string& name) const {
 void QtFormView::setText(const std::string& name, const std::string& text) {
     QWidget* w = form::control<QWidget>(form_, name);
     const QString t = form::qs(text);
-    if (auto* box = qobject_cast<QLineEdit*>(w)) box->setText(t);
-    else if (auto* box = qobject_cast<QPlainTextEdit*>(w)) box->setPlainText(t);
-    else if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setEditText(t);
-    else if (auto* button = qobject_cast<QPushButton*>(w)) button->setText(t);
-    else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(t);
-    else if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(t);
+    if (auto* box = qobject_cast<QLineEdit*>(w))
+        box->setText(t);
+    else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
+        box->setPlainText(t);
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->setEditText(t);
+    else if (auto* button = qobject_cast<QPushButton*>(w))
+        button->setText(t);
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(t);
+    else if (auto* frame = qobject_cast<QGroupBox*>(w))
+        frame->setTitle(t);
 }
 
 int QtFormView::listIndex(const std::string& name) const { return list(form_, name)->currentIndex(); }
-void QtFormView::setListIndex(const std::string& name, int index) { list(form_, name)->setCurrentIndex(index); }
+void QtFormView::setListIndex(const std::string& name, int index) {
+    list(form_, name)->setCurrentIndex(index);
+}
 int QtFormView::listCount(const std::string& name) const { return list(form_, name)->count(); }
 std::string QtFormView::listItem(const std::string& name, int index) const {
     return list(form_, name)->itemText(index).toStdString();
 }
-bool QtFormView::isEnabled(const std::string& name) const { return form::control<QWidget>(form_, name)->isEnabled(); }
+bool QtFormView::isEnabled(const std::string& name) const {
+    return form::control<QWidget>(form_, name)->isEnabled();
+}
 void QtFormView::setEnabled(const std::string& name, bool enabled) {
     form::control<QWidget>(form_, name)->setEnabled(enabled);
 }

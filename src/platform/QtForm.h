@@ -28,7 +28,7 @@ T* control(const QWidget* form, const std::string& name) {
 }  // namespace form
 
 class QtFormView final : public FormView {
-public:
+  public:
     explicit QtFormView(QWidget* form) : form_(form) {}
     std::string text(const std::string& name) const override;
     void setText(const std::string& name, const std::string& text) override;
@@ -39,6 +39,6 @@ public:
     bool isEnabled(const std::string& name) const override;
     void setEnabled(const std::string& name, bool enabled) override;
 
-private:
+  private:
     QWidget* form_;
 };

@@ -6,15 +6,15 @@
 #include "platform/TickCounter.h"
 
 class QtTickCounter final : public TickCounter {
-public:
+  public:
     QtTickCounter();
     std::uint32_t GetTickCount() const override;
 
-private:
+  private:
     QElapsedTimer started_;
 };
 
 class QtEventLoop final : public EventLoop {
-public:
+  public:
     void yield() override;
 };

@@ -7,7 +7,7 @@
 
 class QtWindowTimer final : public QObject, public WindowTimer {
     Q_OBJECT
-public:
+  public:
     explicit QtWindowTimer(QObject* parent = nullptr);
 
     void setEnabled(bool enabled) override;
@@ -15,6 +15,6 @@ public:
     void setInterval(int ms) override;
     int interval() const override;
 
-private:
+  private:
     QTimer timer_;
 };

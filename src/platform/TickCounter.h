@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class TickCounter {
-public:
+  public:
     virtual ~TickCounter() = default;
     virtual std::uint32_t GetTickCount() const = 0;
 };

@@ -6,7 +6,7 @@
 #include "platform/Event.h"
 
 class WindowTimer {
-public:
+  public:
     virtual ~WindowTimer() = default;
 
     virtual void setEnabled(bool enabled) = 0;

@@ -6,9 +6,9 @@
 namespace Global {
 namespace {
 constexpr int kRows = 20;
-constexpr std::array<const char*, kRows> kRates = {"50",   "75",   "110",   "134",   "150",    "300",    "600",
-                                                   "1200", "1800", "2400",  "4800",  "7200",   "9600",   "19200",
-                                                   "38400", "57600", "115200", "230400", "460800", "921600"};
+constexpr std::array<const char*, kRows> kRates = {
+    "50",   "75",   "110",  "134",   "150",   "300",   "600",    "1200",   "1800",   "2400",
+    "4800", "7200", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"};
 bool tablesReady = false;
 std::array<std::string, kRows> rateTexts;
 std::array<std::int16_t, kRows> codes;

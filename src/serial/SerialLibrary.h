@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class SerialLibrary {
-public:
+  public:
     virtual ~SerialLibrary() = default;
 
     // 0 when the port was opened.
@@ -19,7 +19,8 @@ public:
     virtual int sio_RTS(int port, int mode) = 0;
     // The port's current rate in bit/s.
     virtual long sio_getbaud(int port) = 0;
-    // Returns at once: the number of bytes copied into buf (at most len), 0 or negative when none or on error.
+    // Returns at once: the number of bytes copied into buf (at most len), 0 or negative when none or on
+    // error.
     virtual int sio_read(int port, std::uint8_t* buf, int len) = 0;
     // Returns once the bytes are written or the total write timeout has passed.
     virtual int sio_write(int port, const std::uint8_t* buf, int len) = 0;

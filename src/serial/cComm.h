@@ -12,7 +12,7 @@
 #include "serial/SerialLibrary.h"
 
 class cComm {
-public:
+  public:
     static constexpr int ReadChunkSize = 1024;
     static constexpr int RxBufferSize = 20480;
     static constexpr int PollIntervalMs = 50;
@@ -33,7 +33,8 @@ public:
     // Tries ports 1 to 100 (open, then close); fills outComPortList (100 entries) from the front.
     std::int32_t GetComPortList(std::vector<std::int32_t>& outComPortList);
     // Port n is COMn; StopBit 0 one, 1 two; Parity 0 none, 1 odd, 2 even. Returns 0 to 3 (above).
-    std::int32_t OpenComm(std::int32_t ComPort, std::int32_t Baudrate, std::int32_t StopBit, std::int32_t Parity);
+    std::int32_t OpenComm(std::int32_t ComPort, std::int32_t Baudrate, std::int32_t StopBit,
+                          std::int32_t Parity);
     void CloseComm();
     // Callers send only while PortOpen is true.
     void SendData(const ByteArray& arrData);
@@ -53,7 +54,7 @@ public:
     Event<> OnComm;
     Event<const ByteArray&> OnSend;
 
-private:
+  private:
     bool SetCommParams();
     void Poll();
     void Collect(int count);

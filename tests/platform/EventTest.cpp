@@ -1,10 +1,10 @@
-#include "platform/Event.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/Event.h"
 
 TEST(Event, CallsSubscribersInOrderAndPassesReferences) {
     Event<std::string&, bool&> event;

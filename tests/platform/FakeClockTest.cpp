@@ -1,9 +1,9 @@
-#include "support/FakeClock.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "support/FakeClock.h"
 
 TEST(FakeClock, FiresDueTicksOfAllTimersInTimeOrder) {
     FakeClock clock;

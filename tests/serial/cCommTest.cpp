@@ -1,1 +1,264 @@
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#include "serial/cComm.h"
+#include "support/FakeClock.h"
+#include "support/FakeSerialLibrary.h"
+
+using Call = FakeSerialLibrary::Call;
+
+class PortObject : public ::testing::Test {
+  protected:
+    explicit PortObject(std::uint32_t startTick = 1000) : clock(startTick) {
+        lib.openable = {1, 3, 7};
+        comm.InitObject(poll);
+        frameEnds = comm.OnComm.subscribe([this] { ++frames; });
+    }
+
+    void openAt9600() {
+        ASSERT_EQ(comm.OpenComm(3, 9600, 0, 0), cComm::Opened);
+        lib.clearRecord();
+    }
+
+    FakeSerialLibrary lib;
+    FakeClock clock;
+    FakeTimer poll{clock};
+    cComm comm{lib, clock};
+    int frames = 0;
+    Connection frameEnds;
+};
+
+TEST_F(PortObject, StartsClosedWithItsDefaultSettingsAndAStoppedFiftyMsTimer) {
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.DataLen(), 0);
+    EXPECT_EQ(comm.PortNumber(), 1);
+    EXPECT_EQ(comm.BaudCode(), 12);
+    EXPECT_EQ(comm.FrameGap(), 100);
+    EXPECT_FALSE(poll.enabled());
+    EXPECT_EQ(poll.interval(), 50);
+}
+
+TEST_F(PortObject, OpenAppliesLineSettingsInOrderAndStartsPolling) {
+    ASSERT_EQ(comm.OpenComm(3, 9600, 1, 2), cComm::Opened);
+    const std::vector<Call> expected = {
+        {"sio_open", {3}},
+        {"sio_ioctl", {3, 12, 31}},  // 8 data bits | two stop bits | even parity
+        {"sio_flowctrl", {3, 0}},
+        {"sio_DTR", {3, 1}},
+        {"sio_RTS", {3, 1}},
+        {"sio_getbaud", {3}},
+        {"sio_SetWriteTimeouts", {3, 100}},
+    };
+    EXPECT_EQ(lib.calls, expected);
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_TRUE(poll.enabled());
+}
+
+TEST_F(PortObject, LineModeWordCombinesParityAndStopBits) {
+    const struct {
+        int stop, parity, mode;
+    } cases[] = {{0, 0, 3}, {0, 1, 11}, {0, 2, 27}, {1, 0, 7}, {1, 1, 15}, {1, 2, 31}};
+    for (const auto& c : cases) {
+        lib.clearRecord();
+        ASSERT_EQ(comm.OpenComm(1, 19200, c.stop, c.parity), cComm::Opened);
+        EXPECT_EQ(lib.callsNamed("sio_ioctl").at(0), (Call{"sio_ioctl", {1, 13, c.mode}}));
+        comm.CloseComm();
+    }
+}
+
+TEST_F(PortObject, OpenWhileOpenReturnsTwoAndChangesNothing) {
+    ASSERT_EQ(comm.OpenComm(3, 9600, 0, 0), cComm::Opened);
+    lib.clearRecord();
+    EXPECT_EQ(comm.OpenComm(7, 115200, 1, 2), cComm::AlreadyOpen);
+    EXPECT_TRUE(lib.calls.empty());
+    EXPECT_EQ(comm.PortNumber(), 3);
+    EXPECT_EQ(comm.BaudCode(), 12);
+    EXPECT_EQ(comm.StopBitsCode(), 0);
+    EXPECT_EQ(comm.ParityCode(), 0);
+}
+
+TEST_F(PortObject, RateWithoutCodeReturnsThreeWithoutTouchingTheLibrary) {
+    for (int rate : {43000, 56000}) {
+        lib.clearRecord();
+        EXPECT_EQ(comm.OpenComm(7, rate, 1, 1), cComm::RateRefused) << rate;
+        EXPECT_TRUE(lib.calls.empty());
+        EXPECT_EQ(comm.PortNumber(), 7);
+        EXPECT_EQ(comm.BaudCode(), -1);
+        EXPECT_EQ(comm.StopBitsCode(), 4);
+        EXPECT_EQ(comm.ParityCode(), 8);
+        EXPECT_FALSE(comm.PortOpen());
+    }
+}
+
+TEST_F(PortObject, RefusedOpenOrSettingClosesThePortAndLeavesPollingStopped) {
+    for (const char* failing : {"", "sio_ioctl", "sio_flowctrl", "sio_DTR", "sio_RTS"}) {
+        lib.fails.clear();
+        ASSERT_EQ(comm.OpenComm(3, 9600, 0, 0), cComm::Opened);
+        comm.CloseComm();  // polling goes on after a close ...
+        ASSERT_TRUE(poll.enabled());
+        if (*failing) lib.fails[failing] = -5;
+        const int port = *failing ? 3 : 5;  // port 5 cannot be opened at all
+        lib.clearRecord();
+        EXPECT_EQ(comm.OpenComm(port, 9600, 0, 0), cComm::OpenFailed) << failing;
+        EXPECT_FALSE(poll.enabled()) << failing;  // ... and stops with a refused open
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_EQ(lib.calls.back(), (Call{"sio_close", {port}})) << failing;
+        EXPECT_TRUE(lib.open.empty());
+    }
+}
+
+TEST_F(PortObject, SendDataScalesTheWriteTimeoutToTheRateAndRestoresIt) {
+    const struct {
+        long baud;
+        std::uint32_t timeout;
+    } cases[] = {{300, 1707}, {600, 853}, {1000, 512}, {9600, 512}, {0, 512}, {-1, 512}};
+    openAt9600();
+    for (const auto& c : cases) {
+        lib.baud = c.baud;
+        lib.writeTimeout = 100;
+        lib.timeoutsSet.clear();
+        ByteArray sent;
+        auto watch = comm.OnSend.subscribe([&](const ByteArray& bytes) { sent = bytes; });
+        const ByteArray frame{0x01, 0x03, 0x00, 0x28};
+        comm.SendData(frame);
+        EXPECT_EQ(lib.timeoutsSet, (std::vector<std::uint32_t>{c.timeout, 100})) << c.baud;
+        EXPECT_EQ(lib.written.back(), frame);
+        EXPECT_EQ(sent, frame);
+    }
+}
+
+TEST_F(PortObject, FrameEndsOnTheFirstTickMoreThanTheGapAfterItsLastByte) {
+    openAt9600();
+    lib.deliver({0x01, 0x03});
+    clock.advance(50);  // tick that collects
+    EXPECT_EQ(comm.DataLen(), 2);
+    clock.advance(100);  // 100 ms of silence: not more than the gap
+    EXPECT_EQ(frames, 0);
+    clock.advance(50);  // 150 ms
+    EXPECT_EQ(frames, 1);
+    clock.advance(500);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x01, 0x03}));
+}
+
+TEST_F(PortObject, BurstsWithinTheGapFormOneFrameAndALaterBurstAppends) {
+    openAt9600();
+    lib.deliver({0x01});
+    clock.advance(50);
+    clock.advance(50);  // a silent tick in between: 50 ms
+    lib.deliver({0x02});
+    clock.advance(50);
+    clock.advance(150);
+    EXPECT_EQ(frames, 1);
+    lib.deliver({0x03});  // not taken yet: joins the earlier bytes
+    clock.advance(200);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x01, 0x02, 0x03}));
+}
+
+TEST_F(PortObject, GetDataWithNothingCollectedGivesTheFirstByteOfTheBuffer) {
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x00}));
+    openAt9600();
+    lib.deliver({0x7A, 0x01});
+    clock.advance(250);
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x7A, 0x01}));
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x7A}));
+    EXPECT_EQ(comm.DataLen(), 0);
+}
+
+TEST_F(PortObject, CloseDuringAFrameStillEndsItAndKeepsTheBytes) {
+    openAt9600();
+    lib.deliver({0x11, 0x22});
+    clock.advance(50);
+    comm.CloseComm();
+    EXPECT_TRUE(poll.enabled());
+    clock.advance(200);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x11, 0x22}));
+}
+
+TEST_F(PortObject, ReadErrorsAddNothing) {
+    openAt9600();
+    lib.readError = -3;
+    lib.deliver({0x01});
+    clock.advance(500);
+    EXPECT_EQ(comm.DataLen(), 0);
+    EXPECT_EQ(frames, 0);
+}
+
+TEST_F(PortObject, FloodBeyondTheBufferIsDroppedUntilTheLineIsSilent) {
+    openAt9600();
+    lib.deliver({0xAB, 0xCD});
+    clock.advance(50);
+    // 21 chunks of 1024 bytes, one per tick, with no pause: more than the 20480 bytes of the buffer.
+    for (int i = 0; i < 21; ++i) {
+        lib.deliver(ByteArray(1024, static_cast<std::uint8_t>(i)));
+        clock.advance(50);
+    }
+    clock.advance(50);
+    EXPECT_EQ(comm.DataLen(), 0);  // nothing of the flood, nor the bytes before it, is kept
+    lib.deliver({0xEE});           // still within the gap of the flood's last byte: dropped too
+    clock.advance(50);
+    clock.advance(150);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(comm.DataLen(), 0);
+
+    lib.deliver({0x01, 0x03, 0x02});  // after silence the next frame is collected whole
+    clock.advance(50);
+    clock.advance(150);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x01, 0x03, 0x02}));
+}
+
+TEST_F(PortObject, BufferFillsToExactlyItsSizeWithoutDropping) {
+    openAt9600();
+    for (int i = 0; i < 20; ++i) {
+        lib.deliver(ByteArray(1024, 0x55));
+        clock.advance(50);
+    }
+    clock.advance(150);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(comm.GetData().size(), 20480u);
+}
+
+TEST_F(PortObject, PortListHoldsTheOpenableNumbersAndClosesEveryNumberTried) {
+    std::vector<std::int32_t> list;
+    EXPECT_EQ(comm.GetComPortList(list), 3);
+    std::vector<std::int32_t> expected(100, 0);
+    expected[0] = 1, expected[1] = 3, expected[2] = 7;
+    EXPECT_EQ(list, expected);
+    EXPECT_EQ(lib.callsNamed("sio_close").size(), 100u);
+    EXPECT_TRUE(lib.open.empty());
+
+    lib.openable.clear();
+    EXPECT_EQ(comm.GetComPortList(list), 0);
+    EXPECT_EQ(list, std::vector<std::int32_t>(100, 0));
+}
+
+TEST_F(PortObject, DestructionStopsPollingAndClosesThePort) {
+    FakeTimer timer(clock);
+    auto other = std::make_unique<cComm>(lib, clock);
+    other->InitObject(timer);
+    ASSERT_EQ(other->OpenComm(7, 9600, 0, 0), cComm::Opened);
+    lib.clearRecord();
+    other.reset();
+    EXPECT_FALSE(timer.enabled());
+    EXPECT_EQ(lib.calls, (std::vector<Call>{{"sio_close", {7}}}));
+    EXPECT_EQ(timer.Tick.subscriberCount(), 0u);
+}
+
+class PortObjectAcrossTheWrap : public PortObject {
+  protected:
+    PortObjectAcrossTheWrap() : PortObject(0xFFFFFFFFu - 60) {}
+};
+
+TEST_F(PortObjectAcrossTheWrap, FrameEndsOnTimeWhenTheTickCounterWraps) {
+    openAt9600();
+    lib.deliver({0x01});
+    clock.advance(50);   // collected at 0xFFFFFFF5 - 50 + 50 ...
+    clock.advance(100);  // ... the counter wraps in between
+    EXPECT_EQ(frames, 0);
+    clock.advance(50);
+    EXPECT_EQ(frames, 1);
+}

@@ -12,7 +12,7 @@
 class FakeTimer;
 
 class FakeClock final : public TickCounter {
-public:
+  public:
     explicit FakeClock(std::uint32_t startTick = 0) : startTick_(startTick) {}
     std::uint32_t GetTickCount() const override { return static_cast<std::uint32_t>(startTick_ + now_); }
 
@@ -21,7 +21,7 @@ public:
     // Milliseconds since the clock was made.
     std::int64_t now() const { return now_; }
 
-private:
+  private:
     friend class FakeTimer;
     FakeTimer* nextDue(std::int64_t limit) const;
 
@@ -31,7 +31,7 @@ private:
 };
 
 class FakeTimer final : public WindowTimer {
-public:
+  public:
     explicit FakeTimer(FakeClock& clock, int intervalMs = 0);
     ~FakeTimer() override;
 
@@ -44,7 +44,7 @@ public:
     std::int64_t dueAt() const { return due_; }
     int ticks() const { return ticks_; }
 
-private:
+  private:
     friend class FakeClock;
     void fire();
     int period() const { return interval_ > 0 ? interval_ : 1; }
@@ -58,7 +58,7 @@ private:
 
 // Runs a test's hook where the program would let pending events run.
 class FakeEventLoop final : public EventLoop {
-public:
+  public:
     void yield() override {
         ++yields;
         if (onYield) onYield();

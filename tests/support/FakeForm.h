@@ -10,7 +10,7 @@
 #include "platform/Form.h"
 
 class FakeForm final : public FormView {
-public:
+  public:
     struct Control {
         ControlKind kind;
         std::string text;
@@ -46,7 +46,9 @@ public:
         if (onListChanged) onListChanged(name);
     }
     int listCount(const std::string& name) const override { return static_cast<int>(at(name).items.size()); }
-    std::string listItem(const std::string& name, int index) const override { return at(name).items.at(index); }
+    std::string listItem(const std::string& name, int index) const override {
+        return at(name).items.at(index);
+    }
     bool isEnabled(const std::string& name) const override { return at(name).enabled; }
     void setEnabled(const std::string& name, bool enabled) override { at(name).enabled = enabled; }
 
@@ -59,7 +61,7 @@ public:
 
     std::function<void(const std::string&)> onListChanged;
 
-private:
+  private:
     Control& at(const std::string& name) {
         auto it = controls_.find(name);
         if (it == controls_.end()) throw std::out_of_range("no control " + name);

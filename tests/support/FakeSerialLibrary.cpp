@@ -4,7 +4,8 @@
 
 std::vector<FakeSerialLibrary::Call> FakeSerialLibrary::callsNamed(const std::string& name) const {
     std::vector<Call> out;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out), [&](const Call& c) { return c.name == name; });
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),
+                 [&](const Call& c) { return c.name == name; });
     return out;
 }
 

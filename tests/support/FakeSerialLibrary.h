@@ -12,7 +12,7 @@
 #include "serial/SerialLibrary.h"
 
 class FakeSerialLibrary final : public SerialLibrary {
-public:
+  public:
     struct Call {
         std::string name;
         std::vector<long> args;
@@ -56,6 +56,6 @@ public:
     int sio_SetWriteTimeouts(int port, std::uint32_t totalTimeoutMs) override;
     int sio_GetWriteTimeouts(int port, std::uint32_t& totalTimeoutMs) override;
 
-private:
+  private:
     int result(const std::string& name) const;
 };

@@ -6,7 +6,7 @@
 #include "platform/Messenger.h"
 
 class RecordingMessenger final : public Messenger {
-public:
+  public:
     void show(const Message& message) override {
         shown.push_back(message);
         if (onShow) onShow(message);
