@@ -1,0 +1,83 @@
+#include "link/Module1.h"
+
+#include <algorithm>
+
+namespace Module1 {
+
+void GetCRC(const ByteArray& Data, std::size_t Nums, std::uint8_t& crcL, std::uint8_t& crcH) {
+    std::uint16_t crc = 0xFFFF;
+    const std::size_t count = std::min(Nums, Data.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        crc ^= Data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    crcL = static_cast<std::uint8_t>(crc & 0xFF);
+    crcH = static_cast<std::uint8_t>(crc >> 8);
+}
+
+bool CheckCRC(const ByteArray& Data, std::size_t Nums) {
+    if (Nums < 3 || Nums > Data.size()) return false;
+    std::uint8_t crcL = 0;
+    std::uint8_t crcH = 0;
+    GetCRC(Data, Nums - 2, crcL, crcH);
+    return crcL == Data[Nums - 2] && crcH == Data[Nums - 1];
+}
+
+std::string GetHEXString(const ByteArray& bData) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bData.size() * 3);
+    for (std::uint8_t b : bData) {
+        if (!text.empty()) text += ' ';
+        text += digits[b >> 4];
+        text += digits[b & 0x0F];
+    }
+    return text;
+}
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// One or more hexadecimal digits with a value up to 255; leading zeros are allowed.
+std::optional<std::uint8_t> parseByte(std::string_view piece) {
+    if (piece.empty()) return std::nullopt;
+    int value = 0;
+    for (char c : piece) {
+        const int digit = hexDigit(c);
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + digit;
+        if (value > 0xFF) return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+std::string_view trimSpaces(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::optional<ByteArray> GetByteArrForHexString(std::string_view inHexString, std::string_view Delimiter) {
+    const std::string_view text = trimSpaces(inHexString);
+    if (text.empty() || Delimiter.empty()) return std::nullopt;
+    ByteArray bytes;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(Delimiter, start);
+        const auto value = parseByte(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (!value) return std::nullopt;
+        bytes.push_back(*value);
+        if (end == std::string_view::npos) return bytes;
+        start = end + Delimiter.size();
+    }
+}
+
+}  // namespace Module1

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+
+#include "link/CommandLink.h"
+#include "link/FakeLinkHost.h"
+#include "support/FakeClock.h"
+#include "support/FakeSerialLibrary.h"
+#include "support/RecordingMessenger.h"
+
+namespace {
+const ByteArray temperatureReply{0x01, 0x03, 0x02, 0x00, 0xEB, 0xF8, 0x0B};  // one register: 23.5
+const ByteArray otherReply{0x01, 0x03, 0x02, 0x01, 0x2C, 0xB8, 0x09};
+const ByteArray exceptionReply{0x01, 0x83, 0x02, 0xC0, 0xF1};
+}  // namespace
+
+class CommandPath : public ::testing::Test {
+  protected:
+    CommandPath() {
+        lib.openable = {1};
+        comm.InitObject(poll);
+    }
+    void SetUp() override { ASSERT_EQ(comm.OpenComm(1, 9600, 0, 0), cComm::Opened); }
+
+    // Puts bytes on the line and lets their frame end and the settle delay pass.
+    void receive(const ByteArray& bytes) {
+        lib.deliver(bytes);
+        clock.advance(1000);
+    }
+
+    FakeSerialLibrary lib;
+    FakeClock clock;
+    FakeTimer poll{clock};
+    FakeTimer Timer1{clock, 300};
+    cComm comm{lib, clock};
+    FakeLinkHost host;
+    RecordingMessenger messenger;
+    CommandLink link{comm, Timer1, host, messenger};
+};
+
+TEST_F(CommandPath, SendsTheTextAsAFrameWithItsCheckLowByteFirstAndLogsIt) {
+    const struct {
+        const char* text;
+        ByteArray frame;
+        const char* line;
+    } cases[] = {
+        {"01 03 00 28 00 08", {0x01, 0x03, 0x00, 0x28, 0x00, 0x08, 0xC4, 0x04}, "01 03 00 28 00 08 C4 04"},
+        {"01 06 00 25 5a a5", {0x01, 0x06, 0x00, 0x25, 0x5A, 0xA5, 0x62, 0xDA}, "01 06 00 25 5A A5 62 DA"},
+    };
+    for (const auto& c : cases) {
+        lib.clearRecord();
+        host.monitor.clear();
+        link.SendCommand(c.text);
+        EXPECT_EQ(lib.written, std::vector<ByteArray>{c.frame}) << c.text;
+        EXPECT_EQ(lib.callsNamed("sio_write").size(), 1u);
+        EXPECT_EQ(host.monitor, std::vector<std::string>{std::string("发送: \r\n") + c.line});
+    }
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+TEST_F(CommandPath, WithThePortClosedSaysSoAndSendsNothing) {
+    comm.CloseComm();
+    lib.clearRecord();
+    link.setPendingCmd(7);
+    link.SendCommand("01 03 00 28 00 08");
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].text, "串口未打开!");
+    EXPECT_EQ(messenger.shown[0].title, "");
+    EXPECT_EQ(messenger.shown[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(lib.callsNamed("sio_write").empty());
+    EXPECT_TRUE(host.monitor.empty());
+    EXPECT_EQ(link.PendingCmd(), 7);
+}
+
+TEST_F(CommandPath, TextThatIsNoCommandSendsNothing) {
+    for (const char* text : {"", "01  03", "01 3G 00", "01 100"}) {
+        link.SendCommand(text);
+        EXPECT_TRUE(lib.written.empty()) << '"' << text << '"';
+    }
+    EXPECT_TRUE(host.monitor.empty());
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+TEST_F(CommandPath, AcceptedReplyGoesToThePendingKindAndThenToTheMonitor) {
+    link.setPendingCmd(2);
+    receive(temperatureReply);
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}}));
+    EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n01 03 02 00 EB F8 0B"});
+    EXPECT_EQ(host.events, (std::vector<std::string>{"decode", "monitor"}));
+    EXPECT_EQ(link.RecvBuf(), temperatureReply);
+    EXPECT_EQ(link.PendingCmd(), 2);
+}
+
+TEST_F(CommandPath, ExceptionReplyWithAValidCheckIsDecodedAsThePendingKindAndLogged) {
+    link.setPendingCmd(4);
+    receive(exceptionReply);
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{4, exceptionReply}}));
+    EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n01 83 02 C0 F1"});
+}
+
+TEST(CommandPathTimer, IsLeftAsItsOwnerSetIt) {
+    FakeSerialLibrary lib;
+    FakeClock clock;
+    FakeTimer Timer1{clock, 10};
+    cComm comm{lib, clock};
+    FakeLinkHost host;
+    RecordingMessenger messenger;
+    CommandLink link{comm, Timer1, host, messenger};
+    EXPECT_EQ(Timer1.interval(), 10);
+    EXPECT_FALSE(Timer1.enabled());
+}
+
+TEST_F(CommandPath, KindZeroFromCreationOnIsOnlyLogged) {
+    EXPECT_EQ(link.PendingCmd(), 0);
+    EXPECT_TRUE(link.RecvBuf().empty());
+    receive(temperatureReply);
+    EXPECT_TRUE(host.decoded.empty());
+    EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n01 03 02 00 EB F8 0B"});
+}
+
+TEST_F(CommandPath, WithoutTheMonitorFramesStillGoOutAndRepliesAreStillDecoded) {
+    host.allowMonitor = false;
+    link.setPendingCmd(2);
+    link.SendCommand("01 03 00 28 00 01");
+    receive(temperatureReply);
+    EXPECT_EQ(lib.written.size(), 1u);
+    EXPECT_EQ(host.decoded.size(), 1u);
+    EXPECT_TRUE(host.monitor.empty());
+}
+
+TEST_F(CommandPath, RepliesThatAreTooShortOrFailTheCheckAreDroppedWithoutTrace) {
+    ByteArray twoReplies = temperatureReply;
+    twoReplies.insert(twoReplies.end(), otherReply.begin(), otherReply.end());
+    const struct {
+        const char* name;
+        ByteArray bytes;
+    } cases[] = {
+        {"wrong check", {0x01, 0x03, 0x02, 0x00, 0xEB, 0x0B, 0xF8}},
+        {"two bytes", {0xFF, 0xFF}},  // the check of no bytes at all
+        {"one byte", {0x01}},
+        {"two replies taken together", twoReplies},
+    };
+    link.setPendingCmd(2);
+    for (const auto& c : cases) {
+        receive(c.bytes);
+        EXPECT_EQ(link.RecvBuf(), c.bytes) << c.name;  // taken from the port object all the same
+        EXPECT_TRUE(host.decoded.empty()) << c.name;
+        EXPECT_TRUE(host.monitor.empty()) << c.name;
+        EXPECT_EQ(link.PendingCmd(), 2);
+    }
+    Timer1.start();  // the timer running out with nothing collected: GetData still gives one byte
+    clock.advance(300);
+    EXPECT_EQ(link.RecvBuf().size(), 1u);
+    EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(CommandPath, ADecoderThatFailsStillLeavesTheMonitorLine) {
+    host.onDecode = [] { throw std::out_of_range("reply too short"); };
+    link.setPendingCmd(2);
+    receive(exceptionReply);
+    receive(temperatureReply);
+    EXPECT_EQ(host.events, (std::vector<std::string>{"decode", "monitor", "decode", "monitor"}));
+    EXPECT_EQ(host.monitor.back(), "接收: \r\n01 03 02 00 EB F8 0B");
+}
+
+TEST_F(CommandPath, BurstsWithinTheSettleDelayAreTakenAsOneReply) {
+    int frameEnds = 0;
+    auto counting = comm.OnComm.subscribe([&] { ++frameEnds; });
+    link.setPendingCmd(2);
+    lib.deliver({0x01, 0x03, 0x02});
+    clock.advance(250);  // collected at 50, its frame end at 200
+    lib.deliver({0x00, 0xEB, 0xF8, 0x0B});
+    clock.advance(499);  // collected at 300, its frame end at 450: the settle delay runs to 750
+    EXPECT_EQ(frameEnds, 2);
+    EXPECT_TRUE(host.events.empty());
+    clock.advance(1);
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}}));
+    EXPECT_EQ(host.monitor.size(), 1u);
+}
+
+TEST_F(CommandPath, EveryLaterFrameIsDecodedAsTheKindPendingWhenItIsTaken) {
+    link.setPendingCmd(2);
+    link.SendCommand("01 03 00 28 00 01");
+    link.setPendingCmd(3);  // a second request before the first reply
+    link.SendCommand("01 03 00 30 00 01");
+    receive(temperatureReply);
+    receive(otherReply);
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{3, temperatureReply}, {3, otherReply}}));
+    EXPECT_EQ(host.monitor.size(), 4u);
+}
+
+TEST_F(CommandPath, WhileSearchingNothingIsTakenFromThePortObject) {
+    bool armedAtFrameEnd = true;
+    auto frameEnd = comm.OnComm.subscribe([&] { armedAtFrameEnd = Timer1.enabled(); });
+    link.setPendingCmd(-1);
+    receive(temperatureReply);
+    EXPECT_FALSE(armedAtFrameEnd);  // a frame end does not start the settle delay
+    Timer1.start();                 // a tick of the search's own
+    clock.advance(300);
+    EXPECT_FALSE(Timer1.enabled());
+    EXPECT_EQ(comm.DataLen(), static_cast<std::int32_t>(temperatureReply.size()));
+    EXPECT_TRUE(host.events.empty());
+
+    link.setPendingCmd(2);  // a request during the search: the next tick takes the bytes again
+    Timer1.start();
+    clock.advance(300);
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}}));
+}
+
+TEST_F(CommandPath, ATimerReArmedByALaterSubscriberKeepsTickingWhileSearching) {
+    link.setPendingCmd(-1);
+    int engineTicks = 0;
+    auto engine = Timer1.Tick.subscribe([&] {
+        ++engineTicks;
+        Timer1.start();
+    });
+    Timer1.start();
+    clock.advance(3000);
+    EXPECT_EQ(engineTicks, 10);
+    EXPECT_TRUE(Timer1.enabled());
+}
+
+TEST_F(CommandPath, ReplyIsTakenOneTimerIntervalAfterTheFrameEnd) {
+    EXPECT_FALSE(Timer1.enabled());
+    std::optional<std::int64_t> frameEndAt;
+    auto watch = comm.OnComm.subscribe([&] { frameEndAt = clock.now(); });
+    std::optional<std::int64_t> decodedAt;
+    host.onDecode = [&] { decodedAt = clock.now(); };
+    link.setPendingCmd(2);
+    // The window gives Timer1 300 ms; after a search without an answer it keeps the search's 10 ms.
+    for (int interval : {300, 10}) {
+        Timer1.setInterval(interval);
+        frameEndAt.reset();
+        decodedAt.reset();
+        clock.advance(20);
+        lib.deliver(temperatureReply);
+        std::optional<std::int64_t> collectedAt;
+        while (!decodedAt && clock.now() < 10000) {
+            clock.advance(1);
+            if (!collectedAt && comm.DataLen() > 0) collectedAt = clock.now();
+        }
+        ASSERT_TRUE(collectedAt && frameEndAt && decodedAt) << interval;
+        EXPECT_GT(*frameEndAt - *collectedAt, 100) << interval;
+        EXPECT_LE(*frameEndAt - *collectedAt, 150) << interval;
+        EXPECT_EQ(*decodedAt - *frameEndAt, interval);
+        EXPECT_EQ(Timer1.interval(), interval);
+        EXPECT_FALSE(Timer1.enabled());
+    }
+}
