@@ -51,6 +51,7 @@ void CommandLink::ProcessReply() {
         try {
             host_.DecodeReply(pendingCmd_, recvBuf_);
         } catch (...) {
+            // what the decoder had not shown yet stays unshown
         }
     }
     if (host_.AllowMonitor()) host_.AppendMonitor("接收: \r\n" + Module1::GetHEXString(recvBuf_));
