@@ -1,0 +1,150 @@
+#include "search/cAutoComm.h"
+
+#include <sstream>
+
+#include "link/Module1.h"
+
+namespace {
+constexpr const char* BaudListText = "300,600,1200,2400,4800,9600,19200,38400,56000,57600,115200";
+
+std::vector<std::int32_t> parseRates(const std::string& text) {
+    std::vector<std::int32_t> rates;
+    std::istringstream in(text);
+    for (std::string piece; std::getline(in, piece, ',');) rates.push_back(std::stoi(piece));
+    return rates;
+}
+}  // namespace
+
+cAutoComm::cAutoComm(EventLoop& loop) : loop_(loop), baudList_(parseRates(BaudListText)) {}
+
+void cAutoComm::InitComm(cComm& oFrmComm, WindowTimer& oFrmTimer, const ByteArray& arrSendBuff) {
+    oFrmComm.CloseComm();
+    oFrmTimer.stop();
+    oFrmTimer.setInterval(FirstProbeDelayMs);
+    oComm_ = &oFrmComm;
+    oTimer_ = &oFrmTimer;
+    frameEnds_ = oFrmComm.OnComm.subscribe([this] { OnFrameEnd(); });
+    ticks_ = oFrmTimer.Tick.subscribe([this] { OnTick(); });
+    sendBuff_ = arrSendBuff;
+    detectState_ = Idle;
+    curPort_ = 0;
+    baudIndex_ = -1;
+}
+
+void cAutoComm::StartAutoDetect() {
+    if (!oTimer_) return;
+    detectState_ = ProbeDue;
+    curPort_ = 0;
+    baudIndex_ = -1;
+    oTimer_->start();
+}
+
+std::int32_t cAutoComm::Baudrate() const {
+    return baudIndex_ >= 0 && baudIndex_ <= lastBaudIndex() ? baudList_[baudIndex_] : 0;
+}
+
+std::string cAutoComm::GetHEXString(const ByteArray& bData) const { return Module1::GetHEXString(bData); }
+
+int cAutoComm::ReplyWaitMs(std::size_t probeBytes, std::int32_t rate) {
+    // bytes * 10 bits / rate * 4.5 s, in ms, rounded half to even; exact in whole numbers.
+    const long long num = static_cast<long long>(probeBytes) * 45000;
+    const long long den = rate;
+    long long ms = num / den;
+    const long long twiceRest = 2 * (num % den);
+    if (twiceRest > den || (twiceRest == den && ms % 2 == 1)) ++ms;
+    return ms < MinReplyWaitMs ? MinReplyWaitMs : static_cast<int>(ms);
+}
+
+void cAutoComm::Rearm(int ms) {
+    oTimer_->stop();
+    oTimer_->setInterval(ms);
+    oTimer_->start();
+}
+
+bool cAutoComm::Yield() {
+    const std::weak_ptr<int> alive = life_;
+    loop_.yield();
+    return !alive.expired();
+}
+
+// A frame end while no probe is current (before the first, or after the last port) answers nothing:
+// its bytes are dropped and the search goes on as it was.
+void cAutoComm::OnFrameEnd() {
+    if (baudIndex_ < 0) {
+        oComm_->GetData();
+        return;
+    }
+    Rearm(ReplySettleMs);
+    detectState_ = ReplyCollected;
+}
+
+// Every path ends the tick at its last statement: AllOK may destroy the engine.
+void cAutoComm::OnTick() {
+    oTimer_->stop();
+    switch (detectState_) {
+        case ProbeDue:
+            NextProbe();
+            break;
+        case Waiting:
+            WaitRanOut();
+            break;
+        case ReplyCollected:
+            ReplyArrived();
+            break;
+        default:
+            break;
+    }
+}
+
+void cAutoComm::NextProbe() {
+    if (baudIndex_ == lastBaudIndex() || curPort_ == 0) {
+        baudIndex_ = -1;
+        ++curPort_;
+        if (curPort_ > LastPort) {
+            AllOK.raise();
+            return;
+        }
+    }
+    ++baudIndex_;
+    const std::int32_t port = curPort_;
+    const std::int32_t rate = baudList_[baudIndex_];
+    StartDetect.raise(port, rate);
+
+    oComm_->CloseComm();
+    if (!Yield()) return;
+    oComm_->OpenComm(port, rate, 0, 0);
+    if (oComm_->PortOpen()) {
+        oComm_->SendData(sendBuff_);
+        if (!Yield()) return;
+        detectState_ = Waiting;
+        Rearm(ReplyWaitMs(sendBuff_.size(), rate));
+        return;
+    }
+    // A port that does not open, or a rate the port object refuses, ends this port.
+    EndDetect.raise(port, rate, false);
+    baudIndex_ = lastBaudIndex();
+    Rearm(NextProbeDelayMs);
+    detectState_ = ProbeDue;
+}
+
+// Bytes collected so far stay in the port object: a late frame end still counts as an answer.
+void cAutoComm::WaitRanOut() {
+    oComm_->CloseComm();
+    Rearm(NextProbeDelayMs);
+    detectState_ = ProbeDue;
+    EndDetect.raise(curPort_, baudList_[baudIndex_], false);
+}
+
+void cAutoComm::ReplyArrived() {
+    replyBuff_ = oComm_->GetData();
+    continueFlag_ = false;
+    oComm_->CloseComm();
+    RecvData.raise(replyBuff_, continueFlag_);
+    EndDetect.raise(curPort_, baudList_[baudIndex_], true);
+    if (!continueFlag_) {
+        AllOK.raise();
+        return;
+    }
+    Rearm(NextProbeDelayMs);
+    detectState_ = ProbeDue;
+}

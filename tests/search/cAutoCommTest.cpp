@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/SearchRig.h"
+#include "search/cAutoComm.h"
+
+namespace {
+const std::vector<std::int32_t> ProbedRates = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
+
+std::string probe(std::int32_t port, std::int32_t rate) {
+    return std::to_string(port) + " " + std::to_string(rate);
+}
+Happening started(std::int64_t at, std::int32_t port, std::int32_t rate) {
+    return {at, "start " + probe(port, rate)};
+}
+Happening ended(std::int64_t at, std::int32_t port, std::int32_t rate, bool ok) {
+    return {at, "end " + probe(port, rate) + (ok ? " ok" : " timeout")};
+}
+// The probes of ports that do not open, each at 300 bit/s, 10 ms apart from `at` on; returns the time
+// after the last.
+std::int64_t failedPorts(std::vector<Happening>& log, std::int64_t at, int first, int last) {
+    for (int port = first; port <= last; ++port, at += 10) {
+        log.push_back(started(at, port, 300));
+        log.push_back(ended(at, port, 300, false));
+    }
+    return at;
+}
+}  // namespace
+
+class SearchEngine : public ::testing::Test, protected SearchRig {
+  protected:
+    SearchEngine() {
+        frameEnds = comm.OnComm.subscribe([this] { note("frame end"); });
+        listen();
+    }
+
+    void listen() {
+        subscriptions.push_back(engine->StartDetect.subscribe([this](std::int32_t port, std::int32_t rate) {
+            log.push_back(started(clock.now(), port, rate));
+        }));
+        subscriptions.push_back(
+            engine->EndDetect.subscribe([this](std::int32_t port, std::int32_t rate, bool ok) {
+                log.push_back(ended(clock.now(), port, rate, ok));
+            }));
+        subscriptions.push_back(engine->RecvData.subscribe([this](ByteArray& outData, bool& isContinue) {
+            note("recv");
+            received.push_back(outData);
+            isContinue = goOn > 0;
+            if (goOn > 0) --goOn;
+        }));
+        subscriptions.push_back(engine->AllOK.subscribe([this] { note("AllOK"); }));
+    }
+
+    void start() {
+        engine->InitComm(comm, Timer1, Probe);
+        engine->StartAutoDetect();
+    }
+
+    void note(const std::string& what) { log.push_back({clock.now(), what}); }
+
+    std::unique_ptr<cAutoComm> engine = std::make_unique<cAutoComm>(loop);
+    std::vector<Connection> subscriptions;
+    Connection frameEnds;
+    std::vector<Happening> log;
+    std::vector<ByteArray> received;
+    int goOn = 0;  // how many replies the RecvData subscriber asks to search on after
+};
+
+TEST_F(SearchEngine, StartsIdleWithElevenRatesAndDoesNothingWithoutInitComm) {
+    EXPECT_EQ(engine->DetectState(), 0);
+    EXPECT_EQ(engine->ComPort(), 0);
+    EXPECT_EQ(engine->BaudList(), (std::vector<std::int32_t>{300, 600, 1200, 2400, 4800, 9600, 19200, 38400,
+                                                             56000, 57600, 115200}));
+    engine->StartAutoDetect();
+    clock.advance(5000);
+    EXPECT_FALSE(Timer1.enabled());
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(lib.calls.empty());
+}
+
+TEST_F(SearchEngine, InitCommClosesThePortAndParksTheTimerUntilTheStart) {
+    lib.openable = {3};
+    ASSERT_EQ(comm.OpenComm(3, 9600, 0, 0), cComm::Opened);
+    Timer1.setInterval(50);
+    Timer1.start();
+    engine->InitComm(comm, Timer1, Probe);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_FALSE(Timer1.enabled());
+    EXPECT_EQ(Timer1.interval(), 300);
+    EXPECT_EQ(engine->DetectState(), 0);
+
+    lib.clearRecord();
+    clock.advance(5000);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(lib.callsNamed("sio_open").empty());
+}
+
+TEST_F(SearchEngine, SixteenPortsThatDoNotOpenEndWithAllOKAndPort17) {
+    start();
+    clock.advance(20000);
+
+    std::vector<Happening> expected;
+    const std::int64_t done = failedPorts(expected, 300, 1, 16);
+    expected.push_back({done, "AllOK"});
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(engine->ComPort(), 17);
+    // The window's handler ran first on every tick, stopping the timer; the engine re-armed it after.
+    EXPECT_EQ(windowTicks, 17);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_FALSE(Timer1.enabled());
+    EXPECT_EQ(Timer1.interval(), 10);
+}
+
+TEST_F(SearchEngine, AnOpenablePortWithoutModuleIsProbedUpTo38400ThenRefuses56000) {
+    lib.openable = {1};
+    start();
+    clock.advance(100000);
+
+    const std::vector<int> waits = {1200, 600, 300, 150, 100, 100, 100, 100};
+    std::vector<Happening> expected;
+    std::int64_t at = 300;
+    for (std::size_t i = 0; i < ProbedRates.size(); ++i) {
+        expected.push_back(started(at, 1, ProbedRates[i]));
+        expected.push_back(ended(at + waits[i], 1, ProbedRates[i], false));
+        at += waits[i] + 10;
+    }
+    expected.push_back(started(at, 1, 56000));
+    expected.push_back(ended(at, 1, 56000, false));
+    const std::int64_t done = failedPorts(expected, at + 10, 2, 16);
+    expected.push_back({done, "AllOK"});
+    EXPECT_EQ(log, expected);
+
+    // Each of the eight probes went out whole, at the rate announced, one stop bit and no parity.
+    EXPECT_EQ(lib.written, std::vector<ByteArray>(8, Probe));
+    std::vector<long> codes;
+    for (const auto& call : lib.callsNamed("sio_ioctl")) {
+        codes.push_back(call.args[1]);
+        EXPECT_EQ(call.args[2], LineMode::Bit8);
+    }
+    EXPECT_EQ(codes, (std::vector<long>{5, 6, 7, 9, 10, 12, 13, 14}));
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(SearchEngine, AnswerWithinTheWaitEndsTheSearchWithAllItsBytes) {
+    lib.openable = {2};
+    module.answerOn(2, {1200}, {{0x00, 0x03, 0x0A, 0x00, 0x01}, {0x00, 0x02, 0x00, 0x03}});
+    start();
+    clock.advance(100000);
+
+    const std::vector<Happening> expected = {
+        started(300, 1, 300),
+        ended(300, 1, 300, false),
+        started(310, 2, 300),
+        ended(1510, 2, 300, false),
+        started(1520, 2, 600),
+        ended(2120, 2, 600, false),
+        started(2130, 2, 1200),
+        {2380, "frame end"},  // two chunks read at 2180 and 2230, then more than 100 ms of silence
+        {2680, "recv"},
+        ended(2680, 2, 1200, true),
+        {2680, "AllOK"},
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(received, (std::vector<ByteArray>{{0x00, 0x03, 0x0A, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03}}));
+    EXPECT_EQ(engine->ComPort(), 2);
+    EXPECT_EQ(engine->Baudrate(), 1200);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_FALSE(Timer1.enabled());
+    EXPECT_EQ(Timer1.interval(), 300);
+}
+
+TEST_F(SearchEngine, ContinueAfterAnAnswerProbesTheNextRateOfThePort) {
+    lib.openable = {2};
+    module.answerOn(2, {600});
+    goOn = 1;
+    start();
+    clock.advance(100000);
+
+    const auto answered = std::find(log.begin(), log.end(), ended(2020, 2, 600, true));
+    ASSERT_NE(answered, log.end());
+    ASSERT_NE(answered + 1, log.end());
+    EXPECT_EQ(answered[1], started(2030, 2, 1200));
+    EXPECT_EQ(lib.written.size(), 8u);  // 300 and 600, then 1200 up to 38400 on port 2
+    EXPECT_EQ(log.back().what, "AllOK");
+    EXPECT_EQ(engine->ComPort(), 17);
+}
+
+TEST_F(SearchEngine, AFrameEndAfterTheWaitCountsForTheProbeThenRunning) {
+    lib.openable = {1};
+    module.answerOn(1, {2400});  // read at 2480; the 150 ms wait runs out before the line is silent enough
+    start();
+    clock.advance(2640);
+    EXPECT_EQ(log.back(), (Happening{2640, "frame end"}));
+    EXPECT_EQ(engine->DetectState(), 3);
+    EXPECT_EQ(Timer1.dueAt(), 2940);
+
+    clock.advance(100000);
+    const std::vector<Happening> tail = {
+        started(2430, 1, 2400), ended(2580, 1, 2400, false), started(2590, 1, 4800), {2640, "frame end"},
+        {2940, "recv"},         ended(2940, 1, 4800, true),  {2940, "AllOK"},
+    };
+    EXPECT_EQ(std::vector<Happening>(log.end() - tail.size(), log.end()), tail);
+    EXPECT_EQ(received, std::vector<ByteArray>{Reply});
+    EXPECT_EQ(engine->Baudrate(), 4800);
+}
+
+TEST_F(SearchEngine, OneStrayByteIsAnAnswer) {
+    lib.openable = {1};
+    module.answerOn(1, {300}, {{0x7F}});
+    start();
+    clock.advance(100000);
+
+    const std::vector<Happening> expected = {
+        started(300, 1, 300), {500, "frame end"}, {800, "recv"}, ended(800, 1, 300, true), {800, "AllOK"},
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(received, (std::vector<ByteArray>{{0x7F}}));
+}
+
+TEST_F(SearchEngine, BytesEndedBeforeTheFirstProbeAreDroppedAndTheSearchGoesOn) {
+    lib.openable = {1};
+    ASSERT_EQ(comm.OpenComm(1, 9600, 0, 0), cComm::Opened);
+    lib.deliver({0xAA, 0xBB});
+    clock.advance(50);  // collected; the line then stays silent
+    module.answerOn(1, {300});
+    start();
+
+    clock.advance(150);
+    EXPECT_EQ(log, (std::vector<Happening>{{200, "frame end"}}));
+    EXPECT_EQ(engine->DetectState(), 1);
+    EXPECT_EQ(Timer1.dueAt(), 350);  // the first probe keeps its time
+
+    clock.advance(100000);
+    EXPECT_EQ(log.at(1), started(350, 1, 300));
+    EXPECT_EQ(received, std::vector<ByteArray>{Reply});
+}
+
+TEST(SearchEngineYields, AFrameEndDuringAYieldIsOverwrittenByTheRestOfTheTick) {
+    const struct {
+        bool opens;
+        int yields, state, interval;
+    } cases[] = {{true, 2, 2, 1200}, {false, 1, 1, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        SearchRig rig;
+        cAutoComm search(rig.loop);
+        if (c.opens) rig.lib.openable = {1};
+        rig.loop.onYield = [&] {
+            if (rig.loop.yields == 1) rig.comm.OnComm.raise();
+        };
+        search.InitComm(rig.comm, rig.Timer1, Probe);
+        search.StartAutoDetect();
+        rig.clock.advance(300);
+        EXPECT_EQ(rig.loop.yields, c.yields);
+        EXPECT_EQ(search.DetectState(), c.state);
+        EXPECT_EQ(rig.Timer1.interval(), c.interval);
+        EXPECT_TRUE(rig.Timer1.enabled());
+    }
+}
+
+TEST_F(SearchEngine, ReleasedFromInsideAllOKItsTickTouchesNothingMore) {
+    for (bool answered : {true, false}) {
+        SCOPED_TRACE(answered);
+        engine = std::make_unique<cAutoComm>(loop);
+        listen();
+        log.clear();
+        lib.openable = {1};
+        module.answerOn(answered ? 1 : 0, {300});
+        auto release = engine->AllOK.subscribe([this] { engine.reset(); });
+        start();
+        clock.advance(100000);
+
+        EXPECT_EQ(engine, nullptr);
+        EXPECT_EQ(log.back().what, "AllOK");
+        EXPECT_EQ(Timer1.Tick.subscriberCount(), 1u);  // the window's own handler only
+        EXPECT_EQ(comm.OnComm.subscriberCount(), 1u);  // this test's frame-end record only
+        const std::size_t seen = log.size();
+        Timer1.start();
+        comm.OnComm.raise();
+        clock.advance(5000);
+        EXPECT_EQ(log.size(), seen + 1);  // the frame end just raised, nothing of the engine
+    }
+}
+
+TEST_F(SearchEngine, DestroyedDuringAYieldItsTickEndsThere) {
+    lib.openable = {1};
+    loop.onYield = [this] { engine.reset(); };
+    start();
+    clock.advance(100000);
+    EXPECT_EQ(engine, nullptr);
+    EXPECT_EQ(log, (std::vector<Happening>{started(300, 1, 300)}));
+    EXPECT_TRUE(lib.written.empty());
+    EXPECT_FALSE(Timer1.enabled());
+    EXPECT_EQ(Timer1.Tick.subscriberCount(), 1u);
+}
+
+TEST(ReplyWait, TenBitTimesPerByteTimesFourAndAHalfRoundedHalfToEvenAtLeast100) {
+    const struct {
+        std::size_t bytes;
+        std::int32_t rate;
+        int ms;
+    } cases[] = {
+        {8, 300, 1200},    {8, 600, 600},    {8, 1200, 300}, {8, 2400, 150},
+        {8, 4800, 100},    {8, 115200, 100}, {3, 1200, 112},  // 112.5: down to even
+        {227, 90000, 114},                                    // 113.5: up to even
+        {1, 300, 150},     {5, 2400, 100},                    // 93.75: raised to 100
+        {100, 9600, 469},                                     // 468.75
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cAutoComm::ReplyWaitMs(c.bytes, c.rate), c.ms) << c.bytes << "@" << c.rate;
+}
+
+TEST(SearchEngineText, HexStringOfTheBytes) {
+    FakeEventLoop loop;
+    cAutoComm search(loop);
+    EXPECT_EQ(search.GetHEXString({0x00, 0x0F, 0xFF}), "00 0F FF");
+    EXPECT_EQ(search.GetHEXString({}), "");
+}
