@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +48,9 @@ class SearchEngine : public ::testing::Test, protected SearchRig {
         subscriptions.push_back(engine->RecvData.subscribe([this](ByteArray& outData, bool& isContinue) {
             note("recv");
             received.push_back(outData);
-            isContinue = goOn > 0;
-            if (goOn > 0) --goOn;
+            if (goOn == 0) return;  // leaves isContinue as the engine gave it
+            isContinue = true;
+            --goOn;
         }));
         subscriptions.push_back(engine->AllOK.subscribe([this] { note("AllOK"); }));
     }
@@ -175,18 +175,20 @@ TEST_F(SearchEngine, AnswerWithinTheWaitEndsTheSearchWithAllItsBytes) {
 
 TEST_F(SearchEngine, ContinueAfterAnAnswerProbesTheNextRateOfThePort) {
     lib.openable = {2};
-    module.answerOn(2, {600});
-    goOn = 1;
+    module.answerOn(2, {600, 1200});
+    goOn = 1;  // on after the first answer only
     start();
     clock.advance(100000);
 
-    const auto answered = std::find(log.begin(), log.end(), ended(2020, 2, 600, true));
-    ASSERT_NE(answered, log.end());
-    ASSERT_NE(answered + 1, log.end());
-    EXPECT_EQ(answered[1], started(2030, 2, 1200));
-    EXPECT_EQ(lib.written.size(), 8u);  // 300 and 600, then 1200 up to 38400 on port 2
-    EXPECT_EQ(log.back().what, "AllOK");
-    EXPECT_EQ(engine->ComPort(), 17);
+    const std::vector<Happening> tail = {
+        {2020, "recv"}, ended(2020, 2, 600, true),  started(2030, 2, 1200), {2230, "frame end"},
+        {2530, "recv"}, ended(2530, 2, 1200, true), {2530, "AllOK"},
+    };
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(std::vector<Happening>(log.end() - tail.size(), log.end()), tail);
+    EXPECT_EQ(received, (std::vector<ByteArray>{Reply, Reply}));
+    EXPECT_EQ(engine->ComPort(), 2);
+    EXPECT_EQ(engine->Baudrate(), 1200);
 }
 
 TEST_F(SearchEngine, AFrameEndAfterTheWaitCountsForTheProbeThenRunning) {
@@ -203,6 +205,7 @@ TEST_F(SearchEngine, AFrameEndAfterTheWaitCountsForTheProbeThenRunning) {
         started(2430, 1, 2400), ended(2580, 1, 2400, false), started(2590, 1, 4800), {2640, "frame end"},
         {2940, "recv"},         ended(2940, 1, 4800, true),  {2940, "AllOK"},
     };
+    ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(std::vector<Happening>(log.end() - tail.size(), log.end()), tail);
     EXPECT_EQ(received, std::vector<ByteArray>{Reply});
     EXPECT_EQ(engine->Baudrate(), 4800);
