@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "link/CommandLink.h"
+#include "link/FakeLinkHost.h"
 #include "search/SearchControl.h"
 #include "search/SearchRig.h"
 #include "support/FakeForm.h"
+#include "support/RecordingMessenger.h"
 
 namespace {
 const std::vector<std::string> Rates = {"300",   "600",   "1200",  "2400",  "4800",  "9600",
@@ -60,6 +63,14 @@ struct Window : SearchRig {
                               monitor.push_back(line); }};
 };
 
+// Port 1 does not open; port 2 opens, 300 bit/s gets no answer, 600 bit/s does.
+const std::vector<std::string> AnsweredOnPort2At600 = {
+    "开始检测: COM-1, 波特率 = 300",           "完成检测: COM-1, 波特率 = 300, 通讯超时",
+    "开始检测: COM-2, 波特率 = 300",           "完成检测: COM-2, 波特率 = 300, 通讯超时",
+    "开始检测: COM-2, 波特率 = 600",           "收到: \r\n    00 03 0A 00 01 00 02 00 03 00 04 00 05 CD A5",
+    "完成检测: COM-2, 波特率 = 600, 通讯正常", "检测完成!",
+};
+
 std::vector<std::string> failedPortLines(int first, int last) {
     std::vector<std::string> lines;
     for (int port = first; port <= last; ++port) {
@@ -94,17 +105,7 @@ TEST_F(SearchWindow, ReportsEachProbeAndSelectsThePortAndRateThatAnswered) {
     module.answerOn(2, {600});
     search();
 
-    const std::vector<std::string> expected = {
-        "开始检测: COM-1, 波特率 = 300",
-        "完成检测: COM-1, 波特率 = 300, 通讯超时",
-        "开始检测: COM-2, 波特率 = 300",
-        "完成检测: COM-2, 波特率 = 300, 通讯超时",
-        "开始检测: COM-2, 波特率 = 600",
-        "收到: \r\n    00 03 0A 00 01 00 02 00 03 00 04 00 05 CD A5",
-        "完成检测: COM-2, 波特率 = 600, 通讯正常",
-        "检测完成!",
-    };
-    EXPECT_EQ(monitor, expected);
+    EXPECT_EQ(monitor, AnsweredOnPort2At600);
     EXPECT_EQ(form.text("ComboPort"), "COM2");
     EXPECT_EQ(form.text("Combt"), "600");
     EXPECT_TRUE(form.isEnabled("Command1"));
@@ -214,4 +215,29 @@ TEST_F(SearchWindow, ASecondSearchRunsANewEngineAndItsLinesFollowTheFirst) {
     EXPECT_EQ(form.text("Combt"), "300");
     EXPECT_TRUE(form.isEnabled("Command1"));
     EXPECT_EQ(control.oAC(), nullptr);
+}
+
+// The window's real command path holds Timer1 and the port object's frame ends from before the search:
+// while the search runs it stops Timer1 on every tick and takes no reply, and the engine's re-arm after
+// it carries the search through.
+TEST(SearchWithCommandPath, ReachesAllOKWithTheCommandPathSubscribedFirst) {
+    SearchRig rig;
+    rig.windowTick.reset();
+    FakeLinkHost host;
+    RecordingMessenger messenger;
+    CommandLink link(rig.comm, rig.Timer1, host, messenger);
+    FakeForm form(windowControls());
+    SearchControl control(rig.comm, rig.Timer1, rig.loop, link, form,
+                          [&](const std::string& line) { host.AppendMonitor(line); });
+    rig.lib.openable = {2};
+    rig.module.answerOn(2, {600});
+    control.Command1_Click();
+    rig.clock.advance(100000);
+
+    EXPECT_EQ(host.monitor, AnsweredOnPort2At600);
+    EXPECT_TRUE(host.decoded.empty());
+    EXPECT_EQ(link.PendingCmd(), -1);
+    EXPECT_EQ(form.text("ComboPort"), "COM2");
+    EXPECT_EQ(form.text("Combt"), "600");
+    EXPECT_TRUE(messenger.shown.empty());
 }
