@@ -29,4 +29,10 @@ std::int16_t BaudToCode(std::int32_t rate) {
         if (std::stol(rateTexts[row]) == rate) return codes[row];
     return -1;
 }
+
+std::int32_t CodeToBaud(int code) {
+    if (code < 0 || code >= kRows) return -1;
+    InitTables();
+    return static_cast<std::int32_t>(std::stol(rateTexts[code]));
+}
 }  // namespace Global

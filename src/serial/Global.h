@@ -7,4 +7,6 @@ namespace Global {
 void InitTables();
 // The code of the first row whose rate equals `rate`, or -1 when no row does.
 std::int16_t BaudToCode(std::int32_t rate);
+// The rate of row `code`, or -1 when the table has no such row.
+std::int32_t CodeToBaud(int code);
 }  // namespace Global

@@ -1,0 +1,51 @@
+// The serial library on QSerialPort: port n is the device that the PortMap names for n. Every call
+// returns at once or within its bound, without an event loop: reads take what the system holds, writes
+// wait at most the total write timeout. A device that fails or vanishes gives negative results.
+#pragma once
+#include <QSerialPort>
+#include <map>
+#include <memory>
+
+#include "serial/PortMap.h"
+#include "serial/SerialLibrary.h"
+
+class QtSerialLibrary final : public SerialLibrary {
+  public:
+    // Failure results; 0 is success.
+    static constexpr int NotOpen = -1;      // the port is not open
+    static constexpr int NoDevice = -2;     // no device for this port number
+    static constexpr int InUse = -3;        // the port is open already
+    static constexpr int BadSetting = -4;   // a code outside the tables
+    static constexpr int DeviceError = -5;  // the device refused, failed or vanished
+
+    // Used until sio_SetWriteTimeouts sets another.
+    static constexpr std::uint32_t DefaultWriteTimeoutMs = 1000;
+
+    // `ports` must outlive the library; a refresh of it is seen by the next sio_open.
+    explicit QtSerialLibrary(const PortMap& ports);
+    ~QtSerialLibrary() override;
+
+    int sio_open(int port) override;
+    int sio_close(int port) override;
+    int sio_ioctl(int port, int baud, int mode) override;
+    int sio_flowctrl(int port, int mode) override;
+    int sio_DTR(int port, int mode) override;
+    int sio_RTS(int port, int mode) override;
+    long sio_getbaud(int port) override;
+    int sio_read(int port, std::uint8_t* buf, int len) override;
+    int sio_write(int port, const std::uint8_t* buf, int len) override;
+    int sio_SetWriteTimeouts(int port, std::uint32_t totalTimeoutMs) override;
+    int sio_GetWriteTimeouts(int port, std::uint32_t& totalTimeoutMs) override;
+
+  private:
+    struct OpenPort {
+        QSerialPort serial;
+        std::uint32_t writeTimeoutMs = DefaultWriteTimeoutMs;
+    };
+
+    OpenPort* find(int port);
+    int setLine(int port, bool (QSerialPort::*set)(bool), int mode);
+
+    const PortMap& ports_;
+    std::map<int, std::unique_ptr<OpenPort>> open_;
+};
