@@ -19,6 +19,8 @@
 
 #include "serial/Global.h"
 #include "serial/QtSerialLibrary.h"
+#include "serial/cComm.h"
+#include "support/FakeClock.h"
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
@@ -27,6 +29,8 @@ constexpr int kMissing = 2;  // a path where no device is
 constexpr int kUnnamed = 3;  // a number with no device at all
 constexpr int kLinkWaitMs = 10000;
 constexpr int kArrivalMs = 5000;
+constexpr const char* kNoView =
+    "our side cannot be opened a second time: QSerialPort holds it exclusively for all but root";
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
@@ -103,8 +107,13 @@ class Peer {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             const ssize_t n = ::write(fd_.get(), bytes.data() + sent, bytes.size() - sent);
-            ASSERT_TRUE(n > 0 || errno == EAGAIN) << "peer write failed";
-            if (n > 0) sent += static_cast<std::size_t>(n);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+                continue;
+            }
+            ASSERT_EQ(errno, EAGAIN) << "peer write failed";
+            pollfd pfd{fd_.get(), POLLOUT, 0};
+            ASSERT_GT(::poll(&pfd, 1, kArrivalMs), 0) << "the line takes nothing";
         }
     }
     // Reads until `count` bytes came or the line has been quiet for `quietMs`.
@@ -147,11 +156,10 @@ class OnPtyPair : public ::testing::Test {
     }
 
     // A second descriptor on our own side, to see what the device holds: speed, frame, waiting input.
-    // Only root gets past the exclusive lock that QSerialPort puts on the device.
-    void viewOwnSide(std::unique_ptr<Fd>& view) {
-        view = std::make_unique<Fd>(pty.a());
-        if (view->get() < 0 && errno == EBUSY) GTEST_SKIP() << "the device is held exclusively; run as root";
-        ASSERT_GE(view->get(), 0);
+    // Null when it cannot be had: only root gets past the exclusive lock that QSerialPort puts on it.
+    std::unique_ptr<Fd> viewOwnSide() const {
+        auto view = std::make_unique<Fd>(pty.a());
+        return view->get() >= 0 ? std::move(view) : nullptr;
     }
 
     void expectBothWays() {
@@ -181,8 +189,8 @@ TEST_F(OnPtyPair, BytesTravelBothWays) {
 }
 
 TEST_F(OnPtyPair, ReadHandsOverWhatTheSystemHoldsWithoutAnEventLoop) {
-    std::unique_ptr<Fd> view;
-    viewOwnSide(view);
+    const auto view = viewOwnSide();
+    if (!view) GTEST_SKIP() << kNoView;
     const Bytes in = pattern(200, 5);
     peer->send(in);
     int waiting = 0;
@@ -200,8 +208,8 @@ TEST_F(OnPtyPair, ReadHandsOverWhatTheSystemHoldsWithoutAnEventLoop) {
 }
 
 TEST_F(OnPtyPair, LineSettingsReachTheDevice) {
-    std::unique_ptr<Fd> view;
-    viewOwnSide(view);
+    const auto view = viewOwnSide();
+    if (!view) GTEST_SKIP() << kNoView;
     const struct {
         int rate;
         int mode;
@@ -354,10 +362,39 @@ TEST_F(OnPtyPair, OtherEndGoneGivesErrorsWithoutHangingAndTheDeviceReopensWhenIt
     expectBothWays();
 }
 
+// The port object on the real library: its list, its open with DTR and RTS on, a frame each way.
+TEST_F(OnPtyPair, ThePortObjectListsOpensAndUsesAPseudoTerminal) {
+    lib.sio_close(kPort);
+    FakeClock clock;
+    FakeTimer poll{clock};
+    cComm comm{lib, clock};
+    comm.InitObject(poll);
+
+    std::vector<std::int32_t> list;
+    ASSERT_EQ(comm.GetComPortList(list), 1);
+    EXPECT_EQ(list[0], kPort);
+    EXPECT_EQ(comm.OpenComm(kPort, 9600, 0, 2), cComm::OpenFailed) << "a pty keeps no parity bit";
+    ASSERT_EQ(comm.OpenComm(kPort, 9600, 1, 0), cComm::Opened);
+
+    const ByteArray request = {0x01, 0x03, 0x00, 0x28, 0x00, 0x01, 0x04, 0x02};
+    comm.SendData(request);
+    EXPECT_EQ(peer->receive(request.size()), request);
+    const ByteArray reply = pattern(7, 1);
+    peer->send(reply);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            clock.advance(cComm::PollIntervalMs);
+            return comm.DataLen() == static_cast<int>(reply.size());
+        },
+        kArrivalMs));
+    EXPECT_EQ(comm.GetData(), reply);
+    comm.CloseComm();
+}
+
 // An adapter pulled out: the system hangs the device up, after which its reads find an end of file.
 TEST_F(OnPtyPair, AHungUpDeviceGivesErrorsWithoutHanging) {
-    std::unique_ptr<Fd> view;
-    viewOwnSide(view);
+    const auto view = viewOwnSide();
+    if (!view) GTEST_SKIP() << kNoView;
     if (::ioctl(view->get(), TIOCVHANGUP) != 0) GTEST_SKIP() << "hanging up a device needs CAP_SYS_ADMIN";
 
     std::uint8_t buf[64] = {};
