@@ -45,14 +45,19 @@ std::int32_t cAutoComm::Baudrate() const {
 
 std::string cAutoComm::GetHEXString(const ByteArray& bData) const { return Module1::GetHEXString(bData); }
 
-int cAutoComm::ReplyWaitMs(std::size_t probeBytes, std::int32_t rate) {
+int cAutoComm::ReplyWaitMs(std::size_t probeBytes, std::int32_t rate, int frameEndDelayMs) {
     // bytes * 10 bits / rate * 4.5 s, in ms, rounded half to even; exact in whole numbers.
     const long long num = static_cast<long long>(probeBytes) * 45000;
     const long long den = rate;
     long long ms = num / den;
     const long long twiceRest = 2 * (num % den);
     if (twiceRest > den || (twiceRest == den && ms % 2 == 1)) ++ms;
-    return ms < MinReplyWaitMs ? MinReplyWaitMs : static_cast<int>(ms);
+    const int lineWait = ms < MinReplyWaitMs ? MinReplyWaitMs : static_cast<int>(ms);
+    // The port object announces a frame end only on the first poll more than FrameGap after the last byte
+    // it collected, up to FrameGap plus one polling interval later. Without that delay in the wait, an
+    // answer given at once would end its frame after the wait ran out and count for the next probe, at the
+    // wrong rate.
+    return lineWait + frameEndDelayMs;
 }
 
 void cAutoComm::Rearm(int ms) {
@@ -117,7 +122,7 @@ void cAutoComm::NextProbe() {
         oComm_->SendData(sendBuff_);
         if (!Yield()) return;
         detectState_ = Waiting;
-        Rearm(ReplyWaitMs(sendBuff_.size(), rate));
+        Rearm(ReplyWaitMs(sendBuff_.size(), rate, frameEndDelayMs()));
         return;
     }
     // A port that does not open, or a rate the port object refuses, ends this port.

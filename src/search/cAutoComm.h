@@ -44,8 +44,9 @@ class cAutoComm {
     // The spaced upper-case hexadecimal text of the bytes ("00 0F FF").
     std::string GetHEXString(const ByteArray& bData) const;
 
-    // How long a probe waits for an answer at a rate: ten bit times per byte, times 4.5, at least 100 ms.
-    static int ReplyWaitMs(std::size_t probeBytes, std::int32_t rate);
+    // How long a probe waits for an answer at a rate: ten bit times per byte, times 4.5, at least 100 ms,
+    // and then frameEndDelayMs more.
+    static int ReplyWaitMs(std::size_t probeBytes, std::int32_t rate, int frameEndDelayMs);
 
     Event<std::int32_t, std::int32_t> StartDetect;      // CurCommPort, CurBaudrate
     Event<std::int32_t, std::int32_t, bool> EndDetect;  // CurCommPort, CurBaudrate, isOK
@@ -59,6 +60,8 @@ class cAutoComm {
     void WaitRanOut();
     void ReplyArrived();
     void Rearm(int ms);
+    // The longest the port object takes to announce a frame end after collecting its last byte.
+    int frameEndDelayMs() const { return oComm_->FrameGap() + cComm::PollIntervalMs; }
     std::int32_t lastBaudIndex() const { return static_cast<std::int32_t>(baudList_.size()) - 1; }
     // Lets pending events run; false when the engine was destroyed meanwhile.
     bool Yield();

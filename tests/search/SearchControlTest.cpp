@@ -193,6 +193,27 @@ TEST(SearchWindowSelection, SelectsTheFirstRateEntryOfTheAnsweredRate) {
     }
 }
 
+// A module that answers each probe at once (its reply read on the first poll after the probe) is
+// reported and selected at the rate it answered, not at the rate probed next.
+TEST(SearchWindowSelection, SelectsTheRateOfAModuleThatAnswersAtOnce) {
+    for (std::int32_t rate : {300, 1200, 2400, 9600, 38400}) {
+        SCOPED_TRACE(rate);
+        Window window;
+        window.lib.openable = {2};
+        window.module.answerOn(2, {rate});
+        window.search();
+        const std::vector<std::string> tail = {
+            "收到: \r\n    00 03 0A 00 01 00 02 00 03 00 04 00 05 CD A5",
+            "完成检测: COM-2, 波特率 = " + std::to_string(rate) + ", 通讯正常",
+            "检测完成!",
+        };
+        ASSERT_GE(window.monitor.size(), tail.size());
+        EXPECT_EQ(std::vector<std::string>(window.monitor.end() - tail.size(), window.monitor.end()), tail);
+        EXPECT_EQ(window.form.text("ComboPort"), "COM2");
+        EXPECT_EQ(window.form.text("Combt"), std::to_string(rate));
+    }
+}
+
 TEST_F(SearchWindow, ASecondSearchRunsANewEngineAndItsLinesFollowTheFirst) {
     search();
     const std::size_t first = monitor.size();

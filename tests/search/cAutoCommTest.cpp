@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ TEST_F(SearchEngine, AnOpenablePortWithoutModuleIsProbedUpTo38400ThenRefuses5600
     start();
     clock.advance(100000);
 
-    const std::vector<int> waits = {1200, 600, 300, 150, 100, 100, 100, 100};
+    const std::vector<int> waits = {1350, 750, 450, 300, 250, 250, 250, 250};
     std::vector<Happening> expected;
     std::int64_t at = 300;
     for (std::size_t i = 0; i < ProbedRates.size(); ++i) {
@@ -155,14 +156,14 @@ TEST_F(SearchEngine, AnswerWithinTheWaitEndsTheSearchWithAllItsBytes) {
         started(300, 1, 300),
         ended(300, 1, 300, false),
         started(310, 2, 300),
-        ended(1510, 2, 300, false),
-        started(1520, 2, 600),
-        ended(2120, 2, 600, false),
-        started(2130, 2, 1200),
-        {2380, "frame end"},  // two chunks read at 2180 and 2230, then more than 100 ms of silence
-        {2680, "recv"},
-        ended(2680, 2, 1200, true),
-        {2680, "AllOK"},
+        ended(1660, 2, 300, false),
+        started(1670, 2, 600),
+        ended(2420, 2, 600, false),
+        started(2430, 2, 1200),
+        {2680, "frame end"},  // two chunks read at 2480 and 2530, then more than 100 ms of silence
+        {2980, "recv"},
+        ended(2980, 2, 1200, true),
+        {2980, "AllOK"},
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(received, (std::vector<ByteArray>{{0x00, 0x03, 0x0A, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03}}));
@@ -181,8 +182,8 @@ TEST_F(SearchEngine, ContinueAfterAnAnswerProbesTheNextRateOfThePort) {
     clock.advance(100000);
 
     const std::vector<Happening> tail = {
-        {2020, "recv"}, ended(2020, 2, 600, true),  started(2030, 2, 1200), {2230, "frame end"},
-        {2530, "recv"}, ended(2530, 2, 1200, true), {2530, "AllOK"},
+        {2170, "recv"}, ended(2170, 2, 600, true),  started(2180, 2, 1200), {2380, "frame end"},
+        {2680, "recv"}, ended(2680, 2, 1200, true), {2680, "AllOK"},
     };
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(std::vector<Happening>(log.end() - tail.size(), log.end()), tail);
@@ -193,23 +194,64 @@ TEST_F(SearchEngine, ContinueAfterAnAnswerProbesTheNextRateOfThePort) {
 
 TEST_F(SearchEngine, AFrameEndAfterTheWaitCountsForTheProbeThenRunning) {
     lib.openable = {1};
-    module.answerOn(1, {2400});  // read at 2480; the 150 ms wait runs out before the line is silent enough
+    // A slow module: its reply trickles in over the polls at 3240, 3290 and 3340, and the line is not
+    // silent long enough before the 250 ms wait runs out at 3440.
+    const ByteArray head(Reply.begin(), Reply.begin() + 5), middle(Reply.begin() + 5, Reply.begin() + 10),
+        rest(Reply.begin() + 10, Reply.end());
+    module.answerOn(1, {4800}, {head, middle, rest});
     start();
-    clock.advance(2640);
-    EXPECT_EQ(log.back(), (Happening{2640, "frame end"}));
+    clock.advance(3500);
+    EXPECT_EQ(log.back(), (Happening{3500, "frame end"}));
     EXPECT_EQ(engine->DetectState(), 3);
-    EXPECT_EQ(Timer1.dueAt(), 2940);
+    EXPECT_EQ(Timer1.dueAt(), 3800);
 
     clock.advance(100000);
     const std::vector<Happening> tail = {
-        started(2430, 1, 2400), ended(2580, 1, 2400, false), started(2590, 1, 4800), {2640, "frame end"},
-        {2940, "recv"},         ended(2940, 1, 4800, true),  {2940, "AllOK"},
+        started(3190, 1, 4800), ended(3440, 1, 4800, false), started(3450, 1, 9600), {3500, "frame end"},
+        {3800, "recv"},         ended(3800, 1, 9600, true),  {3800, "AllOK"},
     };
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(std::vector<Happening>(log.end() - tail.size(), log.end()), tail);
     EXPECT_EQ(received, std::vector<ByteArray>{Reply});
-    EXPECT_EQ(engine->Baudrate(), 4800);
+    EXPECT_EQ(engine->Baudrate(), 9600);
 }
+
+// A module that answers a probe at once, with the 15-byte reply read on the first poll after the probe:
+// the port object ends the frame 200 ms after the probe started, within the wait at every rate, so the
+// probe that drew the answer is the one reported.
+namespace {
+struct AnswerAtOnce {
+    std::int32_t rate;
+    std::int64_t probeAt;  // when port 2's probe at that rate starts (port 1 does not open)
+};
+void PrintTo(const AnswerAtOnce& c, std::ostream* os) { *os << c.rate << " bit/s"; }
+}  // namespace
+
+class SearchEngineAnsweredAtOnce : public SearchEngine, public ::testing::WithParamInterface<AnswerAtOnce> {};
+
+TEST_P(SearchEngineAnsweredAtOnce, ReportsTheRateOfTheProbeThatDrewTheAnswer) {
+    const auto [rate, at] = GetParam();
+    lib.openable = {2};
+    module.answerOn(2, {rate});
+    start();
+    clock.advance(100000);
+
+    const std::vector<Happening> tail = {
+        started(at, 2, rate),           {at + 200, "frame end"}, {at + 500, "recv"},
+        ended(at + 500, 2, rate, true), {at + 500, "AllOK"},
+    };
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(std::vector<Happening>(log.end() - tail.size(), log.end()), tail);
+    EXPECT_EQ(received, std::vector<ByteArray>{Reply});
+    EXPECT_EQ(engine->ComPort(), 2);
+    EXPECT_EQ(engine->Baudrate(), rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SearchEngineAnsweredAtOnce,
+                         ::testing::Values(AnswerAtOnce{300, 310}, AnswerAtOnce{1200, 2430},
+                                           AnswerAtOnce{2400, 2890}, AnswerAtOnce{9600, 3460},
+                                           AnswerAtOnce{38400, 3980}),
+                         [](const auto& info) { return std::to_string(info.param.rate); });
 
 TEST_F(SearchEngine, OneStrayByteIsAnAnswer) {
     lib.openable = {1};
@@ -246,7 +288,7 @@ TEST(SearchEngineYields, AFrameEndDuringAYieldIsOverwrittenByTheRestOfTheTick) {
     const struct {
         bool opens;
         int yields, state, interval;
-    } cases[] = {{true, 2, 2, 1200}, {false, 1, 1, 10}};
+    } cases[] = {{true, 2, 2, 1350}, {false, 1, 1, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opens);
         SearchRig rig;
@@ -301,20 +343,23 @@ TEST_F(SearchEngine, DestroyedDuringAYieldItsTickEndsThere) {
     EXPECT_EQ(Timer1.Tick.subscriberCount(), 1u);
 }
 
-TEST(ReplyWait, TenBitTimesPerByteTimesFourAndAHalfRoundedHalfToEvenAtLeast100) {
+TEST(ReplyWait, TenBitTimesPerByteTimesFourAndAHalfRoundedHalfToEvenAtLeast100ThenTheFrameEndDelay) {
     const struct {
         std::size_t bytes;
         std::int32_t rate;
-        int ms;
+        int frameEndDelay, ms;
     } cases[] = {
-        {8, 300, 1200},    {8, 600, 600},    {8, 1200, 300}, {8, 2400, 150},
-        {8, 4800, 100},    {8, 115200, 100}, {3, 1200, 112},  // 112.5: down to even
-        {227, 90000, 114},                                    // 113.5: up to even
-        {1, 300, 150},     {5, 2400, 100},                    // 93.75: raised to 100
-        {100, 9600, 469},                                     // 468.75
+        {8, 300, 150, 1350},   {8, 600, 150, 750},    {8, 1200, 150, 450}, {8, 2400, 150, 300},
+        {8, 4800, 150, 250},   {8, 115200, 150, 250}, {8, 300, 0, 1200},   {8, 2400, 0, 150},
+        {8, 4800, 0, 100},     {8, 4800, 30, 130},  // the delay is added after the minimum
+        {3, 1200, 0, 112},                          // 112.5: down to even
+        {227, 90000, 0, 114},                       // 113.5: up to even
+        {1, 300, 0, 150},      {5, 2400, 0, 100},   // 93.75: raised to 100
+        {100, 9600, 150, 619},                      // 468.75
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cAutoComm::ReplyWaitMs(c.bytes, c.rate), c.ms) << c.bytes << "@" << c.rate;
+        EXPECT_EQ(cAutoComm::ReplyWaitMs(c.bytes, c.rate, c.frameEndDelay), c.ms)
+            << c.bytes << "@" << c.rate << "+" << c.frameEndDelay;
 }
 
 TEST(SearchEngineText, HexStringOfTheBytes) {
