@@ -1,24 +1,147 @@
 #include "module/ModuleForm.h"
 
+#include <array>
+
 namespace {
+using K = ControlKind;
+
 constexpr double PanelPt = 10.5;
+constexpr double SmallPt = 9;
+// The window's default font, named on the controls inside a frame, which would otherwise take their
+// frame's font.
+constexpr double WindowPt = 14.25;
+constexpr int Channels = 8;
+
+// The names of one channel's controls in the three large panels.
+struct ChannelRow {
+    const char* temperatureRead;
+    const char* offsetSet;
+    const char* offsetRead;
+    const char* typeSet;
+    const char* typeRead;
+};
+constexpr std::array<ChannelRow, Channels> Rows{{
+    {"Command8", "Command3", "Command2", "Command26", "Command27"},
+    {"Command9", "Command13", "Command14", "Command41", "Command40"},
+    {"Command10", "Command15", "Command16", "Command43", "Command42"},
+    {"Command11", "Command17", "Command18", "Command45", "Command44"},
+    {"Command31", "Command38", "Command39", "Command47", "Command46"},
+    {"Command30", "Command37", "Command36", "Command49", "Command48"},
+    {"Command29", "Command35", "Command34", "Command51", "Command50"},
+    {"Command28", "Command33", "Command32", "Command53", "Command52"},
+}};
+
+ControlSpec frame(std::string name, std::string caption, int left, int top, int width, int height) {
+    return {K::Frame, std::move(name), "", std::move(caption), left, top, width, height, PanelPt};
+}
+
+ControlSpec button(std::string name, std::string parent, std::string caption, int left, int top, int width,
+                   int height, double pt = WindowPt) {
+    return {K::Button, std::move(name), std::move(parent), std::move(caption), left, top, width, height, pt};
+}
+
+ControlSpec textBox(std::string name, std::string parent, std::string text, int left, int top, int width) {
+    ControlSpec spec{K::TextBox, std::move(name), std::move(parent), std::move(text), left, top, width,
+                     375,        WindowPt};
+    spec.centred = true;
+    return spec;
+}
+
+ControlSpec list(ControlKind kind, std::string name, std::string parent, std::string text, int left, int top,
+                 int width, std::vector<std::string> items) {
+    ControlSpec spec{kind, std::move(name), std::move(parent), std::move(text), left, top, width,
+                     330,  PanelPt};
+    spec.items = std::move(items);
+    return spec;
+}
+
+ControlSpec withTooltip(ControlSpec spec, std::string tooltip) {
+    spec.tooltip = std::move(tooltip);
+    return spec;
+}
+
+void addTemperatureRows(std::vector<ControlSpec>& c) {
+    for (int n = 1; n <= Channels; ++n) {
+        const int top = 315 + 450 * (n - 1);
+        const std::string ch = "CH" + std::to_string(n);
+        c.push_back(textBox(ch, "Frame3", "", 105, top, 975));
+        c.push_back(button(Rows[n - 1].temperatureRead, "Frame3", "读取" + ch, 1200, top, 1335, 375));
+    }
+    c.push_back(button("Command12", "Frame3", "读取所有", 405, 3960, 1665, 375, PanelPt));
+}
+
+void addOffsetRows(std::vector<ControlSpec>& c) {
+    for (int n = 1; n <= Channels; ++n) {
+        const int top = 360 + 450 * (n - 1);
+        c.push_back(button(Rows[n - 1].offsetSet, "Frame2", "设置", 135, top, 855, 375));
+        c.push_back(withTooltip(textBox("just" + std::to_string(n), "Frame2", "0", 1095, top, 855),
+                                "设置范围为(-12.8~12.7)"));
+        c.push_back(button(Rows[n - 1].offsetRead, "Frame2", "读取", 2175, top, 855, 375));
+    }
+    c.push_back(button("Command24", "Frame2", "Reset", 2340, 0, 780, 330, SmallPt));
+    c.push_back(button("Command19", "Frame2", "设置所有", 135, 3960, 1350, 375, PanelPt));
+    c.push_back(button("Command22", "Frame2", "读取所有", 1620, 3960, 1395, 375, PanelPt));
+}
+
+void addTypeRows(std::vector<ControlSpec>& c) {
+    for (int n = 1; n <= Channels; ++n) {
+        const int top = n == 1 ? 360 : 405 + 450 * (n - 1);
+        const std::string ch = "CH" + std::to_string(n);
+        c.push_back(button(Rows[n - 1].typeSet, "Frame4", "设置", 135, top, 735, 375));
+        c.push_back(list(K::EditList, "Array_type_" + ch, "Frame4", "请选择", 990, top, 1215, lists::Types));
+        c.push_back(button(Rows[n - 1].typeRead, "Frame4", "读取" + ch, 2295, top, 1230, 375));
+    }
+    c.push_back(button("Command56", "Frame4", "Reset", 2835, 0, 780, 330, SmallPt));
+    c.push_back(button("Command55", "Frame4", "设置所有", 360, 4050, 1350, 375, PanelPt));
+    c.push_back(button("Command54", "Frame4", "读取所有", 1845, 4050, 1395, 375, PanelPt));
+}
 
 std::vector<ControlSpec> makeControls() {
-    using K = ControlKind;
-    return {
-        {K::Frame, "Frame15", "", "站地址", 6120, 960, 975, 810, PanelPt},
-        {K::Button, "Command61", "", "复位通信参数", 7320, 1200, 1335, 495, 9},
-        {K::Button, "Command59", "", "重启模块", 8760, 1080, 1335, 615},
-        {K::Frame, "Frame3", "", "实时温度(℃)", 225, 2025, 2895, 4500, PanelPt},
-        {K::Frame, "Frame2", "", "偏移值设置", 3240, 2025, 3135, 4500, PanelPt},
-        {K::Frame, "Frame4", "", "传感器类型设置", 6480, 1980, 3630, 4545, PanelPt},
-        {K::Frame, "Frame5", "", "站地址设置", 225, 6615, 2910, 855, PanelPt},
-        {K::Frame, "Frame7", "", "波特率", 3240, 6615, 3135, 855, PanelPt},
-        {K::Frame, "Frame6", "", "模块温度", 6435, 6615, 3375, 855, PanelPt},
-        {K::Frame, "Frame11", "", "ID", 240, 7560, 2895, 810, PanelPt},
-        {K::Frame, "Frame24", "", "停止位", 3240, 7560, 3135, 855, PanelPt},
-        {K::Frame, "Frame23", "", "校验", 6480, 7560, 3375, 795, PanelPt},
+    std::vector<ControlSpec> c{
+        frame("Frame15", "站地址", 6120, 960, 975, 810),
+        withTooltip(textBox("Slaveaddr", "Frame15", "0", 105, 315, 735), "需要配置的设备的站地址，广播请用0"),
+        withTooltip(button("Command61", "", "复位通信参数", 7320, 1200, 1335, 495, SmallPt),
+                    "在模块上电2秒内发送指令可进行波特率，校验，停止位，站地址复位成9600，8 N 1 1"),
+        button("Command59", "", "重启模块", 8760, 1080, 1335, 615, 0),
+        frame("Frame3", "实时温度(℃)", 225, 2025, 2895, 4500),
+        withTooltip(frame("Frame2", "偏移值设置", 3240, 2025, 3135, 4500), "(-12.8-12.7)"),
+        frame("Frame4", "传感器类型设置", 6480, 1980, 3630, 4545),
     };
+    addTemperatureRows(c);
+    addOffsetRows(c);
+    addTypeRows(c);
+    const std::vector<ControlSpec> smallPanels{
+        frame("Frame5", "站地址设置", 225, 6615, 2910, 855),
+        button("Command21", "Frame5", "设置", 75, 360, 855, 375),
+        textBox("fhGPRSaddr", "Frame5", "", 1035, 360, 855),
+        button("Command20", "Frame5", "读取", 1935, 360, 855, 375),
+
+        frame("Frame7", "波特率", 3240, 6615, 3135, 855),
+        button("Command6", "Frame7", "设置", 120, 360, 735, 375),
+        withTooltip(list(K::List, "bt", "Frame7", "", 960, 360, 1215, lists::Bauds), "不支持43000"),
+        button("Command7", "Frame7", "读取", 2280, 360, 735, 375),
+
+        frame("Frame6", "模块温度", 6435, 6615, 3375, 855),
+        textBox("NtcTemp", "Frame6", "", 240, 360, 2055),
+        button("Command25", "Frame6", "读取", 2400, 360, 855, 375),
+
+        frame("Frame11", "ID", 240, 7560, 2895, 810),
+        withTooltip(textBox("random_ID", "Frame11", "", 105, 315, 1695), "随机ID，会重复"),
+        button("Command58", "Frame11", "读取", 1920, 315, 855, 375),
+
+        frame("Frame24", "停止位", 3240, 7560, 3135, 855),
+        button("Command64", "Frame24", "设置", 120, 360, 735, 375),
+        withTooltip(list(K::List, "usart_stop", "Frame24", "", 960, 360, 1215, lists::StopBits),
+                    "PC端不支持1.5，可使用2.0停止位测试"),
+        button("Command65", "Frame24", "读取", 2280, 360, 735, 375),
+
+        frame("Frame23", "校验", 6480, 7560, 3375, 795),
+        button("Command60", "Frame23", "设置", 120, 240, 735, 375),
+        list(K::List, "usart_PS", "Frame23", "", 960, 240, 1455, lists::Parities),
+        button("Command57", "Frame23", "读取", 2520, 240, 735, 375),
+    };
+    c.insert(c.end(), smallPanels.begin(), smallPanels.end());
+    return c;
 }
 }  // namespace
 

@@ -1,8 +1,17 @@
 // The module panels of the main window, as a control table (places in twips, relative to the window or
-// to their frame).
+// to their frame), and the value lists whose entry index is the code a register holds.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/Form.h"
+
+namespace lists {
+inline const std::vector<std::string> Types{"K", "J", "R", "S", "T", "E", "B", "N"};
+inline const std::vector<std::string> Bauds{"不支持", "不支持", "1200",  "2400",  "4800",  "9600",
+                                            "19200",  "38400",  "43000", "56000", "57600", "115200"};
+inline const std::vector<std::string> Parities{"NONE", "ODD", "EVEN"};
+inline const std::vector<std::string> StopBits{"1.0", "1.5", "2.0"};
+}  // namespace lists
 
 const std::vector<ControlSpec>& ModuleControls();

@@ -1,0 +1,161 @@
+#include "module/ModuleCommands.h"
+
+#include "BuildSettings.h"
+#include "module/ModuleForm.h"
+#include "module/ModuleTexts.h"
+#include "module/ValueCoding.h"
+
+namespace {
+constexpr int Baud43000 = 8;  // the module is never to be set to it
+constexpr int Baud9600 = 5;
+constexpr float SensorFailed = -2048;
+
+// The kind of each control of the panels, from their table.
+ControlKind kindOf(const std::string& name) {
+    static const std::map<std::string, ControlKind> kinds = [] {
+        std::map<std::string, ControlKind> m;
+        for (const auto& spec : ModuleControls()) m[spec.name] = spec.kind;
+        return m;
+    }();
+    return kinds.at(name);
+}
+}  // namespace
+
+ModuleCommands::ModuleCommands(FormView& form, RequestSink& link, Messenger& messenger)
+    : form_(form), link_(link), messenger_(messenger) {
+    for (const auto& r : ReadRequests()) buttons_[r.button] = [this, &r] { read(r); };
+    for (const auto& r : RegisterWrites()) buttons_[r.button] = [this, &r] { write(r); };
+    for (const auto& r : BlockWrites()) buttons_[r.button] = [this, &r] { write(r); };
+    for (const auto& r : CodeWrites()) buttons_[r.button] = [this, &r] { write(r); };
+    for (const auto& r : RefillButtons()) buttons_[r.button] = [this, &r] { refill(r); };
+}
+
+bool ModuleCommands::press(const std::string& button) {
+    const auto it = buttons_.find(button);
+    if (it == buttons_.end()) return false;
+    it->second();
+    return true;
+}
+
+void ModuleCommands::listChanged(const std::string& list) {
+    if (list == "bt" && form_.listIndex("bt") == Baud43000) form_.setListIndex("bt", Baud9600);
+}
+
+// Blank what the reply will fill, then ask.
+void ModuleCommands::read(const ReadRequest& request) {
+    const auto prefix = stationPrefix();
+    if (!prefix) return;
+    for (const auto& name : request.blanked) {
+        if (kindOf(name) == ControlKind::TextBox)
+            form_.setText(name, " ");
+        else
+            form_.setListIndex(name, -1);
+    }
+    send(request.kind, *prefix, request.literal);
+}
+
+void ModuleCommands::write(const RegisterWrite& request) {
+    const auto value = valueBytes(request.encoding, request.box);
+    if (!value) return;
+    const auto prefix = stationPrefix();
+    if (!prefix) return;
+    send(kinds::LogOnly, *prefix, request.fixedText + *value);
+}
+
+// One box that cannot be sent refuses the whole block.
+void ModuleCommands::write(const BlockWrite& request) {
+    std::string values;
+    for (const auto& box : request.boxes) {
+        const auto value = valueBytes(request.encoding, box);
+        if (!value) return;
+        values += (values.empty() ? "" : request.joiner) + *value;
+    }
+    const auto prefix = stationPrefix();
+    if (!prefix) return;
+    send(kinds::LogOnly, *prefix, request.fixedText + values);
+}
+
+void ModuleCommands::write(const CodeWrite& request) {
+    const auto prefix = stationPrefix();
+    if (!prefix) return;
+    send(request.kind, *prefix, request.fixedText + ValueCoding::WordBytes(request.code));
+}
+
+void ModuleCommands::refill(const RefillButton& button) {
+    for (const auto& list : button.lists) form_.setListIndex(list, 0);
+    for (const auto& box : button.texts) form_.setText(box, "0");
+}
+
+void ModuleCommands::DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) {
+    for (const auto& step : DecodeSteps(kind)) decode(step, RecvBuf);
+}
+
+void ModuleCommands::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
+    if (RecvBuf.size() < step.byte + BytesTaken(step.rule)) return;
+    const std::uint8_t first = RecvBuf[step.byte];
+    const std::uint8_t second = BytesTaken(step.rule) == 2 ? RecvBuf[step.byte + 1] : 0;
+    using ValueCoding::TenthsText;
+    switch (step.rule) {
+        case Rule::Temperature:
+            ValueCoding::byte_to_Integer(Nums, first, second);
+            form_.setText(step.control, Nums == SensorFailed ? "错误" : TenthsText(Nums));
+            break;
+        case Rule::Offset:
+            ValueCoding::byte_to_Integer(Nums, first, second);
+            form_.setText(step.control, TenthsText(Nums));
+            break;
+        case Rule::Decimal:
+            form_.setText(step.control, ValueCoding::DecimalText(first, second));
+            break;
+        case Rule::WordCode:
+            select(step.control, first * 256 + second);
+            break;
+        case Rule::ByteCode:
+            select(step.control, first);
+            break;
+        case Rule::ResetEcho:
+            if (first == build::ResetCode >> 8 && second == (build::ResetCode & 0xFF))
+                tell(ModuleTexts::ResetDone);
+            break;
+    }
+}
+
+// A code without an entry leaves the list as it was.
+void ModuleCommands::select(const std::string& list, int code) {
+    if (code < form_.listCount(list)) form_.setListIndex(list, code);
+}
+
+std::optional<std::string> ModuleCommands::valueBytes(Encoding encoding, const std::string& box) {
+    switch (encoding) {
+        case Encoding::ListIndex:
+            return ValueCoding::ListIndexByte(form_.listIndex(box));
+        case Encoding::ChosenIndex:
+            if (form_.listIndex(box) < 0) return refuse(ModuleTexts::ChooseFirst);
+            return ValueCoding::ListIndexByte(form_.listIndex(box));
+        case Encoding::Offset:
+            if (auto bytes = ValueCoding::OffsetBytes(form_.text(box))) return bytes;
+            break;
+        case Encoding::Address:
+            if (auto bytes = ValueCoding::AddressBytes(form_.text(box))) return bytes;
+            break;
+    }
+    return refuse(ModuleTexts::Accepts(box));
+}
+
+std::optional<std::string> ModuleCommands::stationPrefix() {
+    if (auto prefix = ValueCoding::StationPrefix(form_.text("Slaveaddr"))) return prefix;
+    return refuse(ModuleTexts::Accepts("Slaveaddr"));
+}
+
+void ModuleCommands::send(std::int32_t kind, const std::string& prefix, const std::string& rest) {
+    link_.setPendingCmd(kind);
+    link_.SendCommand(prefix + rest);
+}
+
+// A box with an OK button, no icon and the application title.
+void ModuleCommands::tell(const std::string& text) { messenger_.show({text, "", MessageIcon::None}); }
+
+std::nullopt_t ModuleCommands::refuse(const std::string& text) {
+    tell(text);
+    return std::nullopt;
+}
