@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "module/ModuleForm.h"
+
+namespace {
+const ControlSpec& find(const std::string& name) {
+    for (const auto& spec : ModuleControls())
+        if (spec.name == name) return spec;
+    throw std::out_of_range(name);
+}
+}  // namespace
+
+TEST(ModuleControls, NamesAreUniqueAndEveryParentIsAFrameListedBefore) {
+    std::set<std::string> frames, names;
+    for (const auto& spec : ModuleControls()) {
+        EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
+        EXPECT_TRUE(spec.parent.empty() || frames.count(spec.parent)) << spec.name << " in " << spec.parent;
+        if (spec.kind == ControlKind::Frame) frames.insert(spec.name);
+    }
+    EXPECT_EQ(frames.size(), 10u);
+}
+
+// A typo in a place or a row formula shows as a control sticking out of its frame or the window.
+TEST(ModuleControls, EveryControlLiesInsideItsFrameAndTheFramesInsideTheWindow) {
+    constexpr int WindowWidth = 10275, WindowHeight = 10395;
+    for (const auto& spec : ModuleControls()) {
+        const int width = spec.parent.empty() ? WindowWidth : find(spec.parent).width;
+        const int height = spec.parent.empty() ? WindowHeight : find(spec.parent).height;
+        EXPECT_GE(spec.left, 0) << spec.name;
+        EXPECT_GE(spec.top, 0) << spec.name;
+        EXPECT_LE(spec.left + spec.width, width) << spec.name;
+        EXPECT_LE(spec.top + spec.height, height) << spec.name;
+    }
+}
+
+TEST(ModuleControls, ChannelRowsStandOnTheirGridWithTheirChannelsNames) {
+    const char* temperatureReads[] = {"Command8",  "Command9",  "Command10", "Command11",
+                                      "Command31", "Command30", "Command29", "Command28"};
+    const char* offsetSets[] = {"Command3",  "Command13", "Command15", "Command17",
+                                "Command38", "Command37", "Command35", "Command33"};
+    const char* typeReads[] = {"Command27", "Command40", "Command42", "Command44",
+                               "Command46", "Command48", "Command50", "Command52"};
+    const int typeTops[] = {360, 855, 1305, 1755, 2205, 2655, 3105, 3555};
+    for (int n = 1; n <= 8; ++n) {
+        const std::string ch = "CH" + std::to_string(n);
+        const ControlSpec& box = find(ch);
+        const ControlSpec& read = find(temperatureReads[n - 1]);
+        EXPECT_EQ(box.top, 315 + 450 * (n - 1)) << ch;
+        EXPECT_EQ(read.top, box.top) << ch;
+        EXPECT_EQ(read.text, "读取" + ch);
+
+        const ControlSpec& offset = find("just" + std::to_string(n));
+        EXPECT_EQ(offset.top, 360 + 450 * (n - 1)) << ch;
+        EXPECT_EQ(offset.text, "0");
+        EXPECT_EQ(offset.tooltip, "设置范围为(-12.8~12.7)");
+        EXPECT_EQ(find(offsetSets[n - 1]).top, offset.top) << ch;
+
+        const ControlSpec& type = find("Array_type_" + ch);
+        EXPECT_EQ(type.top, typeTops[n - 1]) << ch;
+        EXPECT_EQ(type.kind, ControlKind::EditList);
+        EXPECT_EQ(type.text, "请选择");
+        EXPECT_EQ(type.items, lists::Types);
+        EXPECT_EQ(find(typeReads[n - 1]).text, "读取" + ch);
+        EXPECT_EQ(find(typeReads[n - 1]).top, type.top);
+    }
+}
+
+TEST(ModuleControls, ListsHoldTheirValueListsWithNothingChosen) {
+    EXPECT_EQ(find("bt").kind, ControlKind::List);
+    EXPECT_EQ(find("bt").items.size(), 12u);
+    EXPECT_EQ(find("bt").items[8], "43000");
+    EXPECT_EQ(find("bt").tooltip, "不支持43000");
+    EXPECT_EQ(find("usart_PS").items, (std::vector<std::string>{"NONE", "ODD", "EVEN"}));
+    EXPECT_EQ(find("usart_stop").items, (std::vector<std::string>{"1.0", "1.5", "2.0"}));
+}
+
+// Controls in a frame name their font; one without would take the frame's 10.5 pt, not the window's.
+TEST(ModuleControls, EveryControlInAFrameNamesItsFontAndTextBoxesAreCentred) {
+    for (const auto& spec : ModuleControls()) {
+        if (!spec.parent.empty() || spec.kind == ControlKind::Frame) {
+            EXPECT_TRUE(spec.fontPt == 14.25 || spec.fontPt == 10.5 || spec.fontPt == 9) << spec.name;
+        }
+        if (spec.kind == ControlKind::TextBox) {
+            EXPECT_TRUE(spec.centred) << spec.name;
+        }
+    }
+    EXPECT_EQ(find("Command12").fontPt, 10.5);
+    EXPECT_EQ(find("Command24").fontPt, 9);
+    EXPECT_EQ(find("Command61").fontPt, 9);
+    EXPECT_EQ(find("Command59").fontPt, 0);  // on the window: the window's font
+    EXPECT_EQ(find("CH1").fontPt, 14.25);
+}

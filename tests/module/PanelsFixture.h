@@ -1,0 +1,61 @@
+// The module panels on a FakeForm, with a recording link and messenger; the target station is 1.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "link/Module1.h"
+#include "module/FakeRequestSink.h"
+#include "module/ModuleCommands.h"
+#include "module/ModuleForm.h"
+#include "support/FakeForm.h"
+#include "support/RecordingMessenger.h"
+
+inline std::ostream& operator<<(std::ostream& out, const FakeRequestSink::Sent& s) {
+    return out << "{" << s.kind << ", \"" << s.text << "\"}";
+}
+
+class Panels : public ::testing::Test {
+  protected:
+    Panels() {
+        form.onListChanged = [this](const std::string& list) { commands.listChanged(list); };
+        form.setText("Slaveaddr", "1");
+    }
+
+    // The command texts sent, rewritten as the bytes on the line before the check ("01 06 02 5A 00 FF"),
+    // so that a text that is no command shows as such.
+    std::vector<FakeRequestSink::Sent> sentBytes() const {
+        std::vector<FakeRequestSink::Sent> bytes;
+        for (const auto& s : link.sent) {
+            const auto frame = Module1::GetByteArrForHexString(s.text, " ");
+            bytes.push_back({s.kind, frame ? Module1::GetHEXString(*frame) : "no command: " + s.text});
+        }
+        return bytes;
+    }
+
+    // Every control's text and list index, by name.
+    std::map<std::string, std::pair<std::string, int>> snapshot() const {
+        std::map<std::string, std::pair<std::string, int>> shown;
+        for (const auto& spec : ModuleControls()) {
+            const bool isList = spec.kind == ControlKind::List || spec.kind == ControlKind::EditList;
+            shown[spec.name] = {form.text(spec.name), isList ? form.listIndex(spec.name) : -2};
+        }
+        return shown;
+    }
+
+    // Every text box shows "x" and every list its entry 1.
+    void fillEverything() {
+        for (const auto& spec : ModuleControls()) {
+            if (spec.kind == ControlKind::TextBox && spec.name != "Slaveaddr") form.setText(spec.name, "x");
+            if (spec.kind == ControlKind::List || spec.kind == ControlKind::EditList)
+                form.setListIndex(spec.name, 1);
+        }
+    }
+
+    FakeForm form{ModuleControls()};
+    FakeRequestSink link;
+    RecordingMessenger messenger;
+    ModuleCommands commands{form, link, messenger};
+};
