@@ -44,7 +44,20 @@ QWidget* create(const ControlSpec& spec, QWidget* parent) {
             list->setEditable(spec.kind == ControlKind::EditList);
             for (const auto& item : spec.items) list->addItem(qs(item));
             list->setCurrentIndex(-1);
-            if (list->isEditable()) list->setEditText(text);
+            if (list->isEditable()) {
+                list->setEditText(text);
+                // Typing neither adds an entry nor keeps the entry chosen before: typed text that is
+                // not the chosen entry leaves none chosen, as FakeForm does.
+                list->setInsertPolicy(QComboBox::NoInsert);
+                QObject::connect(
+                    list->lineEdit(), &QLineEdit::textEdited, list, [list](const QString& typed) {
+                        if (list->currentIndex() < 0 || typed == list->itemText(list->currentIndex())) return;
+                        const int cursor = list->lineEdit()->cursorPosition();
+                        list->setCurrentIndex(-1);
+                        list->setEditText(typed);
+                        list->lineEdit()->setCursorPosition(cursor);
+                    });
+            }
             return list;
         }
         case ControlKind::Button:

@@ -70,6 +70,20 @@ TEST_F(RealPanels, ClickedButtonsSendTheirRequests) {
     EXPECT_EQ(widget<QComboBox>("Array_type_CH8")->currentText(), "K");
 }
 
+// Typed text is no entry: the type box then has none chosen and sends FF, and typing adds no entry.
+TEST_F(RealPanels, TextTypedInATypeBoxLeavesNoTypeChosen) {
+    auto* type = widget<QComboBox>("Array_type_CH1");
+    type->setCurrentIndex(1);
+    type->lineEdit()->setFocus();
+    QTest::keyClick(type->lineEdit(), Qt::Key_End);
+    QTest::keyClicks(type->lineEdit(), "x");
+    QTest::keyClick(type->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(type->currentText(), "Jx");
+    EXPECT_EQ(type->count(), 8);
+    click("Command26");
+    EXPECT_EQ(link.sent, (std::vector<FakeRequestSink::Sent>{{0, "00 06 02 58 00 FF"}}));
+}
+
 TEST_F(RealPanels, RepliesFillTheWidgets) {
     commands.DecodeReply(2, {0x01, 0x03, 0x02, 0x00, 0xEB, 0xF8, 0x0B});
     commands.DecodeReply(22, {0x01, 0x03, 0x02, 0x00, 0x03, 0, 0});
