@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTest>
+#include <memory>
 
 #include "module/FakeRequestSink.h"
 #include "module/ModuleCommands.h"
@@ -18,13 +19,19 @@
 #include "support/RecordingMessenger.h"
 
 namespace {
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "module_panels_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
+// One application for the whole run, gone before static destruction begins.
+class QtApplication final : public ::testing::Environment {
+  public:
+    void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    int argc_ = 1;
+    char name_[20] = "module_panels_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 }  // namespace
 
 // The panels as the main window builds them: 685 x 693 pixels, 宋体 14.25 pt by default.
@@ -43,7 +50,6 @@ class RealPanels : public ::testing::Test {
     }
     void click(const char* button) { QTest::mouseClick(widget<QPushButton>(button), Qt::LeftButton); }
 
-    QApplication& application = app();  // before any widget
     QWidget window;
     QtFormView view{&window};
     FakeRequestSink link;
