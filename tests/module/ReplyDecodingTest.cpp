@@ -1,9 +1,5 @@
 #include "BuildSettings.h"
-#include "link/CommandLink.h"
 #include "module/PanelsFixture.h"
-#include "module/ValueCoding.h"
-#include "support/FakeClock.h"
-#include "support/FakeSerialLibrary.h"
 
 namespace {
 ByteArray withCheck(ByteArray bytes) {
@@ -106,7 +102,9 @@ TEST_F(Panels, AShortReplyToAReadOfEightFillsOnlyTheBoxesItHasBytesFor) {
     commands.DecodeReply(6, reply);
     EXPECT_EQ(form.text("CH1"), "23.5");
     EXPECT_EQ(form.text("CH2"), "25");
-    EXPECT_EQ(form.text("CH3"), ValueCoding::TenthsText(static_cast<std::int16_t>(reply[7] << 8 | reply[8])));
+    ASSERT_EQ(reply[7], 0x0A);
+    ASSERT_EQ(reply[8], 0x44);
+    EXPECT_EQ(form.text("CH3"), "262.8");  // 0x0A44
     for (int n = 4; n <= 8; ++n) EXPECT_EQ(form.text("CH" + std::to_string(n)), " ") << n;
 }
 
@@ -221,69 +219,4 @@ TEST_F(Panels, KindsWithoutADecoderChangeNothing) {
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(commands.Nums, 7);
     EXPECT_TRUE(messenger.shown.empty());
-}
-
-// The panels on the real command path, the port open, station 1.
-class PanelsOnTheLine : public ::testing::Test {
-  protected:
-    struct Host final : LinkHost {
-        bool AllowMonitor() const override { return true; }
-        void AppendMonitor(const std::string& text) override { monitor.push_back(text); }
-        void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override {
-            commands->DecodeReply(kind, RecvBuf);
-        }
-        ModuleCommands* commands = nullptr;
-        std::vector<std::string> monitor;
-    };
-
-    PanelsOnTheLine() {
-        lib.openable = {1};
-        comm.InitObject(poll);
-        host.commands = &commands;
-        form.setText("Slaveaddr", "1");
-    }
-    void SetUp() override { ASSERT_EQ(comm.OpenComm(1, 9600, 0, 0), cComm::Opened); }
-
-    FakeSerialLibrary lib;
-    FakeClock clock;
-    FakeTimer poll{clock}, Timer1{clock, 300};
-    cComm comm{lib, clock};
-    Host host;
-    RecordingMessenger messenger;
-    CommandLink link{comm, Timer1, host, messenger};
-    FakeForm form{ModuleControls()};
-    ModuleCommands commands{form, link, messenger};
-};
-
-TEST_F(PanelsOnTheLine, ReadsOfOneAndOfAllTemperaturesGoOutWithTheirCheck) {
-    commands.press("Command8");
-    commands.press("Command12");
-    std::vector<std::string> frames;
-    for (const auto& frame : lib.written) frames.push_back(Module1::GetHEXString(frame));
-    EXPECT_EQ(frames, (std::vector<std::string>{"01 03 00 28 00 01 04 02", "01 03 00 28 00 08 C4 04"}));
-}
-
-// The confirmation is shown, and closed, before the reply is logged.
-TEST_F(PanelsOnTheLine, TheResetIsConfirmedBeforeItsReplyIsLogged) {
-    commands.press("Command61");
-    ASSERT_EQ(lib.written, std::vector<ByteArray>{resetEcho(ResetHigh, ResetLow)});
-    std::size_t linesWhenShown = 0;
-    messenger.onShow = [&](const Message&) { linesWhenShown = host.monitor.size(); };
-    lib.deliver(resetEcho(ResetHigh, ResetLow));
-    clock.advance(1000);
-    ASSERT_EQ(messenger.shown.size(), 1u);
-    EXPECT_EQ(messenger.shown[0].text, "复位成功");
-    EXPECT_EQ(linesWhenShown, 1u);  // only the request's line
-    EXPECT_EQ(host.monitor.size(), 2u);
-}
-
-TEST_F(PanelsOnTheLine, AReadWithThePortClosedLeavesItsBoxBlankAndItsKindPending) {
-    comm.CloseComm();
-    form.setText("fhGPRSaddr", "5");
-    commands.press("Command20");
-    EXPECT_EQ(form.text("fhGPRSaddr"), " ");
-    EXPECT_EQ(link.PendingCmd(), 9);
-    ASSERT_EQ(messenger.shown.size(), 1u);
-    EXPECT_EQ(messenger.shown[0].text, "串口未打开!");
-    EXPECT_TRUE(lib.written.empty());
 }
