@@ -8,7 +8,7 @@
 namespace {
 constexpr int Baud43000 = 8;  // the module is never to be set to it
 constexpr int Baud9600 = 5;
-constexpr float SensorFailed = -2048;
+constexpr float SensorFailed = -2048;  // the raw value of a failed sensor
 
 // The kind of each control of the panels, from their table.
 ControlKind kindOf(const std::string& name) {
@@ -94,15 +94,15 @@ void ModuleCommands::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
     if (RecvBuf.size() < step.byte + BytesTaken(step.rule)) return;
     const std::uint8_t first = RecvBuf[step.byte];
     const std::uint8_t second = BytesTaken(step.rule) == 2 ? RecvBuf[step.byte + 1] : 0;
-    using ValueCoding::TenthsText;
     switch (step.rule) {
         case Rule::Temperature:
             ValueCoding::byte_to_Integer(Nums, first, second);
-            form_.setText(step.control, Nums == SensorFailed ? "错误" : TenthsText(Nums));
+            form_.setText(step.control,
+                          Nums == SensorFailed ? ModuleTexts::SensorFailed : ValueCoding::TenthsText(Nums));
             break;
         case Rule::Offset:
             ValueCoding::byte_to_Integer(Nums, first, second);
-            form_.setText(step.control, TenthsText(Nums));
+            form_.setText(step.control, ValueCoding::TenthsText(Nums));
             break;
         case Rule::Decimal:
             form_.setText(step.control, ValueCoding::DecimalText(first, second));

@@ -5,6 +5,8 @@
 namespace ModuleTexts {
 // A baud-rate, parity or stop-bit write with no entry chosen.
 inline constexpr const char* ChooseFirst = "请先选择\r\n";
+// A temperature whose sensor has failed.
+inline constexpr const char* SensorFailed = "错误";
 // The module echoed the reset code.
 inline constexpr const char* ResetDone = "复位成功";
 
