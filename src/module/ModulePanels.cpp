@@ -26,15 +26,21 @@ class FocusOutWatch final : public QObject {
 };
 }  // namespace
 
-void connectModulePanels(QWidget* window, ModuleCommands& commands) {
+ModulePanels::ModulePanels(QWidget* window, ModuleCommands& commands) {
     for (const auto& spec : ModuleControls()) {
         if (spec.kind != ControlKind::Button) continue;
-        QObject::connect(form::control<QPushButton>(window, spec.name), &QPushButton::clicked, window,
-                         [&commands, name = spec.name] { commands.press(name); });
+        connections_.push_back(QObject::connect(form::control<QPushButton>(window, spec.name),
+                                                &QPushButton::clicked,
+                                                [&commands, name = spec.name] { commands.press(name); }));
     }
     auto* bt = form::control<QComboBox>(window, "bt");
     const auto guard = [&commands] { commands.listChanged("bt"); };
-    QObject::connect(bt, &QComboBox::currentIndexChanged, window, guard);
-    QObject::connect(bt, &QComboBox::activated, window, guard);
-    new FocusOutWatch(bt, guard);
+    connections_.push_back(QObject::connect(bt, &QComboBox::currentIndexChanged, guard));
+    connections_.push_back(QObject::connect(bt, &QComboBox::activated, guard));
+    focusWatch_ = new FocusOutWatch(bt, guard);
+}
+
+ModulePanels::~ModulePanels() {
+    for (const auto& connection : connections_) QObject::disconnect(connection);
+    delete focusWatch_.data();  // null once bt is gone
 }

@@ -1,9 +1,23 @@
 // Joins the module panels' widgets, built from ModuleControls() on a window, to their logic.
 #pragma once
+#include <QMetaObject>
+#include <QPointer>
+#include <vector>
 
 class QWidget;
 class ModuleCommands;
 
-// Every panel button's click goes to commands.press; every change, click and loss of focus of `bt` to
-// commands.listChanged("bt"). The connections last as long as the window; commands must outlive it.
-void connectModulePanels(QWidget* window, ModuleCommands& commands);
+// While it lives, every panel button's click goes to commands.press and every change, click and loss of
+// focus of `bt` to commands.listChanged("bt"). Hold it after the commands (destroyed before them), so
+// that no widget reaches commands that are gone, also while the window tears its widgets down.
+class ModulePanels {
+  public:
+    ModulePanels(QWidget* window, ModuleCommands& commands);
+    ~ModulePanels();
+    ModulePanels(const ModulePanels&) = delete;
+    ModulePanels& operator=(const ModulePanels&) = delete;
+
+  private:
+    std::vector<QMetaObject::Connection> connections_;
+    QPointer<QObject> focusWatch_;
+};

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "module/FakeRequestSink.h"
 #include "module/ModuleCommands.h"
@@ -41,7 +42,7 @@ class RealPanels : public ::testing::Test {
         window.setFont(form::songti(14.25));
         window.setFixedSize(form::px(10275), form::px(10395));
         form::build(&window, ModuleControls());
-        connectModulePanels(&window, commands);
+        panels.emplace(&window, commands);
         window.show();
     }
     template <typename T>
@@ -55,6 +56,7 @@ class RealPanels : public ::testing::Test {
     FakeRequestSink link;
     RecordingMessenger messenger;
     ModuleCommands commands{view, link, messenger};
+    std::optional<ModulePanels> panels;  // joined once the widgets are built
 };
 
 TEST_F(RealPanels, ClickedButtonsSendTheirRequests) {
@@ -129,6 +131,26 @@ TEST_F(RealPanels, WidgetsCarryTheirFontsTooltipsAndAlignment) {
     EXPECT_EQ(widget<QComboBox>("Array_type_CH1")->currentText(), "请选择");
     EXPECT_EQ(widget<QComboBox>("usart_PS")->currentIndex(), -1);
     EXPECT_EQ(widget<QPushButton>("Command61")->geometry(), QRect(488, 80, 89, 33));
+}
+
+// Once unjoined, no widget reaches the commands, which may then be gone.
+TEST(RealPanelsUnjoined, CallNothing) {
+    QWidget window;
+    form::build(&window, ModuleControls());
+    QtFormView view{&window};
+    FakeRequestSink link;
+    RecordingMessenger messenger;
+    auto commands = std::make_unique<ModuleCommands>(view, link, messenger);
+    auto panels = std::make_unique<ModulePanels>(&window, *commands);
+    panels.reset();
+    commands.reset();
+    auto* bt = form::control<QComboBox>(&window, "bt");
+    bt->setCurrentIndex(8);
+    QFocusEvent lost(QEvent::FocusOut);
+    QCoreApplication::sendEvent(bt, &lost);
+    QTest::mouseClick(form::control<QPushButton>(&window, "Command8"), Qt::LeftButton);
+    EXPECT_EQ(bt->currentIndex(), 8);
+    EXPECT_TRUE(link.sent.empty());
 }
 
 TEST_F(RealPanels, RenderOfThePanels) {
