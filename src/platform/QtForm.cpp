@@ -11,8 +11,8 @@ namespace form {
 
 QFont songti(double pointSize, bool bold) {
     QFont font;
-    font.setFamilies(
-        {"SimSun", QStringLiteral("宋体"), "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+    font.setFamilies({"SimSun", QStringLiteral("宋体"), "NSimSun", "Noto Serif CJK SC", "Noto Sans CJK SC",
+                      "WenQuanYi Micro Hei"});
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
