@@ -1,0 +1,8 @@
+// Frames and PDUs travel as plain byte vectors.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+using Bytes = std::vector<std::uint8_t>;
+}  // namespace sim

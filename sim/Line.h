@@ -1,0 +1,51 @@
+// The serial line as the module sees it: a pseudo-terminal it opens itself, or a serial device.
+#pragma once
+#include <chrono>
+#include <string>
+
+#include "Bytes.h"
+#include "CommSettings.h"
+
+namespace sim {
+
+class Line {
+public:
+    // A new pseudo-terminal set to `initial`, with `link` (if not empty) a symbolic link to its device.
+    static Line pty(const CommSettings& initial, const std::string& link);
+    // A serial device, set to `initial`.
+    static Line device(const std::string& path, const CommSettings& initial);
+    ~Line();
+    Line(Line&& other) noexcept;
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+    Line& operator=(Line&&) = delete;
+
+    // The device a client opens.
+    const std::string& path() const { return path_; }
+    // The descriptor to poll for input.
+    int fd() const { return fd_; }
+
+    // The module's line settings changed: a device follows them; a pseudo-terminal has only the
+    // client's settings, which the module cannot change.
+    void follow(const CommSettings& settings);
+    // Empty when a request sent at the client's current settings reaches a module at `module`;
+    // otherwise why it does not. Only a pseudo-terminal shows the client's settings, and only its
+    // speed and stop bits: a Linux pseudo-terminal takes no parity.
+    std::string mismatch(const CommSettings& module) const;
+
+    // Appends what has arrived; false at end of line (the device went away).
+    bool read(Bytes& into);
+    // Sends `bytes`, one every `characterTime` when that is not zero; false when the line would not
+    // take them within a second.
+    bool write(const Bytes& bytes, std::chrono::nanoseconds characterTime);
+
+private:
+    Line(int fd, int client, std::string path, std::string link);
+
+    int fd_;      // the module's end
+    int client_;  // a pseudo-terminal's client end, held open so the line stays up between clients; or -1
+    std::string path_;
+    std::string link_;
+};
+
+}  // namespace sim

@@ -1,0 +1,261 @@
+#include "Options.h"
+
+#include <BuildSettings.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view text) {
+    std::vector<std::string_view> items;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = text.find(',', from);
+        items.push_back(text.substr(from, comma - from));
+        if (comma == std::string_view::npos) return items;
+        from = comma + 1;
+    }
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+template <typename T>
+std::optional<T> parseWhole(std::string_view text) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// "23.5", "-3", "+0.5": degrees with at most one decimal, as tenths.
+std::optional<std::int16_t> parseTenths(std::string_view text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view tenth = point == std::string_view::npos ? "0" : text.substr(point + 1);
+    if (whole.empty() || tenth.size() != 1 || whole.find_first_not_of("0123456789") != std::string_view::npos ||
+        !std::isdigit(static_cast<unsigned char>(tenth[0])))
+        return std::nullopt;
+    const auto degrees = parseWhole<long>(whole.substr(0, std::min<std::size_t>(whole.size(), 6)));
+    if (!degrees || whole.size() > 6) return std::nullopt;
+    const long tenths = (*degrees * 10 + (tenth[0] - '0')) * (negative ? -1 : 1);
+    if (tenths < std::numeric_limits<std::int16_t>::min() || tenths > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return static_cast<std::int16_t>(tenths);
+}
+
+template <std::size_t N>
+std::optional<std::uint16_t> findIn(const std::array<const char*, N>& list, std::string_view text) {
+    for (std::size_t code = 0; code < N; ++code)
+        if (equalNoCase(list[code], text)) return static_cast<std::uint16_t>(code);
+    return std::nullopt;
+}
+
+// One value for all eight channels, or eight values.
+template <typename T>
+std::array<T, Sensors::Channels> perChannel(std::string_view option, std::string_view text,
+                                            const std::function<std::optional<T>(std::string_view)>& parse) {
+    const auto items = split(text);
+    if (items.size() != 1 && items.size() != Sensors::Channels)
+        throw UsageError(std::string(option) + ": give one value or eight separated by commas, not " +
+                         std::to_string(items.size()));
+    std::array<T, Sensors::Channels> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string_view item = items[items.size() == 1 ? 0 : i];
+        const auto value = parse(item);
+        if (!value) throw UsageError(std::string(option) + ": '" + std::string(item) + "' is not a valid value");
+        values[i] = *value;
+    }
+    return values;
+}
+
+[[noreturn]] void badValue(std::string_view option, std::string_view value, std::string_view expected) {
+    throw UsageError(std::string(option) + ": '" + std::string(value) + "' is not " + std::string(expected));
+}
+
+using Handler = void (*)(Options&, std::string_view option, std::string_view value);
+
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    Handler handle;
+};
+
+const OptionSpec Specs[] = {
+    {"--link", true, [](Options& o, std::string_view, std::string_view v) { o.link = v; }},
+    {"--device", true, [](Options& o, std::string_view, std::string_view v) { o.device = v; }},
+    {"--baud", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         const auto code = findIn(BaudList, v);
+         if (!code || !supportedBaudCode(*code))
+             badValue(n, v, "one of 1200 2400 4800 9600 19200 38400 56000 57600 115200");
+         o.module.comm.baudCode = *code;
+     }},
+    {"--parity", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         const auto code = findIn(ParityList, v);
+         if (!code) badValue(n, v, "none, odd or even");
+         o.module.comm.parityCode = *code;
+     }},
+    {"--stop-bits", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         auto code = findIn(StopBitsList, v);
+         if (!code && (v == "1" || v == "2")) code = static_cast<std::uint16_t>(v == "1" ? 0 : 2);
+         if (!code) badValue(n, v, "1, 1.5 or 2");
+         o.module.comm.stopBitsCode = *code;
+     }},
+    {"--address", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         const auto station = parseWhole<std::uint16_t>(v);
+         if (!station || !validStation(*station)) badValue(n, v, "a station address from 1 to 247");
+         o.module.comm.station = *station;
+     }},
+    {"--no-pacing", false, [](Options& o, std::string_view, std::string_view) { o.pacing = false; }},
+    {"--types", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         o.module.types = perChannel<std::uint16_t>(n, v, [](std::string_view t) { return findIn(TypeList, t); });
+     }},
+    {"--offsets", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         o.module.offsets = perChannel<std::int16_t>(n, v, parseTenths);
+     }},
+    {"--temps", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         const auto temps = perChannel<std::int16_t>(n, v, parseTenths);
+         std::copy(temps.begin(), temps.end(), o.fixed.begin());
+     }},
+    {"--module-temp", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         const auto temp = parseTenths(v);
+         if (!temp) badValue(n, v, "a temperature in °C with at most one decimal");
+         o.fixed[Sensors::Own] = *temp;
+     }},
+    {"--fail", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         for (std::string_view item : split(v)) {
+             const auto sensor = parseSensor(item);
+             if (!sensor) badValue(n, item, "a channel from 1 to 8 or \"module\"");
+             o.failed.set(static_cast<std::size_t>(*sensor));
+         }
+     }},
+    {"--seed", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         o.seed = parseWhole<std::uint32_t>(v);
+         if (!o.seed) badValue(n, v, "a whole number from 0 to 4294967295");
+     }},
+    {"--quiet", false, [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
+    {"--no-stdin", false, [](Options& o, std::string_view, std::string_view) { o.commands = false; }},
+    {"--help", false, [](Options& o, std::string_view, std::string_view) { o.help = true; }},
+};
+
+}  // namespace
+
+std::optional<int> parseSensor(std::string_view text) {
+    if (text == "module") return Sensors::Own;
+    const auto channel = parseWhole<int>(text);
+    if (!channel || *channel < 1 || *channel > Sensors::Channels) return std::nullopt;
+    return *channel - 1;
+}
+
+Options parseOptions(std::span<const char* const> arguments) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const auto spec = std::find_if(std::begin(Specs), std::end(Specs), [&](const OptionSpec& s) { return name == s.name; });
+        if (spec == std::end(Specs)) throw UsageError("unknown option '" + std::string(argument) + "'");
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            if (!spec->takesValue) throw UsageError(std::string(name) + " takes no value");
+            value = argument.substr(equals + 1);
+        } else if (spec->takesValue) {
+            if (i + 1 == arguments.size()) throw UsageError(std::string(name) + " needs a value");
+            value = arguments[++i];
+        }
+        spec->handle(options, name, value);
+    }
+    if (!options.link.empty() && !options.device.empty()) throw UsageError("--link goes with a pseudo-terminal, not with --device");
+    return options;
+}
+
+std::string usage() {
+    char codes[160];
+    std::snprintf(codes, sizeof codes, "0x%04X", build::RestartCode);
+    const std::string restart = codes;
+    std::snprintf(codes, sizeof codes, "0x%04X", build::ResetCode);
+    const std::string reset = codes;
+    return R"(Usage: tmx810-sim [OPTION]...
+A virtual TMX-810: an eight-channel thermocouple transmitter answering Modbus RTU on a serial line.
+
+It opens a pseudo-terminal and prints the device a client opens (e.g. /dev/pts/7) as the one line on
+standard output. It logs one line per request and per reply, in hexadecimal, on standard error.
+
+Line (power-up values):
+  --link PATH        also make PATH a symbolic link to the pseudo-terminal (removed at exit)
+  --device PATH      use the serial device PATH instead of a pseudo-terminal
+  --baud RATE        1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600 or 115200 (default 9600)
+  --parity NAME      none, odd or even (default none)
+  --stop-bits N      1, 1.5 or 2 (default 1)
+  --address N        station address, 1 to 247 (default 1)
+  --no-pacing        send each reply at once instead of at the pace of the line speed
+
+Registers and sensors (power-up values):
+  --types LIST       thermocouple types of channels 1-8: K J R S T E B N (default K)
+  --offsets LIST     offsets of channels 1-8 in °C, one decimal at most (default 0)
+  --temps LIST       fix the temperatures of channels 1-8 in °C (default: they drift, 20 to 30 °C)
+  --module-temp T    fix the module's own temperature in °C (default: it drifts, 30 to 35 °C)
+  --fail LIST        sensors failed from the start: channels 1-8 and "module"
+  --seed N           seed of the drift and of the random identifier (default: random, logged)
+  A LIST is one value for all eight channels or eight values separated by commas; for --fail, any
+  number of sensors separated by commas.
+
+Running:
+  --quiet            no log on standard error, errors aside
+  --no-stdin         read no commands on standard input (to run in the background)
+  --help             show this text and exit
+
+Commands on standard input, one per line:
+  fail N             sensor N (1-8, or "module") fails: it reads -2048
+  mend N             sensor N works again
+  power-cycle        switch the module off and on
+  quit               exit
+tmx810-sim exits with status 0 on "quit", at the end of standard input (unless --no-stdin) and on
+SIGTERM, SIGINT or SIGHUP; 1 when the line cannot be opened; 2 for a wrong option or value.
+
+The module:
+  It answers functions 3, 6 and 16 sent to its station address or to address 0; its reply carries
+  its own address. Exception 01: a function it does not serve; 02: a register outside the map or not
+  readable (writable); 03: a value outside a setting's list or range. Other stations' requests,
+  requests it cannot parse and requests sent at another speed or number of stop bits than its own
+  get no reply; a pseudo-terminal shows the client's speed and stop bits but not its parity.
+  A new station address, baud rate, stop bits or parity takes effect at the next power-up: write
+  )" + restart + R"( to register 0x0025 (restart) or use "power-cycle".
+  Within 2 s after power-up, )" + reset + R"( written to register 0x0109 (communication reset) returns it,
+  once the echo has gone out, to 9600 bit/s 8N1 and station 1; later it is ignored.
+
+Registers (hexadecimal):
+  0000-0004  block read at search: 0001 station address, 0003 baud-rate code; 0000 0002 0004 read 0
+  0003       baud-rate code: 2 1200, 3 2400, 4 4800, 5 9600, 6 19200, 7 38400, 9 56000, 10 57600,
+             11 115200 (0 and 1 unsupported, 8 43000 unsupported)
+  0005       module temperature, signed tenths of °C, -2048 = sensor failed (read only)
+  0021       random identifier, new at each power-up (read only)
+  0022       stop-bit code: 0 1.0, 1 1.5, 2 2.0          0023  parity code: 0 NONE, 1 ODD, 2 EVEN
+  0025       restart (write only)                       0109  communication reset (write only)
+  0028-002F  channel 1-8 temperatures with their offsets, signed tenths of °C, -2048 = failed
+  01F4-01FB  channel 1-8 offsets, signed tenths of °C
+  0258-025F  channel 1-8 thermocouple types: 0 K, 1 J, 2 R, 3 S, 4 T, 5 E, 6 B, 7 N
+)";
+}
+
+}  // namespace sim

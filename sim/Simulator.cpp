@@ -1,0 +1,218 @@
+#include "Simulator.h"
+
+#include <fcntl.h>
+#include <modbus/modbus.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+namespace sim {
+
+namespace {
+
+int signalWriteEnd = -1;
+
+extern "C" void onSignal(int number) {
+    const unsigned char byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] const ssize_t n = ::write(signalWriteEnd, &byte, 1);
+}
+
+// Turns SIGTERM, SIGINT and SIGHUP into a byte on a pipe that the event loop polls.
+class SignalPipe {
+public:
+    SignalPipe() {
+        if (::pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+        signalWriteEnd = ends_[1];
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        for (int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+        // A background job reading the terminal gets EIO instead of being stopped.
+        std::signal(SIGTTIN, SIG_IGN);
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    ~SignalPipe() {
+        for (int number : {SIGTERM, SIGINT, SIGHUP}) std::signal(number, SIG_DFL);
+        ::close(ends_[0]);
+        ::close(ends_[1]);
+    }
+    int fd() const { return ends_[0]; }
+    int received() const {
+        unsigned char byte = 0;
+        return ::read(ends_[0], &byte, 1) == 1 ? byte : 0;
+    }
+
+private:
+    int ends_[2];
+};
+
+// A frame ends after 3.5 characters of silence; a pseudo-terminal delivers bytes when the scheduler
+// lets it, so never less than 5 ms.
+std::chrono::nanoseconds frameGap(const CommSettings& settings) {
+    return std::max<std::chrono::nanoseconds>(characterTime(settings) * 7 / 2, std::chrono::milliseconds(5));
+}
+
+std::string hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
+}
+
+}  // namespace
+
+Simulator::Simulator(const Options& options)
+    : start_(Clock::now()),
+      seed_(options.seed ? *options.seed : std::random_device{}()),
+      pacing_(options.pacing),
+      commands_(options.commands),
+      log_(options.quiet, start_),
+      module_(
+          [&] {
+              ModuleSetup setup = options.module;
+              setup.seed = seed_;
+              return setup;
+          }(),
+          start_),
+      line_(options.device.empty() ? Line::pty(module_.active(), options.link)
+                                   : Line::device(options.device, module_.active())) {
+    for (int sensor = 0; sensor < Sensors::Count; ++sensor) {
+        if (options.fixed[sensor]) module_.sensors().fix(sensor, *options.fixed[sensor]);
+        module_.sensors().setFailed(sensor, options.failed[static_cast<std::size_t>(sensor)]);
+    }
+    codec_.setStation(static_cast<std::uint8_t>(module_.active().station));
+}
+
+int Simulator::run() {
+    SignalPipe signals;
+    std::printf("%s\n", line_.path().c_str());
+    std::fflush(stdout);
+    log_.line(start_, "power-up on " + line_.path() + ": " + describe(module_.active()) + ", identifier " +
+                          hex4(module_.identifier()) + ", seed " + std::to_string(seed_));
+
+    Bytes burst;            // the frame being received, kept up to one byte over the longest frame
+    std::size_t size = 0;   // bytes in it, all counted
+    TimePoint lastByte{};
+    for (;;) {
+        int timeout = -1;
+        if (size > 0) {
+            const auto left = lastByte + frameGap(module_.active()) - Clock::now();
+            timeout = static_cast<int>(std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        }
+        pollfd fds[] = {{signals.fd(), POLLIN, 0}, {line_.fd(), POLLIN, 0}, {commands_ ? 0 : -1, POLLIN, 0}};
+        if (::poll(fds, 3, timeout) < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
+        const TimePoint now = Clock::now();
+
+        if (fds[0].revents != 0) {
+            log_.line(now, "signal " + std::to_string(signals.received()) + ": exit");
+            return 0;
+        }
+        if (fds[2].revents != 0 && !readCommands()) return 0;
+        if (fds[1].revents != 0) {
+            Bytes chunk;
+            if (!line_.read(chunk)) {
+                log_.error(line_.path() + ": the line is gone");
+                return 1;
+            }
+            if (!chunk.empty()) lastByte = now;
+            size += chunk.size();
+            chunk.resize(std::min(chunk.size(), MODBUS_RTU_MAX_ADU_LENGTH + 1 - std::min(burst.size(), std::size_t{MODBUS_RTU_MAX_ADU_LENGTH + 1})));
+            burst.insert(burst.end(), chunk.begin(), chunk.end());
+        }
+        if (size > 0 && now - lastByte >= frameGap(module_.active())) {
+            handle(burst, size, lastByte);
+            burst.clear();
+            size = 0;
+        }
+    }
+}
+
+bool Simulator::readCommands() {
+    char chunk[512];
+    const ssize_t n = ::read(0, chunk, sizeof chunk);
+    if (n == 0) {
+        log_.line(Clock::now(), "end of standard input: exit");
+        return false;
+    }
+    if (n < 0) {
+        if (errno != EINTR && errno != EAGAIN) {
+            log_.error("standard input cannot be read: no more commands");
+            commands_ = false;
+        }
+        return true;
+    }
+    input_.append(chunk, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = input_.find('\n')) != std::string::npos;) {
+        const std::string command = input_.substr(0, end);
+        input_.erase(0, end + 1);
+        if (!execute(command)) return false;
+    }
+    return true;
+}
+
+bool Simulator::execute(const std::string& command) {
+    std::istringstream words(command);
+    std::string verb, argument, extra;
+    words >> verb >> argument >> extra;
+    const TimePoint now = Clock::now();
+    if (verb.empty()) return true;
+    if (verb == "quit" && argument.empty()) {
+        log_.line(now, "quit");
+        return false;
+    }
+    if (verb == "power-cycle" && argument.empty()) {
+        apply(AfterReply::PowerCycle);
+        return true;
+    }
+    const auto sensor = parseSensor(argument);
+    if ((verb == "fail" || verb == "mend") && sensor && extra.empty()) {
+        module_.sensors().setFailed(*sensor, verb == "fail");
+        log_.line(now, (*sensor == Sensors::Own ? std::string("module sensor") : "channel " + argument) +
+                           (verb == "fail" ? " failed" : " mended"));
+        return true;
+    }
+    log_.error("unknown command '" + command + "' (fail N, mend N, power-cycle, quit; N: 1-8 or module)");
+    return true;
+}
+
+void Simulator::handle(const Bytes& burst, std::size_t size, TimePoint at) {
+    if (size > MODBUS_RTU_MAX_ADU_LENGTH) {
+        log_.line(at, "rx " + std::to_string(size) + " bytes, longer than any frame -- no reply");
+        return;
+    }
+    std::string why = line_.mismatch(module_.active());
+    RtuCodec::Request request;
+    if (why.empty()) {
+        request = codec_.parse(burst);
+        why = request.error;
+    }
+    if (!why.empty()) {
+        log_.line(at, "rx " + hex(burst) + " -- no reply: " + why);
+        return;
+    }
+    const Answer answer = module_.answer(request.pdu, at);
+    log_.line(at, "rx " + hex(burst) + (answer.note.empty() ? "" : " -- " + answer.note));
+    if (!answer.pdu) return;
+    const Bytes reply = codec_.frame(static_cast<std::uint8_t>(module_.active().station), *answer.pdu);
+    log_.line(Clock::now(), "tx " + hex(reply));
+    if (!line_.write(reply, pacing_ ? characterTime(module_.active()) : std::chrono::nanoseconds::zero()))
+        log_.error(line_.path() + ": the line took no reply (is anyone reading?)");
+    apply(answer.after);
+}
+
+void Simulator::apply(AfterReply after) {
+    const TimePoint now = Clock::now();
+    module_.apply(after, now);
+    codec_.setStation(static_cast<std::uint8_t>(module_.active().station));
+    line_.follow(module_.active());
+    if (after == AfterReply::PowerCycle)
+        log_.line(now, "power-up: " + describe(module_.active()) + ", identifier " + hex4(module_.identifier()));
+    if (after == AfterReply::CommReset) log_.line(now, "communication reset: " + describe(module_.active()));
+}
+
+}  // namespace sim

@@ -1,0 +1,288 @@
+// tmx810-sim driven as a client on a serial line drives it: mbpoll and raw frames on its pseudo-terminal.
+#include <BuildSettings.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <thread>
+
+#include "sim/PtyClient.h"
+#include "support/SimProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::uint8_t hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
+std::uint8_t lo(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
+
+Frame read(std::uint8_t station, std::uint16_t first, std::uint16_t count) {
+    return withCrc({station, 0x03, hi(first), lo(first), hi(count), lo(count)});
+}
+Frame writeOne(std::uint8_t station, std::uint16_t address, std::uint16_t value) {
+    return withCrc({station, 0x06, hi(address), lo(address), hi(value), lo(value)});
+}
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+// Runs a shell command line, its standard error with its standard output.
+Outcome run(const std::string& command) {
+    Outcome result{-1, {}};
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    char chunk[1024];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) result.output.append(chunk, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// mbpoll on the module's device: station 1, registers counted from 0, one poll; with values, a write
+// (mbpoll takes 16-bit registers as unsigned).
+Outcome mbpoll(const SimProcess& sim, const std::string& options, const std::string& writeValues = "") {
+    return run("mbpoll -m rtu -b 9600 -P none -a 1 -0 -1 -o 1 " + options + " " + sim.device() + " " + writeValues);
+}
+
+// The values mbpoll printed, by register: "[40]: 	65504 (-32)" gives 40 -> -32.
+std::map<int, int> values(const Outcome& polled) {
+    std::map<int, int> found;
+    const std::regex line(R"(\[(\d+)\]:\s+(-?\d+)(?: \((-?\d+)\))?)");
+    for (std::sregex_iterator it(polled.output.begin(), polled.output.end(), line), end; it != end; ++it)
+        found[std::stoi((*it)[1])] = std::stoi((*it)[(*it)[3].matched ? 3 : 2]);
+    return found;
+}
+
+TEST(SimWithMbpoll, ReadsTheEightTemperatures) {
+    SimProcess sim({"--temps", "23.5,-3.2,25,0,0.5,-0.5,100,1000.1"});
+    const Outcome polled = mbpoll(sim, "-r 40 -c 8");
+    ASSERT_EQ(polled.status, 0) << polled.output;
+    EXPECT_EQ(values(polled), (std::map<int, int>{{40, 235}, {41, -32}, {42, 250}, {43, 0}, {44, 5}, {45, -5},
+                                                  {46, 1000}, {47, 10001}}));
+}
+
+TEST(SimWithMbpoll, TypeAndOffsetAreWrittenAndReadBackAndTheOffsetShowsInTheTemperature) {
+    SimProcess sim({"--temps", "20"});
+    ASSERT_EQ(mbpoll(sim, "-r 602", "6").status, 0);      // channel 3: E
+    ASSERT_EQ(mbpoll(sim, "-r 502", "65521").status, 0);  // channel 3: -1.5 °C
+    EXPECT_EQ(values(mbpoll(sim, "-r 600 -c 8")), (std::map<int, int>{{600, 0}, {601, 0}, {602, 6}, {603, 0},
+                                                                      {604, 0}, {605, 0}, {606, 0}, {607, 0}}));
+    EXPECT_EQ(values(mbpoll(sim, "-r 502")), (std::map<int, int>{{502, -15}}));
+    EXPECT_EQ(values(mbpoll(sim, "-r 41 -c 3")), (std::map<int, int>{{41, 200}, {42, 185}, {43, 200}}));
+    // Eight offsets at once (function 16).
+    ASSERT_EQ(mbpoll(sim, "-r 500", "1 2 3 4 5 6 7 65528").status, 0);
+    EXPECT_EQ(values(mbpoll(sim, "-r 40 -c 8")), (std::map<int, int>{{40, 201}, {41, 202}, {42, 203}, {43, 204},
+                                                                     {44, 205}, {45, 206}, {46, 207}, {47, 192}}));
+}
+
+TEST(SimWithMbpoll, RefusedValueIsAnExceptionAndChangesNothing) {
+    SimProcess sim;
+    const Outcome refused = mbpoll(sim, "-r 600", "8");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.output.find("Illegal data value"), std::string::npos) << refused.output;
+    EXPECT_EQ(values(mbpoll(sim, "-r 600")), (std::map<int, int>{{600, 0}}));
+}
+
+TEST(SimOnRawFrames, RequestToAddressZeroIsAnsweredFromTheModulesOwnAddress) {
+    SimProcess sim({"--address", "17", "--baud", "19200"});
+    PtyClient client(sim.device(), 19200);
+    // The search probe: five registers from 0x0000 at station 0.
+    const Frame probe{0x00, 0x03, 0x00, 0x00, 0x00, 0x05, 0x84, 0x18};
+    EXPECT_EQ(client.ask(probe), withCrc({0x11, 0x03, 0x0A, 0, 0, 0, 17, 0, 0, 0, 6, 0, 0}));
+    EXPECT_EQ(client.ask(writeOne(0, 0x0258, 2)), writeOne(17, 0x0258, 2));
+}
+
+TEST(SimOnRawFrames, OtherStationsGetNoReplyAndDoNotDisturbTheNextRequest) {
+    SimProcess sim({"--temps", "21"});
+    PtyClient client(sim.device(), 9600);
+    EXPECT_EQ(client.ask(read(2, 0x0028, 1), 500ms), Frame{});
+    EXPECT_EQ(client.ask(read(1, 0x0028, 1)), withCrc({0x01, 0x03, 0x02, 0x00, 0xD2}));
+    EXPECT_TRUE(sim.waitForLog("no reply: for station 2"));
+}
+
+TEST(SimOnRawFrames, RegisterOutsideTheMapGetsException02) {
+    SimProcess sim;
+    PtyClient client(sim.device(), 9600);
+    EXPECT_EQ(client.ask(read(1, 0x0100, 1)), withCrc({0x01, 0x83, 0x02}));
+    EXPECT_EQ(client.ask(withCrc({0x01, 0x04, 0x00, 0x28, 0x00, 0x01})), withCrc({0x01, 0x84, 0x01}));
+}
+
+TEST(SimOnRawFrames, RequestItCannotParseGetsNoReplyButALogLine) {
+    SimProcess sim;
+    PtyClient client(sim.device(), 9600);
+    Frame bad = read(1, 0x0028, 1);
+    bad.back() ^= 0xFF;
+    EXPECT_EQ(client.ask(bad, 500ms), Frame{});
+    EXPECT_TRUE(sim.waitForLog("rx 01 03 00 28 00 01 04 FD -- no reply: Invalid CRC"));
+    EXPECT_EQ(client.ask(Frame{0x01, 0x03, 0x00}, 500ms), Frame{});
+    EXPECT_TRUE(sim.waitForLog("incomplete frame"));
+}
+
+struct LineCase {
+    const char* name;
+    std::vector<std::string> module;
+    int clientBaud;
+    bool clientTwoStopBits;
+    bool answered;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class SimLineSettings : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(SimLineSettings, RequestIsAnsweredOnlyAtTheModulesSpeedAndStopBits) {
+    const LineCase& c = GetParam();
+    SimProcess sim(c.module);
+    PtyClient client(sim.device(), c.clientBaud, c.clientTwoStopBits);
+    const Frame reply = client.ask(read(1, 0x0001, 1), 700ms);
+    if (c.answered)
+        EXPECT_EQ(reply, withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    else
+        EXPECT_EQ(reply, Frame{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sim, SimLineSettings,
+    ::testing::Values(LineCase{"Matching", {}, 9600, false, true},
+                      LineCase{"FasterClient", {}, 19200, false, false},
+                      LineCase{"SlowerClient", {"--baud", "19200"}, 9600, false, false},
+                      LineCase{"ClientWithTwoStopBits", {}, 9600, true, false},
+                      LineCase{"ModuleWithTwoStopBits", {"--stop-bits", "2"}, 9600, false, false},
+                      LineCase{"BothWithTwoStopBits", {"--stop-bits", "2", "--baud", "38400"}, 38400, true, true},
+                      LineCase{"OneAndAHalfTakesTwo", {"--stop-bits", "1.5"}, 9600, true, true},
+                      LineCase{"ParityIsNotSeenOnAPty", {"--parity", "even"}, 9600, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimOnRawFrames, RestartTakesTheNewLineSettingsAndStationIntoUse) {
+    SimProcess sim;
+    PtyClient client(sim.device(), 9600);
+    for (const Frame& write : {writeOne(1, 0x0001, 9), writeOne(1, 0x0003, 6), writeOne(1, 0x0022, 2)})
+        ASSERT_EQ(client.ask(write), write);
+    // Stored, not yet in use.
+    EXPECT_EQ(client.ask(read(1, 0x0000, 5)), withCrc({0x01, 0x03, 0x0A, 0, 0, 0, 9, 0, 0, 0, 6, 0, 0}));
+    const Frame restart = writeOne(1, 0x0025, build::RestartCode);
+    EXPECT_EQ(client.ask(restart), restart);
+    EXPECT_EQ(client.ask(read(1, 0x0001, 1), 500ms), Frame{});
+    client.setLine(19200, true);
+    EXPECT_EQ(client.ask(read(9, 0x0001, 1)), withCrc({0x09, 0x03, 0x02, 0x00, 0x09}));
+}
+
+TEST(SimOnRawFrames, CommunicationResetWithinTwoSecondsOfPowerUpIsApplied) {
+    SimProcess sim({"--baud", "19200", "--address", "7", "--stop-bits", "2"});
+    PtyClient client(sim.device(), 19200, true);
+    sim.powerCycle();  // the window opens now, whatever the start took
+    const Frame reset = writeOne(7, 0x0109, build::ResetCode);
+    EXPECT_EQ(client.ask(reset), reset);
+    EXPECT_EQ(client.ask(read(7, 0x0001, 1), 500ms), Frame{});
+    client.setLine(9600);
+    EXPECT_EQ(client.ask(read(1, 0x0000, 5)), withCrc({0x01, 0x03, 0x0A, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0}));
+    EXPECT_EQ(client.ask(read(1, 0x0022, 2)), withCrc({0x01, 0x03, 0x04, 0, 0, 0, 0}));
+}
+
+TEST(SimOnRawFrames, CommunicationResetLaterThanTwoSecondsIsIgnored) {
+    const auto started = Clock::now();
+    SimProcess sim({"--baud", "19200", "--address", "7"});
+    PtyClient client(sim.device(), 19200);
+    std::this_thread::sleep_until(started + 2500ms);
+    EXPECT_EQ(client.ask(writeOne(0, 0x0109, build::ResetCode), 700ms), Frame{});
+    EXPECT_TRUE(sim.waitForLog("communication reset ignored"));
+    EXPECT_EQ(client.ask(read(7, 0x0001, 1)), withCrc({0x07, 0x03, 0x02, 0x00, 0x07}));
+}
+
+TEST(SimOnRawFrames, ChannelsFailAndMendOnCommand) {
+    SimProcess sim({"--temps", "22.2", "--fail", "3"});
+    PtyClient client(sim.device(), 9600);
+    EXPECT_EQ(client.ask(read(1, 0x0029, 3)), withCrc({0x01, 0x03, 0x06, 0x00, 0xDE, 0xF8, 0x00, 0x00, 0xDE}));
+    sim.fail(2);
+    sim.mend(3);
+    EXPECT_EQ(client.ask(read(1, 0x0029, 3)), withCrc({0x01, 0x03, 0x06, 0xF8, 0x00, 0x00, 0xDE, 0x00, 0xDE}));
+    sim.command("fail module");
+    ASSERT_TRUE(sim.waitForLog("module sensor failed"));
+    EXPECT_EQ(client.ask(read(1, 0x0005, 1)), withCrc({0x01, 0x03, 0x02, 0xF8, 0x00}));
+}
+
+// First to last byte of the reply to a read of eight registers: 21 bytes.
+Clock::duration replySpread(const std::vector<std::string>& arguments) {
+    SimProcess sim(arguments);
+    PtyClient client(sim.device(), 1200);
+    client.send(read(1, 0x0028, 8));
+    const auto bytes = client.receiveTimed();
+    EXPECT_EQ(bytes.size(), 21u);
+    return bytes.empty() ? Clock::duration{} : bytes.back().at - bytes.front().at;
+}
+
+TEST(SimTiming, ReplyBytesComeAtTheLineSpeed) {
+    // 20 character times of 10 bits at 1200 bit/s after the first: 167 ms.
+    EXPECT_GE(replySpread({"--baud", "1200"}), 150ms);
+    EXPECT_LT(replySpread({"--baud", "1200", "--no-pacing"}), 100ms);
+}
+
+TEST(SimProcessLife, ExitsCleanlyOnSignalsQuitAndTheEndOfItsInput) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SimProcess sim({"--no-stdin"});
+        ::kill(sim.pid(), signal);
+        EXPECT_EQ(sim.waitForExit(5000ms), 0) << "signal " << signal;
+    }
+    SimProcess ended;
+    ended.closeInput();
+    EXPECT_EQ(ended.waitForExit(5000ms), 0);
+    SimProcess quit;
+    quit.command("quit");
+    EXPECT_EQ(quit.waitForExit(5000ms), 0);
+    SimProcess unbothered({"--no-stdin"});
+    unbothered.closeInput();
+    EXPECT_EQ(unbothered.waitForExit(300ms), std::nullopt);
+    EXPECT_EQ(unbothered.stop(), 0);
+}
+
+TEST(SimProcessLife, LinkPointsAtTheDeviceAndGoesAtExit) {
+    const std::string link = ::testing::TempDir() + "tmx810-sim-link-" + std::to_string(::getpid());
+    ASSERT_EQ(::symlink("/nowhere", link.c_str()), 0);  // a stale link from an earlier run is replaced
+    {
+        SimProcess sim({"--link", link});
+        char target[256] = {};
+        ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(std::string(target), sim.device());
+        PtyClient client(link, 9600);
+        EXPECT_EQ(client.ask(read(1, 0x0001, 1)), withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    }
+    struct stat status {};
+    EXPECT_NE(::lstat(link.c_str(), &status), 0);
+}
+
+TEST(SimProcessLife, WrongOptionsExitWithStatus2AndSayWhy) {
+    const struct {
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"--baud 300", "--baud: '300' is not one of"},
+        {"--verbose", "unknown option '--verbose'"},
+        {"--temps 1,2", "--temps: give one value or eight"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(SimProcess::binary() + " " + c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    const Outcome missing = run(SimProcess::binary() + " --device /nonexistent/tty");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("cannot open /nonexistent/tty"), std::string::npos) << missing.output;
+}
+
+TEST(SimProcessLife, HelpDescribesTheOptionsAndCommands) {
+    const Outcome help = run(SimProcess::binary() + " --help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--link", "--device", "--baud", "--parity", "--stop-bits", "--address", "--no-pacing",
+                             "--types", "--offsets", "--temps", "--module-temp", "--fail", "--seed", "--quiet",
+                             "--no-stdin", "fail N", "mend N", "power-cycle", "quit"})
+        EXPECT_NE(help.output.find(word), std::string::npos) << word;
+}
+
+}  // namespace
