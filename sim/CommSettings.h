@@ -7,8 +7,9 @@
 
 namespace sim {
 
-inline constexpr std::array<const char*, 12> BaudList = {"不支持", "不支持", "1200",  "2400",  "4800",  "9600",
-                                                         "19200",  "38400",  "43000", "56000", "57600", "115200"};
+inline constexpr std::array<const char*, 12> BaudList = {"不支持", "不支持", "1200",  "2400",
+                                                         "4800",   "9600",   "19200", "38400",
+                                                         "43000",  "56000",  "57600", "115200"};
 inline constexpr std::array<const char*, 3> StopBitsList = {"1.0", "1.5", "2.0"};
 inline constexpr std::array<const char*, 3> ParityList = {"NONE", "ODD", "EVEN"};
 inline constexpr std::array<const char*, 8> TypeList = {"K", "J", "R", "S", "T", "E", "B", "N"};

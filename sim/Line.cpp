@@ -18,7 +18,9 @@
 namespace sim {
 
 namespace {
-[[noreturn]] void fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void fail(const std::string& what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
 
 // Raw eight-bit characters at the module's speed and stop bits, and its parity where the line takes one.
 void configure(int fd, const CommSettings& settings, bool withParity, const std::string& path) {
@@ -29,11 +31,13 @@ void configure(int fd, const CommSettings& settings, bool withParity, const std:
     t.c_cflag |= CLOCAL | CREAD;
     // 1.5 stop bits cannot be set on a PC port; two come nearest.
     if (settings.stopBitsCode != 0) t.c_cflag |= CSTOPB;
-    if (withParity && settings.parityCode != 0) t.c_cflag |= settings.parityCode == 1 ? PARENB | PARODD : PARENB;
+    if (withParity && settings.parityCode != 0)
+        t.c_cflag |= settings.parityCode == 1 ? PARENB | PARODD : PARENB;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &t) != 0) fail(path + ": cannot set " + describeLine(settings));
-    if (!setLineSpeed(fd, baudRate(settings))) fail(path + ": cannot set " + std::to_string(baudRate(settings)) + " bit/s");
+    if (!setLineSpeed(fd, baudRate(settings)))
+        fail(path + ": cannot set " + std::to_string(baudRate(settings)) + " bit/s");
 }
 
 void makeLink(const std::string& link, const std::string& target) {
@@ -128,8 +132,8 @@ std::string Line::mismatch(const CommSettings& module) const {
     if (speed < 0 || ::tcgetattr(client_, &t) != 0) return "the client's settings cannot be read";
     const bool twoStopBits = (t.c_cflag & CSTOPB) != 0;
     if (speed == baudRate(module) && twoStopBits == (module.stopBitsCode != 0)) return {};
-    return "sent at " + std::to_string(speed) + " bit/s with " + (twoStopBits ? "2 stop bits" : "1 stop bit") +
-           ", the module is at " + describeLine(module);
+    return "sent at " + std::to_string(speed) + " bit/s with " +
+           (twoStopBits ? "2 stop bits" : "1 stop bit") + ", the module is at " + describeLine(module);
 }
 
 bool Line::read(Bytes& into) {

@@ -9,7 +9,7 @@
 namespace sim {
 
 class Line {
-public:
+  public:
     // A new pseudo-terminal set to `initial`, with `link` (if not empty) a symbolic link to its device.
     static Line pty(const CommSettings& initial, const std::string& link);
     // A serial device, set to `initial`.
@@ -39,7 +39,7 @@ public:
     // take them within a second.
     bool write(const Bytes& bytes, std::chrono::nanoseconds characterTime);
 
-private:
+  private:
     Line(int fd, int client, std::string path, std::string link);
 
     int fd_;      // the module's end

@@ -12,12 +12,12 @@ namespace sim {
 std::string hex(const Bytes& bytes);
 
 class Log {
-public:
+  public:
     Log(bool quiet, TimePoint start) : quiet_(quiet), start_(start) {}
     void line(TimePoint at, const std::string& text) const;
     void error(const std::string& text) const;
 
-private:
+  private:
     bool quiet_;
     TimePoint start_;
 };

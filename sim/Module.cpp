@@ -47,7 +47,7 @@ struct Module::Register {
     std::uint16_t first;
     std::uint16_t count;
     const char* name;
-    std::uint16_t (*read)(Module&, int index, TimePoint now);              // null: write-only
+    std::uint16_t (*read)(Module&, int index, TimePoint now);             // null: write-only
     Verdict (*check)(const Module&, std::uint16_t value, TimePoint now);  // null: read-only
     void (*store)(Module&, int index, std::uint16_t value);               // null: nothing kept
     AfterReply after = AfterReply::Nothing;
@@ -69,9 +69,10 @@ const Module::Register* Module::find(std::uint16_t address) {
          [](M& m, int, std::uint16_t v) { m.stored_.baudCode = v; }},
         {0x0004, 1, "reserved", zero, nullptr, nullptr},
         {0x0005, 1, "module temperature",
-         [](M& m, int, TimePoint now) { return std::uint16_t(m.sensors_.reading(Sensors::Own, now)); }, nullptr,
+         [](M& m, int, TimePoint now) { return std::uint16_t(m.sensors_.reading(Sensors::Own, now)); },
+         nullptr, nullptr},
+        {0x0021, 1, "random identifier", [](M& m, int, TimePoint) { return m.identifier_; }, nullptr,
          nullptr},
-        {0x0021, 1, "random identifier", [](M& m, int, TimePoint) { return m.identifier_; }, nullptr, nullptr},
         {0x0022, 1, "stop-bit code", [](M& m, int, TimePoint) { return m.stored_.stopBitsCode; },
          [](const M&, std::uint16_t v, TimePoint) { return accept(validStopBitsCode(v)); },
          [](M& m, int, std::uint16_t v) { m.stored_.stopBitsCode = v; }},
@@ -82,15 +83,17 @@ const Module::Register* Module::find(std::uint16_t address) {
          [](const M&, std::uint16_t v, TimePoint) { return accept(v == build::RestartCode); }, nullptr,
          AfterReply::PowerCycle},
         {0x0028, Sensors::Channels, "channel temperature",
-         [](M& m, int i, TimePoint now) { return std::uint16_t(m.channelTemperature(i, now)); }, nullptr, nullptr},
+         [](M& m, int i, TimePoint now) { return std::uint16_t(m.channelTemperature(i, now)); }, nullptr,
+         nullptr},
         {0x0109, 1, "communication reset", nullptr,
          [](const M& m, std::uint16_t v, TimePoint now) {
              if (v != build::ResetCode) return Verdict::Refuse;
              return now - m.poweredUpAt_ <= ResetWindow ? Verdict::Accept : Verdict::TooLate;
          },
          nullptr, AfterReply::CommReset},
-        {0x01F4, Sensors::Channels, "channel offset", [](M& m, int i, TimePoint) { return std::uint16_t(m.offsets_[i]); },
-         any, [](M& m, int i, std::uint16_t v) { m.offsets_[i] = std::int16_t(v); }},
+        {0x01F4, Sensors::Channels, "channel offset",
+         [](M& m, int i, TimePoint) { return std::uint16_t(m.offsets_[i]); }, any,
+         [](M& m, int i, std::uint16_t v) { m.offsets_[i] = std::int16_t(v); }},
         {0x0258, Sensors::Channels, "thermocouple type", [](M& m, int i, TimePoint) { return m.types_[i]; },
          [](const M&, std::uint16_t v, TimePoint) { return accept(v < TypeList.size()); },
          [](M& m, int i, std::uint16_t v) { m.types_[i] = v; }},
@@ -145,17 +148,20 @@ Answer Module::answer(const Bytes& request, TimePoint now) {
         case WriteMultiple:
             return writeMultiple(request, now);
         default:
-            return exception(request[0], IllegalFunction, "function " + std::to_string(request[0]) + " not served");
+            return exception(request[0], IllegalFunction,
+                             "function " + std::to_string(request[0]) + " not served");
     }
 }
 
 Answer Module::readHolding(const Bytes& request, TimePoint now) {
     const std::uint16_t first = word(request, 1), count = word(request, 3);
-    if (count < 1 || count > MaxRead) return exception(ReadHolding, IllegalValue, "cannot read " + std::to_string(count) + " registers");
+    if (count < 1 || count > MaxRead)
+        return exception(ReadHolding, IllegalValue, "cannot read " + std::to_string(count) + " registers");
     Bytes reply{ReadHolding, static_cast<std::uint8_t>(2 * count)};
     for (int address = first; address < first + count; ++address) {
         const Register* r = address <= 0xFFFF ? find(static_cast<std::uint16_t>(address)) : nullptr;
-        if (!r || !r->read) return exception(ReadHolding, IllegalAddress, "register " + hex4(address) + " cannot be read");
+        if (!r || !r->read)
+            return exception(ReadHolding, IllegalAddress, "register " + hex4(address) + " cannot be read");
         append(reply, r->read(*this, address - r->first, now));
     }
     return answerWith(std::move(reply));
@@ -168,19 +174,22 @@ Answer Module::writeSingle(const Bytes& request, TimePoint now) {
 Answer Module::writeMultiple(const Bytes& request, TimePoint now) {
     const std::uint16_t first = word(request, 1), count = word(request, 3);
     if (count < 1 || count > MaxWrite || request[5] != 2 * count || request.size() != 6u + request[5])
-        return exception(WriteMultiple, IllegalValue, "malformed write of " + std::to_string(count) + " registers");
+        return exception(WriteMultiple, IllegalValue,
+                         "malformed write of " + std::to_string(count) + " registers");
     std::vector<std::uint16_t> values;
     for (int i = 0; i < count; ++i) values.push_back(word(request, 6 + 2 * i));
     return write(first, values, now, Bytes(request.begin(), request.begin() + 5));
 }
 
-Answer Module::write(std::uint16_t first, const std::vector<std::uint16_t>& values, TimePoint now, Bytes reply) {
+Answer Module::write(std::uint16_t first, const std::vector<std::uint16_t>& values, TimePoint now,
+                     Bytes reply) {
     const std::uint8_t function = reply[0];
     std::vector<const Register*> targets;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int address = first + static_cast<int>(i);
         const Register* r = address <= 0xFFFF ? find(static_cast<std::uint16_t>(address)) : nullptr;
-        if (!r || !r->check) return exception(function, IllegalAddress, "register " + hex4(address) + " cannot be written");
+        if (!r || !r->check)
+            return exception(function, IllegalAddress, "register " + hex4(address) + " cannot be written");
         targets.push_back(r);
     }
     for (std::size_t i = 0; i < values.size(); ++i) {

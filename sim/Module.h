@@ -30,7 +30,7 @@ struct Answer {
 };
 
 class Module {
-public:
+  public:
     static constexpr auto ResetWindow = std::chrono::seconds(2);
 
     Module(const ModuleSetup& setup, TimePoint powerOn);
@@ -49,7 +49,7 @@ public:
     Answer answer(const Bytes& request, TimePoint now);
     void apply(AfterReply after, TimePoint now);
 
-private:
+  private:
     // A run of registers with one meaning, e.g. the eight channel offsets.
     struct Register;
     enum class Verdict { Accept, Refuse, TooLate };

@@ -3,6 +3,7 @@
 #include <BuildSettings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -38,20 +39,21 @@ std::optional<T> parseWhole(std::string_view text) {
 
 // "23.5", "-3", "+0.5": degrees with at most one decimal, as tenths.
 std::optional<std::int16_t> parseTenths(std::string_view text) {
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    int sign = 1;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        sign = text[0] == '-' ? -1 : 1;
+        text.remove_prefix(1);
+    }
     const std::size_t point = text.find('.');
-    std::string_view whole = text.substr(0, point);
-    std::string_view tenth = point == std::string_view::npos ? "0" : text.substr(point + 1);
-    if (whole.empty() || tenth.size() != 1 || whole.find_first_not_of("0123456789") != std::string_view::npos ||
-        !std::isdigit(static_cast<unsigned char>(tenth[0])))
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view tenth = point == std::string_view::npos ? "0" : text.substr(point + 1);
+    const auto degrees = whole.size() <= 5 ? parseWhole<unsigned>(whole) : std::nullopt;
+    const auto tenths = tenth.size() == 1 ? parseWhole<unsigned>(tenth) : std::nullopt;
+    if (!degrees || !tenths) return std::nullopt;
+    const int value = sign * static_cast<int>(*degrees * 10 + *tenths);
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
-    const auto degrees = parseWhole<long>(whole.substr(0, std::min<std::size_t>(whole.size(), 6)));
-    if (!degrees || whole.size() > 6) return std::nullopt;
-    const long tenths = (*degrees * 10 + (tenth[0] - '0')) * (negative ? -1 : 1);
-    if (tenths < std::numeric_limits<std::int16_t>::min() || tenths > std::numeric_limits<std::int16_t>::max())
-        return std::nullopt;
-    return static_cast<std::int16_t>(tenths);
+    return static_cast<std::int16_t>(value);
 }
 
 template <std::size_t N>
@@ -73,7 +75,8 @@ std::array<T, Sensors::Channels> perChannel(std::string_view option, std::string
     for (std::size_t i = 0; i < values.size(); ++i) {
         const std::string_view item = items[items.size() == 1 ? 0 : i];
         const auto value = parse(item);
-        if (!value) throw UsageError(std::string(option) + ": '" + std::string(item) + "' is not a valid value");
+        if (!value)
+            throw UsageError(std::string(option) + ": '" + std::string(item) + "' is not a valid value");
         values[i] = *value;
     }
     return values;
@@ -123,7 +126,8 @@ const OptionSpec Specs[] = {
     {"--no-pacing", false, [](Options& o, std::string_view, std::string_view) { o.pacing = false; }},
     {"--types", true,
      [](Options& o, std::string_view n, std::string_view v) {
-         o.module.types = perChannel<std::uint16_t>(n, v, [](std::string_view t) { return findIn(TypeList, t); });
+         o.module.types =
+             perChannel<std::uint16_t>(n, v, [](std::string_view t) { return findIn(TypeList, t); });
      }},
     {"--offsets", true,
      [](Options& o, std::string_view n, std::string_view v) {
@@ -173,7 +177,8 @@ Options parseOptions(std::span<const char* const> arguments) {
         std::string_view argument = arguments[i];
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        const auto spec = std::find_if(std::begin(Specs), std::end(Specs), [&](const OptionSpec& s) { return name == s.name; });
+        const auto spec = std::find_if(std::begin(Specs), std::end(Specs),
+                                       [&](const OptionSpec& s) { return name == s.name; });
         if (spec == std::end(Specs)) throw UsageError("unknown option '" + std::string(argument) + "'");
         std::string_view value;
         if (equals != std::string_view::npos) {
@@ -185,7 +190,8 @@ Options parseOptions(std::span<const char* const> arguments) {
         }
         spec->handle(options, name, value);
     }
-    if (!options.link.empty() && !options.device.empty()) throw UsageError("--link goes with a pseudo-terminal, not with --device");
+    if (!options.link.empty() && !options.device.empty())
+        throw UsageError("--link goes with a pseudo-terminal, not with --device");
     return options;
 }
 
@@ -240,8 +246,10 @@ The module:
   requests it cannot parse and requests sent at another speed or number of stop bits than its own
   get no reply; a pseudo-terminal shows the client's speed and stop bits but not its parity.
   A new station address, baud rate, stop bits or parity takes effect at the next power-up: write
-  )" + restart + R"( to register 0x0025 (restart) or use "power-cycle".
-  Within 2 s after power-up, )" + reset + R"( written to register 0x0109 (communication reset) returns it,
+  )" + restart +
+           R"( to register 0x0025 (restart) or use "power-cycle".
+  Within 2 s after power-up, )" +
+           reset + R"( written to register 0x0109 (communication reset) returns it,
   once the echo has gone out, to 9600 bit/s 8N1 and station 1; later it is ignored.
 
 Registers (hexadecimal):

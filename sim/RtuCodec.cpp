@@ -88,7 +88,8 @@ RtuCodec::Request RtuCodec::parse(const Bytes& frame) {
 Bytes RtuCodec::frame(std::uint8_t station, const Bytes& pdu) {
     Bytes raw{station};
     raw.insert(raw.end(), pdu.begin(), pdu.end());
-    check(modbus_send_raw_request(context_, raw.data(), static_cast<int>(raw.size())) > 0, "modbus_send_raw_request");
+    check(modbus_send_raw_request(context_, raw.data(), static_cast<int>(raw.size())) > 0,
+          "modbus_send_raw_request");
     return drain(ends_[1]);
 }
 

@@ -12,7 +12,7 @@ struct _modbus;
 namespace sim {
 
 class RtuCodec {
-public:
+  public:
     RtuCodec();
     ~RtuCodec();
     RtuCodec(const RtuCodec&) = delete;
@@ -32,7 +32,7 @@ public:
     // The reply frame of `station`: address, PDU and CRC.
     Bytes frame(std::uint8_t station, const Bytes& pdu);
 
-private:
+  private:
     Bytes drain(int fd);
 
     _modbus* context_ = nullptr;

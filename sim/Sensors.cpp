@@ -10,7 +10,8 @@ Sensors::Sensors(std::uint32_t seed, TimePoint start) : random_(seed), start_(st
     for (int i = 0; i < Count; ++i) {
         Sensor& sensor = sensors_[i];
         // Channels start between 20.0 and 29.9 °C, the module's own sensor between 30.0 and 34.9 °C.
-        sensor.base = i == Own ? 300 + static_cast<int>(random_() % 50) : 200 + static_cast<int>(random_() % 100);
+        sensor.base =
+            i == Own ? 300 + static_cast<int>(random_() % 50) : 200 + static_cast<int>(random_() % 100);
         sensor.value = sensor.base;
     }
 }

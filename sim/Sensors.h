@@ -14,7 +14,7 @@ using TimePoint = Clock::time_point;
 // and stays within 2 °C of a base temperature drawn at start. The drift is a function of the seed and
 // of the time since start alone, so a seed repeats a run.
 class Sensors {
-public:
+  public:
     static constexpr int Channels = 8;
     static constexpr int Own = 8;  // the module's own sensor
     static constexpr int Count = 9;
@@ -29,7 +29,7 @@ public:
     // FaultValue while the sensor has failed.
     std::int16_t reading(int sensor, TimePoint now);
 
-private:
+  private:
     struct Sensor {
         int base = 0;
         int value = 0;

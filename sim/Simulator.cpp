@@ -1,7 +1,6 @@
 #include "Simulator.h"
 
 #include <fcntl.h>
-#include <modbus/modbus.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -25,9 +24,10 @@ extern "C" void onSignal(int number) {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a byte on a pipe that the event loop polls.
 class SignalPipe {
-public:
+  public:
     SignalPipe() {
-        if (::pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+        if (::pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe");
         signalWriteEnd = ends_[1];
         struct sigaction action {};
         action.sa_handler = onSignal;
@@ -48,7 +48,7 @@ public:
         return ::read(ends_[0], &byte, 1) == 1 ? byte : 0;
     }
 
-private:
+  private:
     int ends_[2];
 };
 
@@ -65,6 +65,14 @@ std::string hex4(unsigned value) {
 }
 
 }  // namespace
+
+void Simulator::Burst::add(const Bytes& chunk, TimePoint at) {
+    if (chunk.empty()) return;
+    const std::size_t room = Kept - bytes.size();
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<long>(std::min(room, chunk.size())));
+    size += chunk.size();
+    last = at;
+}
 
 Simulator::Simulator(const Options& options)
     : start_(Clock::now()),
@@ -95,17 +103,17 @@ int Simulator::run() {
     log_.line(start_, "power-up on " + line_.path() + ": " + describe(module_.active()) + ", identifier " +
                           hex4(module_.identifier()) + ", seed " + std::to_string(seed_));
 
-    Bytes burst;            // the frame being received, kept up to one byte over the longest frame
-    std::size_t size = 0;   // bytes in it, all counted
-    TimePoint lastByte{};
+    Burst burst;
     for (;;) {
         int timeout = -1;
-        if (size > 0) {
-            const auto left = lastByte + frameGap(module_.active()) - Clock::now();
-            timeout = static_cast<int>(std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        if (!burst.empty()) {
+            const auto left = burst.last + frameGap(module_.active()) - Clock::now();
+            timeout = static_cast<int>(
+                std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         }
         pollfd fds[] = {{signals.fd(), POLLIN, 0}, {line_.fd(), POLLIN, 0}, {commands_ ? 0 : -1, POLLIN, 0}};
-        if (::poll(fds, 3, timeout) < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
+        if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "poll");
         const TimePoint now = Clock::now();
 
         if (fds[0].revents != 0) {
@@ -119,15 +127,11 @@ int Simulator::run() {
                 log_.error(line_.path() + ": the line is gone");
                 return 1;
             }
-            if (!chunk.empty()) lastByte = now;
-            size += chunk.size();
-            chunk.resize(std::min(chunk.size(), MODBUS_RTU_MAX_ADU_LENGTH + 1 - std::min(burst.size(), std::size_t{MODBUS_RTU_MAX_ADU_LENGTH + 1})));
-            burst.insert(burst.end(), chunk.begin(), chunk.end());
+            burst.add(chunk, now);
         }
-        if (size > 0 && now - lastByte >= frameGap(module_.active())) {
-            handle(burst, size, lastByte);
-            burst.clear();
-            size = 0;
+        if (!burst.empty() && now - burst.last >= frameGap(module_.active())) {
+            handle(burst);
+            burst = {};
         }
     }
 }
@@ -180,23 +184,24 @@ bool Simulator::execute(const std::string& command) {
     return true;
 }
 
-void Simulator::handle(const Bytes& burst, std::size_t size, TimePoint at) {
-    if (size > MODBUS_RTU_MAX_ADU_LENGTH) {
-        log_.line(at, "rx " + std::to_string(size) + " bytes, longer than any frame -- no reply");
+void Simulator::handle(const Burst& burst) {
+    const TimePoint at = burst.last;
+    if (burst.size > Burst::LongestFrame) {
+        log_.line(at, "rx " + std::to_string(burst.size) + " bytes, longer than any frame -- no reply");
         return;
     }
     std::string why = line_.mismatch(module_.active());
     RtuCodec::Request request;
     if (why.empty()) {
-        request = codec_.parse(burst);
+        request = codec_.parse(burst.bytes);
         why = request.error;
     }
     if (!why.empty()) {
-        log_.line(at, "rx " + hex(burst) + " -- no reply: " + why);
+        log_.line(at, "rx " + hex(burst.bytes) + " -- no reply: " + why);
         return;
     }
     const Answer answer = module_.answer(request.pdu, at);
-    log_.line(at, "rx " + hex(burst) + (answer.note.empty() ? "" : " -- " + answer.note));
+    log_.line(at, "rx " + hex(burst.bytes) + (answer.note.empty() ? "" : " -- " + answer.note));
     if (!answer.pdu) return;
     const Bytes reply = codec_.frame(static_cast<std::uint8_t>(module_.active().station), *answer.pdu);
     log_.line(Clock::now(), "tx " + hex(reply));
@@ -206,13 +211,16 @@ void Simulator::handle(const Bytes& burst, std::size_t size, TimePoint at) {
 }
 
 void Simulator::apply(AfterReply after) {
+    if (after == AfterReply::Nothing) return;
     const TimePoint now = Clock::now();
     module_.apply(after, now);
     codec_.setStation(static_cast<std::uint8_t>(module_.active().station));
     line_.follow(module_.active());
     if (after == AfterReply::PowerCycle)
-        log_.line(now, "power-up: " + describe(module_.active()) + ", identifier " + hex4(module_.identifier()));
-    if (after == AfterReply::CommReset) log_.line(now, "communication reset: " + describe(module_.active()));
+        log_.line(now,
+                  "power-up: " + describe(module_.active()) + ", identifier " + hex4(module_.identifier()));
+    else
+        log_.line(now, "communication reset: " + describe(module_.active()));
 }
 
 }  // namespace sim

@@ -12,16 +12,26 @@
 namespace sim {
 
 class Simulator {
-public:
+  public:
     explicit Simulator(const Options& options);
     // Runs until a signal, "quit" or the end of standard input: 0; or until the line fails: 1.
     int run();
 
-private:
+  private:
     // Whether to go on.
     bool readCommands();
     bool execute(const std::string& command);
-    void handle(const Bytes& burst, std::size_t size, TimePoint at);
+    // The bytes of one frame as they arrive: all counted, kept up to one more than the longest frame.
+    struct Burst {
+        static constexpr std::size_t LongestFrame = 256;  // bytes of a Modbus RTU frame at most
+        static constexpr std::size_t Kept = LongestFrame + 1;
+        Bytes bytes;
+        std::size_t size = 0;
+        TimePoint last{};  // when the last byte came
+        bool empty() const { return size == 0; }
+        void add(const Bytes& chunk, TimePoint at);
+    };
+    void handle(const Burst& burst);
     void apply(AfterReply after);
 
     const TimePoint start_;

@@ -1,9 +1,8 @@
-#include "Module.h"
-
 #include <BuildSettings.h>
 #include <gtest/gtest.h>
 
 #include "Log.h"
+#include "Module.h"
 
 namespace sim {
 namespace {
@@ -15,17 +14,25 @@ const TimePoint PowerOn{};
 std::uint8_t hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
 std::uint8_t lo(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
 
-Bytes read(std::uint16_t first, std::uint16_t count) { return {0x03, hi(first), lo(first), hi(count), lo(count)}; }
-Bytes writeOne(std::uint16_t address, std::uint16_t value) { return {0x06, hi(address), lo(address), hi(value), lo(value)}; }
+Bytes read(std::uint16_t first, std::uint16_t count) {
+    return {0x03, hi(first), lo(first), hi(count), lo(count)};
+}
+Bytes writeOne(std::uint16_t address, std::uint16_t value) {
+    return {0x06, hi(address), lo(address), hi(value), lo(value)};
+}
 Bytes writeMany(std::uint16_t first, const std::vector<std::uint16_t>& values) {
-    Bytes pdu{0x10, hi(first), lo(first), 0, static_cast<std::uint8_t>(values.size()),
+    Bytes pdu{0x10,
+              hi(first),
+              lo(first),
+              0,
+              static_cast<std::uint8_t>(values.size()),
               static_cast<std::uint8_t>(2 * values.size())};
     for (std::uint16_t v : values) pdu.insert(pdu.end(), {hi(v), lo(v)});
     return pdu;
 }
 
 class ModuleTest : public ::testing::Test {
-protected:
+  protected:
     ModuleTest() : module_(setup(), PowerOn) {
         for (int channel = 0; channel < Sensors::Channels; ++channel)
             module_.sensors().fix(channel, static_cast<std::int16_t>(200 + channel));
@@ -42,9 +49,11 @@ protected:
     // The register values of a read, or an empty vector when the reply is not a regular one.
     std::vector<std::uint16_t> values(std::uint16_t first, std::uint16_t count, TimePoint now = PowerOn) {
         const Answer a = module_.answer(read(first, count), now);
-        if (!a.pdu || a.pdu->size() != 2u + 2 * count || (*a.pdu)[0] != 0x03 || (*a.pdu)[1] != 2 * count) return {};
+        if (!a.pdu || a.pdu->size() != 2u + 2 * count || (*a.pdu)[0] != 0x03 || (*a.pdu)[1] != 2 * count)
+            return {};
         std::vector<std::uint16_t> v;
-        for (int i = 0; i < count; ++i) v.push_back(static_cast<std::uint16_t>((*a.pdu)[2 + 2 * i] << 8 | (*a.pdu)[3 + 2 * i]));
+        for (int i = 0; i < count; ++i)
+            v.push_back(static_cast<std::uint16_t>((*a.pdu)[2 + 2 * i] << 8 | (*a.pdu)[3 + 2 * i]));
         return v;
     }
     Bytes reply(const Bytes& request, TimePoint now = PowerOn) {
@@ -105,34 +114,35 @@ TEST_P(ModuleRefusal, AnswersAnException) { EXPECT_EQ(reply(GetParam().request),
 
 INSTANTIATE_TEST_SUITE_P(
     Exceptions, ModuleRefusal,
-    ::testing::Values(
-        Refusal{"read input registers", {0x04, 0x00, 0x28, 0x00, 0x01}, {0x84, 0x01}},
-        Refusal{"write single coil", {0x05, 0x00, 0x01, 0xFF, 0x00}, {0x85, 0x01}},
-        Refusal{"register 0x0100", read(0x0100, 1), {0x83, 0x02}},
-        Refusal{"block into a hole", read(0x0021, 4), {0x83, 0x02}},
-        Refusal{"block past the offsets", read(0x01F4, 9), {0x83, 0x02}},
-        Refusal{"last register", read(0xFFFF, 2), {0x83, 0x02}},
-        Refusal{"write-only restart", read(0x0025, 1), {0x83, 0x02}},
-        Refusal{"write-only reset", read(0x0109, 1), {0x83, 0x02}},
-        Refusal{"no registers", read(0x0028, 0), {0x83, 0x03}},
-        Refusal{"126 registers", read(0x0028, 126), {0x83, 0x03}},
-        Refusal{"read-only temperature", writeOne(0x0028, 1), {0x86, 0x02}},
-        Refusal{"read-only identifier", writeOne(0x0021, 1), {0x86, 0x02}},
-        Refusal{"reserved register", writeOne(0x0000, 1), {0x86, 0x02}},
-        Refusal{"type 8", writeOne(0x0258, 8), {0x86, 0x03}},
-        Refusal{"type 0x00FF", writeOne(0x025A, 0x00FF), {0x86, 0x03}},
-        Refusal{"station 0", writeOne(0x0001, 0), {0x86, 0x03}},
-        Refusal{"station 248", writeOne(0x0001, 248), {0x86, 0x03}},
-        Refusal{"baud code 0", writeOne(0x0003, 0), {0x86, 0x03}},
-        Refusal{"baud code 1", writeOne(0x0003, 1), {0x86, 0x03}},
-        Refusal{"baud code 8 (43000)", writeOne(0x0003, 8), {0x86, 0x03}},
-        Refusal{"baud code 12", writeOne(0x0003, 12), {0x86, 0x03}},
-        Refusal{"stop-bit code 3", writeOne(0x0022, 3), {0x86, 0x03}},
-        Refusal{"parity code 3", writeOne(0x0023, 3), {0x86, 0x03}},
-        Refusal{"wrong restart code", writeOne(0x0025, build::RestartCode ^ 1), {0x86, 0x03}},
-        Refusal{"wrong reset code", writeOne(0x0109, build::ResetCode ^ 1), {0x86, 0x03}},
-        Refusal{"byte count not twice the count", {0x10, 0x02, 0x58, 0x00, 0x02, 0x02, 0x00, 0x01}, {0x90, 0x03}},
-        Refusal{"many into a hole", writeMany(0x0022, {0, 0, 0}), {0x90, 0x02}}),
+    ::testing::Values(Refusal{"read input registers", {0x04, 0x00, 0x28, 0x00, 0x01}, {0x84, 0x01}},
+                      Refusal{"write single coil", {0x05, 0x00, 0x01, 0xFF, 0x00}, {0x85, 0x01}},
+                      Refusal{"register 0x0100", read(0x0100, 1), {0x83, 0x02}},
+                      Refusal{"block into a hole", read(0x0021, 4), {0x83, 0x02}},
+                      Refusal{"block past the offsets", read(0x01F4, 9), {0x83, 0x02}},
+                      Refusal{"last register", read(0xFFFF, 2), {0x83, 0x02}},
+                      Refusal{"write-only restart", read(0x0025, 1), {0x83, 0x02}},
+                      Refusal{"write-only reset", read(0x0109, 1), {0x83, 0x02}},
+                      Refusal{"no registers", read(0x0028, 0), {0x83, 0x03}},
+                      Refusal{"126 registers", read(0x0028, 126), {0x83, 0x03}},
+                      Refusal{"read-only temperature", writeOne(0x0028, 1), {0x86, 0x02}},
+                      Refusal{"read-only identifier", writeOne(0x0021, 1), {0x86, 0x02}},
+                      Refusal{"reserved register", writeOne(0x0000, 1), {0x86, 0x02}},
+                      Refusal{"type 8", writeOne(0x0258, 8), {0x86, 0x03}},
+                      Refusal{"type 0x00FF", writeOne(0x025A, 0x00FF), {0x86, 0x03}},
+                      Refusal{"station 0", writeOne(0x0001, 0), {0x86, 0x03}},
+                      Refusal{"station 248", writeOne(0x0001, 248), {0x86, 0x03}},
+                      Refusal{"baud code 0", writeOne(0x0003, 0), {0x86, 0x03}},
+                      Refusal{"baud code 1", writeOne(0x0003, 1), {0x86, 0x03}},
+                      Refusal{"baud code 8 (43000)", writeOne(0x0003, 8), {0x86, 0x03}},
+                      Refusal{"baud code 12", writeOne(0x0003, 12), {0x86, 0x03}},
+                      Refusal{"stop-bit code 3", writeOne(0x0022, 3), {0x86, 0x03}},
+                      Refusal{"parity code 3", writeOne(0x0023, 3), {0x86, 0x03}},
+                      Refusal{"wrong restart code", writeOne(0x0025, build::RestartCode ^ 1), {0x86, 0x03}},
+                      Refusal{"wrong reset code", writeOne(0x0109, build::ResetCode ^ 1), {0x86, 0x03}},
+                      Refusal{"byte count not twice the count",
+                              {0x10, 0x02, 0x58, 0x00, 0x02, 0x02, 0x00, 0x01},
+                              {0x90, 0x03}},
+                      Refusal{"many into a hole", writeMany(0x0022, {0, 0, 0}), {0x90, 0x02}}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -147,7 +157,8 @@ TEST_F(ModuleTest, RefusedMultipleWriteChangesNothing) {
 
 TEST_F(ModuleTest, LineSettingsAndStationTakeEffectAtTheNextPowerUp) {
     const CommSettings before = module_.active();
-    for (const Bytes& w : {writeOne(0x0001, 9), writeOne(0x0003, 11), writeOne(0x0022, 0), writeOne(0x0023, 2)})
+    for (const Bytes& w :
+         {writeOne(0x0001, 9), writeOne(0x0003, 11), writeOne(0x0022, 0), writeOne(0x0023, 2)})
         ASSERT_EQ(reply(w), w);
     EXPECT_EQ(values(0x0000, 5), (std::vector<std::uint16_t>{0, 9, 0, 11, 0}));
     EXPECT_EQ(module_.active(), before);
@@ -199,7 +210,8 @@ TEST(Module, IdentifiersRepeatWithTheSeed) {
         ofA.push_back(a.identifier());
         ofB.push_back(b.identifier());
         ofC.push_back(c.identifier());
-        for (Module* m : {&a, &b, &c}) m->apply(AfterReply::PowerCycle, PowerOn + milliseconds(1000 * (i + 1)));
+        for (Module* m : {&a, &b, &c})
+            m->apply(AfterReply::PowerCycle, PowerOn + milliseconds(1000 * (i + 1)));
     }
     EXPECT_EQ(ofA, ofB);
     EXPECT_NE(ofA, ofC);

@@ -1,6 +1,6 @@
-#include "Options.h"
-
 #include <gtest/gtest.h>
+
+#include "Options.h"
 
 namespace sim {
 namespace {
@@ -22,13 +22,34 @@ TEST(Options, DefaultsAreTheFactorySettings) {
 }
 
 TEST(Options, SetLineRegistersAndSensors) {
-    const Options o = parse({"--baud", "115200", "--parity=even", "--stop-bits", "1.5", "--address", "247", "--types",
-                             "k,J,R,S,T,E,B,n", "--offsets", "-12.8", "--temps", "23.5,-3.2,25,0,0.5,-0.5,3276.7,-3276.8",
-                             "--module-temp", "+31", "--fail", "2,module,8", "--seed", "4294967295", "--no-pacing",
-                             "--quiet", "--no-stdin", "--link", "/tmp/x"});
+    const Options o = parse({"--baud",
+                             "115200",
+                             "--parity=even",
+                             "--stop-bits",
+                             "1.5",
+                             "--address",
+                             "247",
+                             "--types",
+                             "k,J,R,S,T,E,B,n",
+                             "--offsets",
+                             "-12.8",
+                             "--temps",
+                             "23.5,-3.2,25,0,0.5,-0.5,3276.7,-3276.8",
+                             "--module-temp",
+                             "+31",
+                             "--fail",
+                             "2,module,8",
+                             "--seed",
+                             "4294967295",
+                             "--no-pacing",
+                             "--quiet",
+                             "--no-stdin",
+                             "--link",
+                             "/tmp/x"});
     EXPECT_EQ(o.module.comm, (CommSettings{247, 11, 1, 2}));
     EXPECT_EQ(o.module.types, (std::array<std::uint16_t, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(o.module.offsets, (std::array<std::int16_t, 8>{-128, -128, -128, -128, -128, -128, -128, -128}));
+    EXPECT_EQ(o.module.offsets,
+              (std::array<std::int16_t, 8>{-128, -128, -128, -128, -128, -128, -128, -128}));
     const std::array<std::optional<std::int16_t>, 9> fixed{235, -32, 250, 0, 5, -5, 32767, -32768, 310};
     EXPECT_EQ(o.fixed, fixed);
     EXPECT_EQ(o.failed.to_string(), "110000010");

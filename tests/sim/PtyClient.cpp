@@ -29,11 +29,20 @@ PtyClient::~PtyClient() { ::close(fd_); }
 void PtyClient::setLine(int baud, bool twoStopBits) {
     speed_t speed;
     switch (baud) {
-        case 1200: speed = B1200; break;
-        case 9600: speed = B9600; break;
-        case 19200: speed = B19200; break;
-        case 38400: speed = B38400; break;
-        default: throw std::invalid_argument("PtyClient: no speed constant for " + std::to_string(baud));
+        case 1200:
+            speed = B1200;
+            break;
+        case 9600:
+            speed = B9600;
+            break;
+        case 19200:
+            speed = B19200;
+            break;
+        case 38400:
+            speed = B38400;
+            break;
+        default:
+            throw std::invalid_argument("PtyClient: no speed constant for " + std::to_string(baud));
     }
     termios t{};
     ::tcgetattr(fd_, &t);

@@ -13,7 +13,7 @@ using Frame = std::vector<std::uint8_t>;
 Frame withCrc(Frame frame);
 
 class PtyClient {
-public:
+  public:
     using Duration = std::chrono::milliseconds;
 
     // Opens `device` at `baud`, eight data bits, no parity and one or two stop bits.
@@ -36,6 +36,6 @@ public:
     // As receive, with the moment each byte was read.
     std::vector<Timed> receiveTimed(Duration timeout = Duration(2000), Duration silence = Duration(100));
 
-private:
+  private:
     int fd_ = -1;
 };

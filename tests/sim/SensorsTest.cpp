@@ -1,8 +1,8 @@
-#include "Sensors.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "Sensors.h"
 
 namespace sim {
 namespace {
@@ -18,7 +18,8 @@ using Courses = std::array<std::vector<std::int16_t>, Sensors::Count>;
 Courses courses(Sensors& sensors, int seconds) {
     Courses values;
     for (int s = 0; s <= seconds; ++s)
-        for (int sensor = 0; sensor < Sensors::Count; ++sensor) values[sensor].push_back(sensors.reading(sensor, at(s)));
+        for (int sensor = 0; sensor < Sensors::Count; ++sensor)
+            values[sensor].push_back(sensors.reading(sensor, at(s)));
     return values;
 }
 
@@ -55,7 +56,8 @@ TEST(Sensors, FixedSensorStaysAndLeavesTheOthersAlone) {
     fixed.fix(2, -32);
     const Courses withFixed = courses(fixed, 200), allFree = courses(free, 200);
     EXPECT_EQ(withFixed[2], std::vector<std::int16_t>(201, -32));
-    for (int sensor : {0, 1, 3, 4, 5, 6, 7, Sensors::Own}) EXPECT_EQ(withFixed[sensor], allFree[sensor]) << sensor;
+    for (int sensor : {0, 1, 3, 4, 5, 6, 7, Sensors::Own})
+        EXPECT_EQ(withFixed[sensor], allFree[sensor]) << sensor;
 }
 
 TEST(Sensors, FailedSensorReadsTheFaultValueUntilMended) {

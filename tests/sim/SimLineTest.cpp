@@ -48,7 +48,8 @@ Outcome run(const std::string& command) {
 // mbpoll on the module's device: station 1, registers counted from 0, one poll; with values, a write
 // (mbpoll takes 16-bit registers as unsigned).
 Outcome mbpoll(const SimProcess& sim, const std::string& options, const std::string& writeValues = "") {
-    return run("mbpoll -m rtu -b 9600 -P none -a 1 -0 -1 -o 1 " + options + " " + sim.device() + " " + writeValues);
+    return run("mbpoll -m rtu -b 9600 -P none -a 1 -0 -1 -o 1 " + options + " " + sim.device() + " " +
+               writeValues);
 }
 
 // The values mbpoll printed, by register: "[40]: 	65504 (-32)" gives 40 -> -32.
@@ -64,22 +65,25 @@ TEST(SimWithMbpoll, ReadsTheEightTemperatures) {
     SimProcess sim({"--temps", "23.5,-3.2,25,0,0.5,-0.5,100,1000.1"});
     const Outcome polled = mbpoll(sim, "-r 40 -c 8");
     ASSERT_EQ(polled.status, 0) << polled.output;
-    EXPECT_EQ(values(polled), (std::map<int, int>{{40, 235}, {41, -32}, {42, 250}, {43, 0}, {44, 5}, {45, -5},
-                                                  {46, 1000}, {47, 10001}}));
+    EXPECT_EQ(values(polled),
+              (std::map<int, int>{
+                  {40, 235}, {41, -32}, {42, 250}, {43, 0}, {44, 5}, {45, -5}, {46, 1000}, {47, 10001}}));
 }
 
 TEST(SimWithMbpoll, TypeAndOffsetAreWrittenAndReadBackAndTheOffsetShowsInTheTemperature) {
     SimProcess sim({"--temps", "20"});
     ASSERT_EQ(mbpoll(sim, "-r 602", "6").status, 0);      // channel 3: E
     ASSERT_EQ(mbpoll(sim, "-r 502", "65521").status, 0);  // channel 3: -1.5 °C
-    EXPECT_EQ(values(mbpoll(sim, "-r 600 -c 8")), (std::map<int, int>{{600, 0}, {601, 0}, {602, 6}, {603, 0},
-                                                                      {604, 0}, {605, 0}, {606, 0}, {607, 0}}));
+    EXPECT_EQ(
+        values(mbpoll(sim, "-r 600 -c 8")),
+        (std::map<int, int>{{600, 0}, {601, 0}, {602, 6}, {603, 0}, {604, 0}, {605, 0}, {606, 0}, {607, 0}}));
     EXPECT_EQ(values(mbpoll(sim, "-r 502")), (std::map<int, int>{{502, -15}}));
     EXPECT_EQ(values(mbpoll(sim, "-r 41 -c 3")), (std::map<int, int>{{41, 200}, {42, 185}, {43, 200}}));
     // Eight offsets at once (function 16).
     ASSERT_EQ(mbpoll(sim, "-r 500", "1 2 3 4 5 6 7 65528").status, 0);
-    EXPECT_EQ(values(mbpoll(sim, "-r 40 -c 8")), (std::map<int, int>{{40, 201}, {41, 202}, {42, 203}, {43, 204},
-                                                                     {44, 205}, {45, 206}, {46, 207}, {47, 192}}));
+    EXPECT_EQ(values(mbpoll(sim, "-r 40 -c 8")),
+              (std::map<int, int>{
+                  {40, 201}, {41, 202}, {42, 203}, {43, 204}, {44, 205}, {45, 206}, {46, 207}, {47, 192}}));
 }
 
 TEST(SimWithMbpoll, RefusedValueIsAnExceptionAndChangesNothing) {
@@ -123,6 +127,9 @@ TEST(SimOnRawFrames, RequestItCannotParseGetsNoReplyButALogLine) {
     EXPECT_TRUE(sim.waitForLog("rx 01 03 00 28 00 01 04 FD -- no reply: Invalid CRC"));
     EXPECT_EQ(client.ask(Frame{0x01, 0x03, 0x00}, 500ms), Frame{});
     EXPECT_TRUE(sim.waitForLog("incomplete frame"));
+    EXPECT_EQ(client.ask(Frame(4000, 0x01), 500ms), Frame{});
+    EXPECT_TRUE(sim.waitForLog("rx 4000 bytes, longer than any frame -- no reply"));
+    EXPECT_EQ(client.ask(read(1, 0x0001, 1)), withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
 }
 
 struct LineCase {
@@ -155,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"SlowerClient", {"--baud", "19200"}, 9600, false, false},
                       LineCase{"ClientWithTwoStopBits", {}, 9600, true, false},
                       LineCase{"ModuleWithTwoStopBits", {"--stop-bits", "2"}, 9600, false, false},
-                      LineCase{"BothWithTwoStopBits", {"--stop-bits", "2", "--baud", "38400"}, 38400, true, true},
+                      LineCase{
+                          "BothWithTwoStopBits", {"--stop-bits", "2", "--baud", "38400"}, 38400, true, true},
                       LineCase{"OneAndAHalfTakesTwo", {"--stop-bits", "1.5"}, 9600, true, true},
                       LineCase{"ParityIsNotSeenOnAPty", {"--parity", "even"}, 9600, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -199,10 +207,12 @@ TEST(SimOnRawFrames, CommunicationResetLaterThanTwoSecondsIsIgnored) {
 TEST(SimOnRawFrames, ChannelsFailAndMendOnCommand) {
     SimProcess sim({"--temps", "22.2", "--fail", "3"});
     PtyClient client(sim.device(), 9600);
-    EXPECT_EQ(client.ask(read(1, 0x0029, 3)), withCrc({0x01, 0x03, 0x06, 0x00, 0xDE, 0xF8, 0x00, 0x00, 0xDE}));
+    EXPECT_EQ(client.ask(read(1, 0x0029, 3)),
+              withCrc({0x01, 0x03, 0x06, 0x00, 0xDE, 0xF8, 0x00, 0x00, 0xDE}));
     sim.fail(2);
     sim.mend(3);
-    EXPECT_EQ(client.ask(read(1, 0x0029, 3)), withCrc({0x01, 0x03, 0x06, 0xF8, 0x00, 0x00, 0xDE, 0x00, 0xDE}));
+    EXPECT_EQ(client.ask(read(1, 0x0029, 3)),
+              withCrc({0x01, 0x03, 0x06, 0xF8, 0x00, 0x00, 0xDE, 0x00, 0xDE}));
     sim.command("fail module");
     ASSERT_TRUE(sim.waitForLog("module sensor failed"));
     EXPECT_EQ(client.ask(read(1, 0x0005, 1)), withCrc({0x01, 0x03, 0x02, 0xF8, 0x00}));
@@ -279,9 +289,9 @@ TEST(SimProcessLife, WrongOptionsExitWithStatus2AndSayWhy) {
 TEST(SimProcessLife, HelpDescribesTheOptionsAndCommands) {
     const Outcome help = run(SimProcess::binary() + " --help");
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--link", "--device", "--baud", "--parity", "--stop-bits", "--address", "--no-pacing",
-                             "--types", "--offsets", "--temps", "--module-temp", "--fail", "--seed", "--quiet",
-                             "--no-stdin", "fail N", "mend N", "power-cycle", "quit"})
+    for (const char* word : {"--link", "--device", "--baud", "--parity", "--stop-bits", "--address",
+                             "--no-pacing", "--types", "--offsets", "--temps", "--module-temp", "--fail",
+                             "--seed", "--quiet", "--no-stdin", "fail N", "mend N", "power-cycle", "quit"})
         EXPECT_NE(help.output.find(word), std::string::npos) << word;
 }
 

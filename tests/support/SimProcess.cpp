@@ -106,12 +106,14 @@ std::string SimProcess::log() const {
 
 bool SimProcess::waitForLog(const std::string& text, Duration timeout, std::size_t from) const {
     std::unique_lock lock(mutex_);
-    return logGrew_.wait_for(lock, timeout, [&] { return from <= log_.size() && log_.find(text, from) != std::string::npos; });
+    return logGrew_.wait_for(
+        lock, timeout, [&] { return from <= log_.size() && log_.find(text, from) != std::string::npos; });
 }
 
 void SimProcess::command(const std::string& line) {
     const std::string text = line + "\n";
-    if (input_ < 0 || ::send(input_, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
+    if (input_ < 0 ||
+        ::send(input_, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
         throw std::runtime_error("SimProcess: cannot send the command '" + line + "'");
 }
 

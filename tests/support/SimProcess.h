@@ -12,7 +12,7 @@
 #include <vector>
 
 class SimProcess {
-public:
+  public:
     using Duration = std::chrono::milliseconds;
 
     // Starts tmx810-sim and waits for its device; throws std::runtime_error, with its log, when it
@@ -50,13 +50,14 @@ public:
     // SIGTERM, then SIGKILL when it has not exited after 5 s; returns the exit status as waitForExit.
     int stop();
 
-private:
+  private:
     void commandAndWait(const std::string& line, const std::string& logged);
     void readLog();
 
     pid_t pid_ = -1;
     std::optional<int> status_;
-    int input_ = -1;   // its standard input: a socket, so a write after its exit fails instead of raising SIGPIPE
+    int input_ =
+        -1;  // its standard input: a socket, so a write after its exit fails instead of raising SIGPIPE
     int output_ = -1;  // its standard output
     int errors_ = -1;  // its standard error, read by logReader_
     bool quiet_ = false;
