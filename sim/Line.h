@@ -35,8 +35,9 @@ class Line {
 
     // Appends what has arrived; false at end of line (the device went away).
     bool read(Bytes& into);
-    // Sends `bytes`, one every `characterTime` when that is not zero; false when the line would not
-    // take them within a second.
+    // Sends `bytes`. On a pseudo-terminal, which carries bytes at no speed at all, one every
+    // `characterTime` when that is not zero; a serial device paces them itself. False when the line
+    // would not take them within a second.
     bool write(const Bytes& bytes, std::chrono::nanoseconds characterTime);
 
   private:

@@ -212,9 +212,10 @@ Line (power-up values):
   --device PATH      use the serial device PATH instead of a pseudo-terminal
   --baud RATE        1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600 or 115200 (default 9600)
   --parity NAME      none, odd or even (default none)
-  --stop-bits N      1, 1.5 or 2 (default 1)
+  --stop-bits N      1, 1.5 or 2 (default 1); a PC port cannot set 1.5, and 2 stands in for it
   --address N        station address, 1 to 247 (default 1)
-  --no-pacing        send each reply at once instead of at the pace of the line speed
+  --no-pacing        send each reply at once instead of byte by byte at the line speed (on a
+                     pseudo-terminal; a serial device paces itself)
 
 Registers and sensors (power-up values):
   --types LIST       thermocouple types of channels 1-8: K J R S T E B N (default K)
@@ -228,7 +229,8 @@ Registers and sensors (power-up values):
 
 Running:
   --quiet            no log on standard error, errors aside
-  --no-stdin         read no commands on standard input (to run in the background)
+  --no-stdin         read no commands on standard input (to run in the background or from a
+                     script, where standard input may be /dev/null)
   --help             show this text and exit
 
 Commands on standard input, one per line:

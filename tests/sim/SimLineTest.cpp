@@ -1,6 +1,7 @@
 // tmx810-sim driven as a client on a serial line drives it: mbpoll and raw frames on its pseudo-terminal.
 #include <BuildSettings.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 
 #include "sim/PtyClient.h"
 #include "support/SimProcess.h"
+
+extern char** environ;
 
 namespace {
 
@@ -232,6 +235,51 @@ TEST(SimTiming, ReplyBytesComeAtTheLineSpeed) {
     // 20 character times of 10 bits at 1200 bit/s after the first: 167 ms.
     EXPECT_GE(replySpread({"--baud", "1200"}), 150ms);
     EXPECT_LT(replySpread({"--baud", "1200", "--no-pacing"}), 100ms);
+}
+
+// Two linked pseudo-terminals made by socat: the module takes one as its serial device, a client the other.
+class SocatPair {
+  public:
+    SocatPair() {
+        const std::string base = ::testing::TempDir() + "tmx810-socat-" + std::to_string(::getpid());
+        deviceEnd = base + "-a";
+        clientEnd = base + "-b";
+        const std::string a = "pty,raw,echo=0,link=" + deviceEnd, b = "pty,raw,echo=0,link=" + clientEnd;
+        const char* argv[] = {"socat", a.c_str(), b.c_str(), nullptr};
+        if (::posix_spawnp(&pid_, "socat", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = -1;
+        const auto deadline = Clock::now() + 5s;
+        while (!ready() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    }
+    ~SocatPair() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool ready() const {
+        return ::access(deviceEnd.c_str(), F_OK) == 0 && ::access(clientEnd.c_str(), F_OK) == 0;
+    }
+    std::string deviceEnd, clientEnd;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+TEST(SimOnADevice, AnswersThereAndSetsTheDeviceToItsLineSettingsAtPowerUp) {
+    SocatPair pair;
+    ASSERT_TRUE(pair.ready());
+    SimProcess sim({"--device", pair.deviceEnd, "--temps", "30"});
+    EXPECT_EQ(sim.device(), pair.deviceEnd);
+    PtyClient client(pair.clientEnd, 9600);
+    EXPECT_EQ(client.ask(read(1, 0x0028, 1)), withCrc({0x01, 0x03, 0x02, 0x01, 0x2C}));
+    const auto deviceLine = [&] { return run("stty -F " + pair.deviceEnd).output; };
+    EXPECT_NE(deviceLine().find("speed 9600 baud"), std::string::npos) << deviceLine();
+    const Frame toFast = writeOne(1, 0x0003, 7), restart = writeOne(1, 0x0025, build::RestartCode);
+    ASSERT_EQ(client.ask(toFast), toFast);
+    ASSERT_EQ(client.ask(restart), restart);
+    ASSERT_TRUE(sim.waitForLog("power-up: 38400 bit/s 8N1"));
+    EXPECT_NE(deviceLine().find("speed 38400 baud"), std::string::npos) << deviceLine();
 }
 
 TEST(SimProcessLife, ExitsCleanlyOnSignalsQuitAndTheEndOfItsInput) {
