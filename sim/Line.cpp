@@ -150,7 +150,8 @@ bool Line::read(Bytes& into) {
 }
 
 bool Line::write(const Bytes& bytes, std::chrono::nanoseconds characterTime) {
-    if (characterTime == characterTime.zero() || client_ < 0) return writeAll(fd_, bytes.data(), bytes.size());
+    if (characterTime == characterTime.zero() || client_ < 0)
+        return writeAll(fd_, bytes.data(), bytes.size());
     // Each byte leaves once the line has had the time to carry it.
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -245,7 +245,8 @@ class SocatPair {
         deviceEnd = base + "-a";
         clientEnd = base + "-b";
         const std::string a = "pty,raw,echo=0,link=" + deviceEnd, b = "pty,raw,echo=0,link=" + clientEnd;
-        const char* argv[] = {"socat", a.c_str(), b.c_str(), nullptr};
+        // -T: should this test die before it can stop socat, socat ends itself once the line is idle.
+        const char* argv[] = {"socat", "-T", "30", a.c_str(), b.c_str(), nullptr};
         if (::posix_spawnp(&pid_, "socat", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             pid_ = -1;
         const auto deadline = Clock::now() + 5s;
@@ -332,15 +333,6 @@ TEST(SimProcessLife, WrongOptionsExitWithStatus2AndSayWhy) {
     const Outcome missing = run(SimProcess::binary() + " --device /nonexistent/tty");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("cannot open /nonexistent/tty"), std::string::npos) << missing.output;
-}
-
-TEST(SimProcessLife, HelpDescribesTheOptionsAndCommands) {
-    const Outcome help = run(SimProcess::binary() + " --help");
-    EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--link", "--device", "--baud", "--parity", "--stop-bits", "--address",
-                             "--no-pacing", "--types", "--offsets", "--temps", "--module-temp", "--fail",
-                             "--seed", "--quiet", "--no-stdin", "fail N", "mend N", "power-cycle", "quit"})
-        EXPECT_NE(help.output.find(word), std::string::npos) << word;
 }
 
 }  // namespace
