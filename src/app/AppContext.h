@@ -1,0 +1,23 @@
+// What the windows take from outside: the running program passes the real serial library, clock, timers
+// and message boxes (main.cpp), tests pass the fakes.
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/Messenger.h"
+#include "platform/TickCounter.h"
+#include "platform/WindowTimer.h"
+#include "serial/SerialLibrary.h"
+
+class SettingsStore;
+
+struct AppContext {
+    SerialLibrary& serial;
+    // The device behind port n, shown as the tooltip of its port list entry.
+    std::function<QString(int)> portDevice;
+    TickCounter& ticks;
+    Messenger& messenger;
+    std::function<std::unique_ptr<WindowTimer>()> makeTimer;
+    SettingsStore& settings;
+};

@@ -1,0 +1,212 @@
+#include "app/frmMain.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <utility>
+
+#include "BuildSettings.h"
+#include "app/SettingsStore.h"
+#include "module/ModuleForm.h"
+
+namespace {
+constexpr double DefaultPt = 14.25;
+const QString Config = QStringLiteral("Config");
+
+// Title and port panel; the module panels follow (ModuleControls), then the monitor.
+const std::vector<ControlSpec>& HeadControls() {
+    using K = ControlKind;
+    static const std::vector<ControlSpec> controls = {
+        {K::Label, "Label5", "", "TMX-810 调试软件", 225, 120, 9840, 615, 27.75, true},
+        {K::Frame, "Frame1", "", "通迅口", 240, 840, 3810, 1095, 9},
+        {K::List, "ComboPort", "Frame1", "", 120, 240, 975, 300, 9},
+        {K::List,
+         "Combt",
+         "Frame1",
+         "",
+         1200,
+         240,
+         1215,
+         330,
+         10.5,
+         false,
+         "不支持43000",
+         {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "43000", "56000", "57600",
+          "115200"}},
+        {K::List,
+         "StopBit",
+         "Frame1",
+         "",
+         2520,
+         240,
+         1215,
+         330,
+         10.5,
+         false,
+         "PC端停止位不支持1.5位",
+         {"1", "2"}},
+        {K::List, "Parity", "Frame1", "", 2520, 600, 1215, 330, 10.5, false, "校验", {"None", "Odd", "Even"}},
+        {K::Button, "cmdClosePort", "Frame1", "关闭", 480, 600, 555, 345, 9},
+        {K::Button, "cmdOpenPort", "Frame1", "打开", 1440, 585, 585, 345, 9},
+        // The automatic search's button: hidden, beyond the frame's right edge, in the window's font.
+        {.kind = K::Button,
+         .name = "Command1",
+         .parent = "Frame1",
+         .text = "自动查找",
+         .left = 4200,
+         .top = 225,
+         .width = 1335,
+         .height = 735,
+         .fontPt = DefaultPt,
+         .tooltip = "请先关闭串口",
+         .visible = false},
+    };
+    return controls;
+}
+
+const std::vector<ControlSpec>& MonitorControls() {
+    using K = ControlKind;
+    static const std::vector<ControlSpec> controls = {
+        {K::Monitor, "txtMonitor", "",
+         "本软件不支持43000波特率\r\n自动查找功能只能接一个设备\r\n8种热电偶类型可选择，\r\n"
+         "正负温测量，温度精确到一位小数点\r\n",
+         225, 8520, 9690, 1605, 9},
+        // Over the monitor's upper right corner, in front of it (built after it).
+        {K::Button, "Command23", "", "CLR", 8730, 8610, 825, 330},
+    };
+    return controls;
+}
+
+// The controls that "打开" disables and "关闭" enables again.
+const char* const LineSettings[] = {"Command1", "Combt", "StopBit", "Parity"};
+}  // namespace
+
+QIcon frmMain::Icon() { return QIcon(QStringLiteral(":/app/pictures/tmx810.ico")); }
+
+frmMain::frmMain(AppContext& context)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      context_(context),
+      view_(this),
+      timerPCComm_(context.makeTimer()),
+      Timer1_(context.makeTimer()) {
+    setObjectName("frmMain");
+    setWindowTitle(QStringLiteral("TMX-810 热电偶型 调试软件 ") + build::MakerHostUpper + " V1.2");
+    setWindowIcon(Icon());
+    setFont(form::songti(DefaultPt));
+    setFixedSize(form::px(10275), form::px(10395));
+    move(screen()->availableGeometry().center() - rect().center());
+
+    form::build(this, HeadControls());
+    form::build(this, ModuleControls());
+    form::build(this, MonitorControls());
+    auto* title = form::control<QLabel>(this, "Label5");
+    title->setAlignment(Qt::AlignCenter);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    title->setPalette(palette);
+
+    const std::pair<const char*, void (frmMain::*)()> clicks[] = {
+        {"cmdOpenPort", &frmMain::cmdOpenPort_Click},
+        {"cmdClosePort", &frmMain::cmdClosePort_Click},
+        {"Command23", &frmMain::Command23_Click},
+    };
+    for (const auto& [name, handler] : clicks)
+        connect(form::control<QPushButton>(this, name), &QPushButton::clicked, this, handler);
+
+    Timer1_->setEnabled(false);
+    Timer1_->setInterval(300);
+    Load();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::Load() {
+    AllowMonitor_ = true;
+    oComm_ = std::make_unique<cComm>(context_.serial, context_.ticks);
+    view_.setListIndex("StopBit", 0);
+    view_.setListIndex("Parity", 0);
+    oComm_->InitObject(*timerPCComm_);
+    SetButtonState();
+    ListPorts();
+    view_.setListIndex("Combt",
+                       context_.settings.GetNumber(Config, "Baudrate", view_.listCount("Combt") - 1));
+}
+
+void frmMain::ListPorts() {
+    std::vector<std::int32_t> ports;
+    const int found = oComm_->GetComPortList(ports);
+    if (found == 0) {
+        context_.messenger.show({"未发现串口!", "警告", MessageIcon::Information});
+        return;
+    }
+    auto* list = form::control<QComboBox>(this, "ComboPort");
+    list->clear();
+    for (int i = 0; i < found; ++i) {
+        list->addItem(QStringLiteral("COM%1").arg(ports[i]));
+        list->setItemData(i, context_.portDevice(ports[i]), Qt::ToolTipRole);
+    }
+    // A stored position beyond the list selects nothing, like no stored position.
+    view_.setListIndex("ComboPort", context_.settings.GetNumber(Config, "ComPort", found) - 1);
+}
+
+void frmMain::SetButtonState() {
+    const bool open = oComm_->PortOpen();
+    view_.setEnabled("ComboPort", !open);
+    view_.setEnabled("cmdOpenPort", !open);
+    view_.setEnabled("cmdClosePort", open);
+}
+
+void frmMain::SetLineSettingsEnabled(bool enabled) {
+    for (const char* name : LineSettings) view_.setEnabled(name, enabled);
+}
+
+void frmMain::cmdOpenPort_Click() {
+    const int position = view_.listIndex("ComboPort");
+    if (position < 0) return;
+    const int ComPort = QString::fromStdString(view_.text("ComboPort")).mid(3).toInt();  // after "COM"
+    const int Baudrate = QString::fromStdString(view_.text("Combt")).toInt();
+    // A port that does not open leaves the panel closed; nothing is said.
+    oComm_->OpenComm(ComPort, Baudrate, view_.listIndex("StopBit"), view_.listIndex("Parity"));
+    SetButtonState();
+    context_.settings.SaveSetting(Config, "ComPort", QString::number(position + 1));
+    context_.settings.SaveSetting(Config, "Baudrate", QString::number(view_.listIndex("Combt")));
+    SetLineSettingsEnabled(false);
+}
+
+void frmMain::cmdClosePort_Click() {
+    oComm_->CloseComm();
+    SetButtonState();
+    SetLineSettingsEnabled(true);
+}
+
+void frmMain::Command23_Click() { form::control<QPlainTextEdit>(this, "txtMonitor")->setPlainText(" "); }
+
+void frmMain::AppendMonitor(const std::string& text) {
+    auto* monitor = form::control<QPlainTextEdit>(this, "txtMonitor");
+    QTextCursor end = monitor->textCursor();
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString::fromStdString(text) + '\n');
+    monitor->setTextCursor(end);
+    monitor->ensureCursorVisible();
+}
+
+std::string frmMain::MonitorText() const {
+    QString text = form::control<QPlainTextEdit>(this, "txtMonitor")->toPlainText();
+    return text.replace('\n', QStringLiteral("\r\n")).toStdString();
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    Unload();
+}
+
+void frmMain::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    oComm_->CloseComm();
+    oComm_.reset();
+    Unloaded.raise();
+}

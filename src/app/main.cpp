@@ -1,0 +1,30 @@
+// tmx810-config: the TMX-810 configuration and diagnostic tool.
+#include <QApplication>
+
+#include "app/Program.h"
+#include "app/QtMessenger.h"
+#include "app/SettingsStore.h"
+#include "app/frmMain.h"
+#include "platform/QtPlatform.h"
+#include "platform/QtWindowTimer.h"
+#include "serial/PortMap.h"
+#include "serial/QtSerialLibrary.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // A splash is no primary window to Qt; the program decides itself when its last window has closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(frmMain::Icon());
+
+    SettingsStore settings;
+    PortMap ports = PortMap::fromSystem(settings.qsettings());
+    QtSerialLibrary serial(ports);
+    QtTickCounter ticks;
+    QtMessenger messenger;
+    AppContext context{serial,    [&ports](int n) { return ports.device(n); },      ticks,
+                       messenger, [] { return std::make_unique<QtWindowTimer>(); }, settings};
+
+    Program program(context, [] { QCoreApplication::quit(); });
+    program.Main();
+    return QApplication::exec();
+}

@@ -1,0 +1,354 @@
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <functional>
+#include <set>
+
+#include "AppFixture.h"
+#include "BuildSettings.h"
+#include "module/ModuleForm.h"
+
+namespace {
+using Call = FakeSerialLibrary::Call;
+
+const std::string InitialMonitor =
+    "本软件不支持43000波特率\r\n自动查找功能只能接一个设备\r\n8种热电偶类型可选择，\r\n"
+    "正负温测量，温度精确到一位小数点\r\n";
+
+std::vector<std::string> entries(const FormView& view, const std::string& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < view.listCount(list); ++i) out.push_back(view.listItem(list, i));
+    return out;
+}
+
+int indexOf(const FormView& view, const std::string& list, const std::string& text) {
+    const auto all = entries(view, list);
+    return static_cast<int>(std::find(all.begin(), all.end(), text) - all.begin());
+}
+
+// The enabled states that the port panel's state table lists.
+struct Panel {
+    bool comboPort, openButton, closeButton, lineSettings, command1;
+    bool operator==(const Panel&) const = default;
+};
+Panel panelOf(const FormView& v) {
+    const bool lines = v.isEnabled("Combt") && v.isEnabled("StopBit") && v.isEnabled("Parity");
+    const bool linesOff = !v.isEnabled("Combt") && !v.isEnabled("StopBit") && !v.isEnabled("Parity");
+    EXPECT_TRUE(lines || linesOff) << "the three line-setting lists change together";
+    return {v.isEnabled("ComboPort"), v.isEnabled("cmdOpenPort"), v.isEnabled("cmdClosePort"), lines,
+            v.isEnabled("Command1")};
+}
+void PrintTo(const Panel& p, std::ostream* os) {
+    *os << "{ComboPort " << p.comboPort << ", 打开 " << p.openButton << ", 关闭 " << p.closeButton
+        << ", lists " << p.lineSettings << ", Command1 " << p.command1 << "}";
+}
+}  // namespace
+
+class MainWindow : public AppFixture {};
+
+TEST_F(MainWindow, FirstStartListsThePortsWithTheirDevicesAndSelectsNone) {
+    serial.openable = {1, 3, 7};
+    auto w = showMain();
+    const FormView& v = w->view();
+
+    EXPECT_EQ(entries(v, "ComboPort"), (std::vector<std::string>{"COM1", "COM3", "COM7"}));
+    auto* ports = form::control<QComboBox>(w.get(), "ComboPort");
+    EXPECT_EQ(ports->itemData(1, Qt::ToolTipRole).toString(), "/dev/ttyFAKE3");
+    EXPECT_EQ(v.listIndex("ComboPort"), -1);
+    EXPECT_EQ(v.text("Combt"), "300");
+    EXPECT_EQ(v.text("StopBit"), "1");
+    EXPECT_EQ(v.text("Parity"), "None");
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_TRUE(serial.open.empty()) << "the scan closes every port it tried";
+    EXPECT_EQ(serial.callsNamed("sio_open").size(), 100u);
+    EXPECT_TRUE(w->AllowMonitor());
+    EXPECT_FALSE(w->Timer1().enabled());
+    EXPECT_EQ(w->Timer1().interval(), 300);
+}
+
+TEST_F(MainWindow, RemembersTheThirdPortAndItsBaudRateAcrossTwoLifetimes) {
+    serial.openable = {2, 4, 5, 9};
+    {
+        auto w = showMain();
+        w->view().setListIndex("ComboPort", 2);
+        w->view().setListIndex("Combt", indexOf(w->view(), "Combt", "9600"));
+        click(w.get(), "cmdOpenPort");
+        EXPECT_EQ(serial.open, std::set<int>{5});
+        w->close();
+        EXPECT_TRUE(serial.open.empty());
+    }
+    EXPECT_EQ(stored("ComPort"), "3");
+    EXPECT_EQ(stored("Baudrate"), "5");
+
+    auto w = showMain();
+    EXPECT_EQ(w->view().text("ComboPort"), "COM5");
+    EXPECT_EQ(w->view().text("Combt"), "9600");
+}
+
+TEST_F(MainWindow, APortNumberedTenOrHigherOpensThatVeryPort) {
+    serial.openable = {1, 12, 100};
+    for (int position : {1, 2}) {
+        auto w = showMain();
+        w->view().setListIndex("ComboPort", position);
+        const int port = position == 1 ? 12 : 100;
+        SCOPED_TRACE(w->view().text("ComboPort"));
+        serial.clearRecord();
+        click(w.get(), "cmdOpenPort");
+        EXPECT_EQ(serial.callsNamed("sio_open"), (std::vector<Call>{{"sio_open", {port}}}));
+        EXPECT_TRUE(w->oComm().PortOpen());
+        EXPECT_EQ(w->oComm().PortNumber(), port);
+        w->close();
+    }
+}
+
+TEST_F(MainWindow, OpenPassesTheChosenRateStopBitsAndParity) {
+    serial.openable = {3};
+    auto w = showMain();
+    FormView& v = w->view();
+    v.setListIndex("ComboPort", 0);
+    v.setListIndex("Combt", indexOf(v, "Combt", "115200"));
+    v.setListIndex("StopBit", 1);
+    v.setListIndex("Parity", 2);
+    click(w.get(), "cmdOpenPort");
+    ASSERT_TRUE(w->oComm().PortOpen());
+    EXPECT_EQ(w->oComm().StopBitsCode(), LineMode::StopBits2);
+    EXPECT_EQ(w->oComm().ParityCode(), LineMode::ParityEven);
+    const auto ioctl = serial.callsNamed("sio_ioctl");
+    ASSERT_EQ(ioctl.size(), 1u);
+    EXPECT_EQ(ioctl[0].args[1], w->oComm().BaudCode());
+    EXPECT_EQ(stored("Baudrate"), "11");
+}
+
+TEST_F(MainWindow, AStoredPositionBeyondThePortsFoundSelectsNoPort) {
+    serial.openable = {1, 2, 3};
+    store("ComPort", "5");
+    store("Baudrate", "7");
+    auto w = showMain();
+    EXPECT_EQ(w->view().listIndex("ComboPort"), -1);
+    EXPECT_EQ(w->view().text("Combt"), "38400");
+}
+
+TEST_F(MainWindow, RatesMissingFromThePortTableOpenNothingSilently) {
+    serial.openable = {3};
+    for (const char* rate : {"43000", "56000"}) {
+        SCOPED_TRACE(rate);
+        auto w = showMain();
+        FormView& v = w->view();
+        v.setListIndex("ComboPort", 0);
+        v.setListIndex("Combt", indexOf(v, "Combt", rate));
+        serial.clearRecord();
+        click(w.get(), "cmdOpenPort");
+
+        EXPECT_TRUE(serial.callsNamed("sio_open").empty());
+        EXPECT_FALSE(w->oComm().PortOpen());
+        EXPECT_TRUE(messenger.shown.empty());
+        EXPECT_EQ(panelOf(v), (Panel{true, true, false, false, false}));
+        EXPECT_EQ(stored("ComPort"), "1");
+        EXPECT_EQ(stored("Baudrate"), QString::number(v.listIndex("Combt")));
+        w->close();
+    }
+}
+
+TEST_F(MainWindow, PortPanelFollowsItsStateTable) {
+    using Step = std::function<void(frmMain&, FakeSerialLibrary&)>;
+    const Step open = [](frmMain& w, FakeSerialLibrary&) {
+        w.view().setListIndex("ComboPort", 0);
+        click(&w, "cmdOpenPort");
+    };
+    const struct {
+        const char* situation;
+        std::vector<Step> steps;
+        Panel expected;
+    } rows[] = {
+        {"after load", {}, {true, true, false, true, true}},
+        {"after 打开, port opened", {open}, {false, false, true, false, false}},
+        {"after 打开, open failed",
+         {[](frmMain&, FakeSerialLibrary& s) { s.openable.clear(); }, open},
+         {true, true, false, false, false}},
+        {"after 关闭",
+         {open, [](frmMain& w, FakeSerialLibrary&) { click(&w, "cmdClosePort"); }},
+         {true, true, false, true, true}},
+        {"打开 with no port selected",
+         {[](frmMain& w, FakeSerialLibrary&) { click(&w, "cmdOpenPort"); }},
+         {true, true, false, true, true}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.situation);
+        settings.qsettings().clear();
+        serial.openable = {6};
+        auto w = showMain();
+        for (const Step& step : row.steps) step(*w, serial);
+        EXPECT_EQ(panelOf(w->view()), row.expected);
+        EXPECT_EQ(w->oComm().PortOpen(), row.expected.closeButton);
+        w->close();
+    }
+}
+
+TEST_F(MainWindow, OpenWithNoPortSelectedOpensAndWritesNothing) {
+    serial.openable = {1, 2};
+    auto w = showMain();
+    serial.clearRecord();
+    click(w.get(), "cmdOpenPort");
+    EXPECT_TRUE(serial.calls.empty());
+    EXPECT_EQ(stored("ComPort"), "absent");
+    EXPECT_EQ(stored("Baudrate"), "absent");
+}
+
+TEST_F(MainWindow, MonitorStartsWithItsFourLinesAndClrLeavesASpaceBeforeTheNextLine) {
+    auto w = showMain();
+    EXPECT_EQ(w->MonitorText(), InitialMonitor);
+    w->AppendMonitor("发送: 01 03 00 28 00 01 04 02");
+    EXPECT_EQ(w->MonitorText(), InitialMonitor + "发送: 01 03 00 28 00 01 04 02\r\n");
+
+    click(w.get(), "Command23");
+    EXPECT_EQ(w->MonitorText(), " ");
+    w->AppendMonitor("发送: 01 03 00 28 00 01 04 02");
+    w->AppendMonitor("收到: \r\n    00 03 0A");
+    EXPECT_EQ(w->MonitorText(), " 发送: 01 03 00 28 00 01 04 02\r\n收到: \r\n    00 03 0A\r\n");
+    EXPECT_TRUE(form::control<QPlainTextEdit>(w.get(), "txtMonitor")->textCursor().atEnd());
+}
+
+TEST_F(MainWindow, WhatTheUserTypesInTheMonitorStaysPartOfIt) {
+    auto w = showMain();
+    auto* monitor = form::control<QPlainTextEdit>(w.get(), "txtMonitor");
+    EXPECT_FALSE(monitor->isReadOnly());
+    click(w.get(), "Command23");
+    monitor->moveCursor(QTextCursor::End);
+    monitor->insertPlainText("note");
+    w->AppendMonitor("发送: 01");
+    EXPECT_EQ(w->MonitorText(), " note发送: 01\r\n");
+}
+
+TEST_F(MainWindow, ClosingTheWindowWithThePortOpenClosesIt) {
+    serial.openable = {4};
+    auto w = showMain();
+    w->view().setListIndex("ComboPort", 0);
+    click(w.get(), "cmdOpenPort");
+    ASSERT_EQ(serial.open, std::set<int>{4});
+    int unloaded = 0;
+    Connection c = w->Unloaded.subscribe([&] { ++unloaded; });
+    serial.clearRecord();
+
+    w->close();
+    EXPECT_TRUE(serial.open.empty());
+    const auto closes = serial.callsNamed("sio_close");
+    EXPECT_FALSE(closes.empty());
+    for (const Call& c : closes) EXPECT_EQ(c, (Call{"sio_close", {4}}));
+    EXPECT_EQ(unloaded, 1);
+    w->close();
+    EXPECT_EQ(unloaded, 1) << "unloaded once";
+}
+
+TEST_F(MainWindow, NoPortAtAllWarnsAndLeavesOpenInertWithTheStoredRate) {
+    store("Baudrate", "9");
+    auto w = showMain();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].text, "未发现串口!");
+    EXPECT_EQ(messenger.shown[0].title, "警告");
+    EXPECT_EQ(messenger.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(w->view().listCount("ComboPort"), 0);
+    EXPECT_EQ(w->view().text("Combt"), "56000");
+
+    serial.clearRecord();
+    click(w.get(), "cmdOpenPort");
+    EXPECT_TRUE(serial.calls.empty());
+    EXPECT_EQ(stored("ComPort"), "absent");
+    EXPECT_EQ(panelOf(w->view()), (Panel{true, true, false, true, true}));
+}
+
+TEST_F(MainWindow, StoredValuesTheProgramWouldNotWriteReadAsAbsent) {
+    serial.openable = {1, 2, 3};
+    const struct {
+        const char* comPort;
+        const char* baudrate;
+        int position;
+        const char* rate;
+    } cases[] = {
+        {"abc", "xyz", -1, "300"},
+        {"-1", "-3", -1, "300"},
+        {"2x", "5.0", -1, "300"},
+        {"", "", -1, "300"},
+        {" 2", "1e3", -1, "300"},
+        {"99999999999999999999", "12", -1, "300"},
+        {"4", "99999999999999999999", -1, "300"},
+        {"0", "0", -1, "300"},
+        {"2", "11", 1, "115200"},  // as the program writes them
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("ComPort \"") + c.comPort + "\", Baudrate \"" + c.baudrate + "\"");
+        store("ComPort", c.comPort);
+        store("Baudrate", c.baudrate);
+        auto w = showMain();
+        EXPECT_EQ(w->view().listIndex("ComboPort"), c.position);
+        EXPECT_EQ(w->view().text("Combt"), c.rate);
+    }
+}
+
+TEST_F(MainWindow, IsAFixedWindowWithItsCaptionTitleAndPanel) {
+    auto w = showMain();
+    EXPECT_EQ(w->windowTitle(),
+              QStringLiteral("TMX-810 热电偶型 调试软件 ") + build::MakerHostUpper + " V1.2");
+    EXPECT_EQ(w->size(), QSize(685, 693));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(w->windowIcon().isNull());
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 14.25);
+
+    auto* title = form::control<QLabel>(w.get(), "Label5");
+    EXPECT_EQ(title->text(), "TMX-810 调试软件");
+    EXPECT_EQ(title->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_DOUBLE_EQ(title->font().pointSizeF(), 27.75);
+
+    const struct {
+        const char* name;
+        const char* parent;
+        QRect place;  // pixels: twips / 15
+        double pt;
+        const char* tooltip;
+    } controls[] = {
+        {"Label5", "frmMain", {15, 8, 656, 41}, 27.75, ""},
+        {"Frame1", "frmMain", {16, 56, 254, 73}, 9, ""},
+        {"ComboPort", "Frame1", {8, 16, 65, 20}, 9, ""},
+        {"Combt", "Frame1", {80, 16, 81, 22}, 10.5, "不支持43000"},
+        {"StopBit", "Frame1", {168, 16, 81, 22}, 10.5, "PC端停止位不支持1.5位"},
+        {"Parity", "Frame1", {168, 40, 81, 22}, 10.5, "校验"},
+        {"cmdClosePort", "Frame1", {32, 40, 37, 23}, 9, ""},
+        {"cmdOpenPort", "Frame1", {96, 39, 39, 23}, 9, ""},
+        {"Command1", "Frame1", {280, 15, 89, 49}, 14.25, "请先关闭串口"},
+        {"txtMonitor", "frmMain", {15, 568, 646, 107}, 9, ""},
+        {"Command23", "frmMain", {582, 574, 55, 22}, 14.25, ""},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* widget = form::control<QWidget>(w.get(), c.name);
+        EXPECT_EQ(widget->parentWidget()->objectName(), c.parent);
+        EXPECT_EQ(widget->geometry(), c.place);
+        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), c.pt);
+        EXPECT_EQ(widget->toolTip(), c.tooltip);
+    }
+    EXPECT_EQ(w->view().text("Command1"), "自动查找");
+    EXPECT_TRUE(form::control<QWidget>(w.get(), "Command1")->isHidden());
+    EXPECT_EQ(w->view().text("cmdClosePort"), "关闭");
+    EXPECT_EQ(w->view().text("cmdOpenPort"), "打开");
+    EXPECT_EQ(w->view().text("Frame1"), "通迅口");
+    const QObjectList& order = w->children();
+    EXPECT_GT(order.indexOf(form::control<QWidget>(w.get(), "Command23")),
+              order.indexOf(form::control<QWidget>(w.get(), "txtMonitor")))
+        << "CLR lies in front of the monitor";
+}
+
+TEST_F(MainWindow, BuildsTheModulePanels) {
+    auto w = showMain();
+    for (const ControlSpec& spec : ModuleControls()) {
+        SCOPED_TRACE(spec.name);
+        auto* widget = w->findChild<QWidget*>(QString::fromStdString(spec.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(),
+                  spec.parent.empty() ? "frmMain" : spec.parent);
+    }
+}
