@@ -208,5 +208,6 @@ void frmMain::Unload() {
     unloaded_ = true;
     oComm_->CloseComm();
     oComm_.reset();
+    Timer1_->setEnabled(false);  // the window stays, hidden: nothing of it may tick on
     Unloaded.raise();
 }

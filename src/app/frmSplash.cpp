@@ -40,7 +40,6 @@ frmSplash::frmSplash(Program& program)
     labURL_ = form::control<QLabel>(this, "labURL");
     labURL_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labURL_->resize(labURL_->sizeHint());  // the label sizes itself to its text
-    labURL_->setCursor(Qt::PointingHandCursor);
     // Mouse moves without a button reach only widgets that track the mouse.
     for (QWidget* w : {static_cast<QWidget*>(Frame1_), static_cast<QWidget*>(labURL_)}) {
         w->setMouseTracking(true);

@@ -227,9 +227,11 @@ TEST_F(MainWindow, ClosingTheWindowWithThePortOpenClosesIt) {
     int unloaded = 0;
     Connection c = w->Unloaded.subscribe([&] { ++unloaded; });
     serial.clearRecord();
+    w->Timer1().start();
 
     w->close();
     EXPECT_TRUE(serial.open.empty());
+    EXPECT_FALSE(w->Timer1().enabled());
     const auto closes = serial.callsNamed("sio_close");
     EXPECT_FALSE(closes.empty());
     for (const Call& c : closes) EXPECT_EQ(c, (Call{"sio_close", {4}}));

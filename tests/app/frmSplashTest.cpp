@@ -103,6 +103,16 @@ TEST_F(Startup, AClickOnThePictureAfterTheMainWindowClosesOnlyTheSplash) {
     EXPECT_EQ(ended, 1);
 }
 
+TEST_F(Startup, ClosingTheMainWindowBeforeTheSplashEndsTheProgramWithTheSplash) {
+    program.Main();
+    ticks(17);
+    mainWindow()->close();
+    EXPECT_EQ(ended, 0) << "the splash is still open";
+    ticks(3);
+    EXPECT_FALSE(splash().isVisible());
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(Startup, ClicksOnTheStripAndItsLabelsLeaveTheSplashCountingAndTheLinkOpensTheMakersAddress) {
     UrlRecorder browser(QUrl(build::MakerUrl).scheme());
     program.Main();
