@@ -145,9 +145,7 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* e) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) labURL_Click();
         return true;
     }
-    if (watched == Frame1_ && e->type() == QEvent::MouseMove) {
-        // Moves over Label1 come on to the strip too: only the strip's own surface counts.
-        if (!Frame1_->childAt(static_cast<QMouseEvent*>(e)->position().toPoint())) setLinkColour(Qt::black);
-    }
+    // Moves over Label1 never come here: it does not track the mouse, and Qt drops such moves.
+    if (watched == Frame1_ && e->type() == QEvent::MouseMove) setLinkColour(Qt::black);
     return QWidget::eventFilter(watched, e);
 }
