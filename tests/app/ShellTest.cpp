@@ -118,7 +118,6 @@ TEST_F(Screenshots, OfBothWindows) {
     const QPixmap splash = program.splash()->grab();
     clock.advance(1500);
     ASSERT_NE(program.mainWindow(), nullptr);
-    program.mainWindow()->AppendMonitor("发送: 01 03 00 28 00 01 04 02");
     QCoreApplication::processEvents();  // lets the monitor lay out its text
     const QPixmap main = program.mainWindow()->grab();
 
