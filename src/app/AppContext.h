@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/EventLoop.h"
 #include "platform/Messenger.h"
 #include "platform/TickCounter.h"
 #include "platform/WindowTimer.h"
@@ -17,6 +18,8 @@ struct AppContext {
     // The device behind port n, shown as the tooltip of its port list entry.
     std::function<QString(int)> portDevice;
     TickCounter& ticks;
+    // Lets pending events run in the middle of a search probe.
+    EventLoop& loop;
     Messenger& messenger;
     std::function<std::unique_ptr<WindowTimer>()> makeTimer;
     SettingsStore& settings;

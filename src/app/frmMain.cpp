@@ -18,51 +18,23 @@ const QString Config = QStringLiteral("Config");
 // Title and port panel; the module panels follow (ModuleControls), then the monitor.
 const std::vector<ControlSpec>& HeadControls() {
     using K = ControlKind;
+    const std::vector<std::string> rates = {"300",   "600",   "1200",  "2400",  "4800",  "9600",
+                                            "19200", "38400", "43000", "56000", "57600", "115200"};
+    // clang-format off
     static const std::vector<ControlSpec> controls = {
-        {K::Label, "Label5", "", "TMX-810 调试软件", 225, 120, 9840, 615, 27.75, true},
-        {K::Frame, "Frame1", "", "通迅口", 240, 840, 3810, 1095, 9},
-        {K::List, "ComboPort", "Frame1", "", 120, 240, 975, 300, 9},
-        {K::List,
-         "Combt",
-         "Frame1",
-         "",
-         1200,
-         240,
-         1215,
-         330,
-         10.5,
-         false,
-         "不支持43000",
-         {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "43000", "56000", "57600",
-          "115200"}},
-        {K::List,
-         "StopBit",
-         "Frame1",
-         "",
-         2520,
-         240,
-         1215,
-         330,
-         10.5,
-         false,
-         "PC端停止位不支持1.5位",
-         {"1", "2"}},
-        {K::List, "Parity", "Frame1", "", 2520, 600, 1215, 330, 10.5, false, "校验", {"None", "Odd", "Even"}},
-        {K::Button, "cmdClosePort", "Frame1", "关闭", 480, 600, 555, 345, 9},
-        {K::Button, "cmdOpenPort", "Frame1", "打开", 1440, 585, 585, 345, 9},
+        {K::Label,  "Label5",       "",       "TMX-810 调试软件", 225,  120, 9840, 615, 27.75, true},
+        {K::Frame,  "Frame1",       "",       "通迅口",           240,  840, 3810, 1095, 9},
+        {K::List,   "ComboPort",    "Frame1", "",                 120,  240, 975,  300, 9},
+        {K::List,   "Combt",        "Frame1", "",                 1200, 240, 1215, 330, 10.5, false, "不支持43000", rates},
+        {K::List,   "StopBit",      "Frame1", "",                 2520, 240, 1215, 330, 10.5, false, "PC端停止位不支持1.5位", {"1", "2"}},
+        {K::List,   "Parity",       "Frame1", "",                 2520, 600, 1215, 330, 10.5, false, "校验", {"None", "Odd", "Even"}},
+        {K::Button, "cmdClosePort", "Frame1", "关闭",             480,  600, 555,  345, 9},
+        {K::Button, "cmdOpenPort",  "Frame1", "打开",             1440, 585, 585,  345, 9},
         // The automatic search's button: hidden, beyond the frame's right edge, in the window's font.
-        {.kind = K::Button,
-         .name = "Command1",
-         .parent = "Frame1",
-         .text = "自动查找",
-         .left = 4200,
-         .top = 225,
-         .width = 1335,
-         .height = 735,
-         .fontPt = DefaultPt,
-         .tooltip = "请先关闭串口",
-         .visible = false},
+        {K::Button, "Command1",     "Frame1", "自动查找",         4200, 225, 1335, 735, DefaultPt, false, "请先关闭串口",
+         {}, false, /*visible=*/false},
     };
+    // clang-format on
     return controls;
 }
 
@@ -112,6 +84,7 @@ frmMain::frmMain(AppContext& context)
         {"cmdOpenPort", &frmMain::cmdOpenPort_Click},
         {"cmdClosePort", &frmMain::cmdClosePort_Click},
         {"Command23", &frmMain::Command23_Click},
+        {"Command1", &frmMain::Command1_Click},
     };
     for (const auto& [name, handler] : clicks)
         connect(form::control<QPushButton>(this, name), &QPushButton::clicked, this, handler);
@@ -129,6 +102,12 @@ void frmMain::Load() {
     view_.setListIndex("StopBit", 0);
     view_.setListIndex("Parity", 0);
     oComm_->InitObject(*timerPCComm_);
+    // The command path subscribes to Timer1 here, before any search engine can: see CommandLink.
+    link_ = std::make_unique<CommandLink>(*oComm_, *Timer1_, *this, context_.messenger);
+    commands_ = std::make_unique<ModuleCommands>(view_, *link_, context_.messenger);
+    panels_ = std::make_unique<ModulePanels>(this, *commands_);
+    search_ = std::make_unique<SearchControl>(*oComm_, *Timer1_, context_.loop, *link_, view_,
+                                              [this](const std::string& line) { AppendMonitor(line); });
     SetButtonState();
     ListPorts();
     view_.setListIndex("Combt",
@@ -198,6 +177,12 @@ std::string frmMain::MonitorText() const {
     return text.replace('\n', QStringLiteral("\r\n")).toStdString();
 }
 
+void frmMain::Command1_Click() { search_->Command1_Click(); }
+
+void frmMain::DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) {
+    commands_->DecodeReply(kind, RecvBuf);
+}
+
 void frmMain::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     Unload();
@@ -207,6 +192,10 @@ void frmMain::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
     oComm_->CloseComm();
+    search_.reset();  // releases a running search's engine
+    panels_.reset();
+    commands_.reset();
+    link_.reset();
     oComm_.reset();
     Timer1_->setEnabled(false);  // the window stays, hidden: nothing of it may tick on
     Unloaded.raise();

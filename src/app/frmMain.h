@@ -1,5 +1,6 @@
 // The main window: title, port panel, traffic monitor and the module panels. It owns the port object
-// oComm for its whole life: created at load, released when the window is closed (unloaded).
+// oComm for its whole life (created at load, released when the window is closed), and with it the
+// command path, the module commands and the search control, which all work on that port object.
 #pragma once
 #include <QIcon>
 #include <QWidget>
@@ -7,11 +8,16 @@
 #include <string>
 
 #include "app/AppContext.h"
+#include "link/CommandLink.h"
+#include "link/LinkHost.h"
+#include "module/ModuleCommands.h"
+#include "module/ModulePanels.h"
 #include "platform/Event.h"
 #include "platform/QtForm.h"
+#include "search/SearchControl.h"
 #include "serial/cComm.h"
 
-class frmMain final : public QWidget {
+class frmMain final : public QWidget, public LinkHost {
     Q_OBJECT
   public:
     // Builds the window and runs its Load: port scan, remembered settings, perhaps a message box.
@@ -27,9 +33,16 @@ class frmMain final : public QWidget {
     // The reply timer: disabled, 300 ms at start.
     WindowTimer& Timer1() { return *Timer1_; }
 
-    bool AllowMonitor() const { return AllowMonitor_; }
+    bool AllowMonitor() const override { return AllowMonitor_; }
     // Adds text and CR LF at the end of the monitor and brings the end into view.
-    void AppendMonitor(const std::string& text);
+    void AppendMonitor(const std::string& text) override;
+    void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override;
+
+    // The pending request kind and the command path; valid from load until the window is closed.
+    CommandLink& link() { return *link_; }
+    // The module commands, with the last decoded value Nums.
+    ModuleCommands& commands() { return *commands_; }
+    const SearchControl& search() const { return *search_; }
     // The monitor's text, lines ending with CR LF.
     std::string MonitorText() const;
 
@@ -49,6 +62,7 @@ class frmMain final : public QWidget {
     void cmdOpenPort_Click();
     void cmdClosePort_Click();
     void Command23_Click();
+    void Command1_Click();
     void SetLineSettingsEnabled(bool enabled);
 
     AppContext& context_;
@@ -56,6 +70,11 @@ class frmMain final : public QWidget {
     std::unique_ptr<WindowTimer> timerPCComm_;
     std::unique_ptr<WindowTimer> Timer1_;
     std::unique_ptr<cComm> oComm_;
+    // Built on oComm_ at load and released before it at unload, in reverse order.
+    std::unique_ptr<CommandLink> link_;
+    std::unique_ptr<ModuleCommands> commands_;
+    std::unique_ptr<ModulePanels> panels_;
+    std::unique_ptr<SearchControl> search_;
     bool AllowMonitor_ = false;
     bool unloaded_ = false;
 };

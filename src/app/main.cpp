@@ -20,9 +20,15 @@ int main(int argc, char** argv) {
     PortMap ports = PortMap::fromSystem(settings.qsettings());
     QtSerialLibrary serial(ports);
     QtTickCounter ticks;
+    QtEventLoop loop;
     QtMessenger messenger;
-    AppContext context{serial,    [&ports](int n) { return ports.device(n); },      ticks,
-                       messenger, [] { return std::make_unique<QtWindowTimer>(); }, settings};
+    AppContext context{.serial = serial,
+                       .portDevice = [&ports](int n) { return ports.device(n); },
+                       .ticks = ticks,
+                       .loop = loop,
+                       .messenger = messenger,
+                       .makeTimer = [] { return std::make_unique<QtWindowTimer>(); },
+                       .settings = settings};
 
     Program program(context, [] { QCoreApplication::quit(); });
     program.Main();

@@ -37,6 +37,12 @@ class AppFixture : public ::testing::Test {
     FakeClock clock;
     RecordingMessenger messenger;
     SettingsStore settings;
-    AppContext context{serial,    [](int n) { return QStringLiteral("/dev/ttyFAKE%1").arg(n); }, clock,
-                       messenger, [this] { return std::make_unique<FakeTimer>(clock); },         settings};
+    FakeEventLoop loop;
+    AppContext context{.serial = serial,
+                       .portDevice = [](int n) { return QStringLiteral("/dev/ttyFAKE%1").arg(n); },
+                       .ticks = clock,
+                       .loop = loop,
+                       .messenger = messenger,
+                       .makeTimer = [this] { return std::make_unique<FakeTimer>(clock); },
+                       .settings = settings};
 };
