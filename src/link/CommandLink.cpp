@@ -13,18 +13,16 @@ CommandLink::CommandLink(cComm& oComm, WindowTimer& Timer1, LinkHost& host, Mess
 }
 
 void CommandLink::SendCommand(const std::string& commandText) {
-    auto frame = Module1::GetByteArrForHexString(commandText, " ");
-    if (!frame) return;  // not a command text: nothing can be sent
-    const std::size_t n = frame->size();
-    frame->resize(n + 2);
-    Module1::GetCRC(*frame, n, (*frame)[n], (*frame)[n + 1]);
+    const auto bytes = Module1::GetByteArrForHexString(commandText, " ");
+    if (!bytes) return;  // not a command text: nothing can be sent
+    const ByteArray frame = Module1::WithCRC(*bytes);
 
     if (!oComm_.PortOpen()) {
         messenger_.show({"串口未打开!", "", MessageIcon::Information});
         return;
     }
-    oComm_.SendData(*frame);
-    if (host_.AllowMonitor()) host_.AppendMonitor("发送: \r\n" + Module1::GetHEXString(*frame));
+    oComm_.SendData(frame);
+    if (host_.AllowMonitor()) host_.AppendMonitor("发送: \r\n" + Module1::GetHEXString(frame));
 }
 
 // Each frame end starts the full settle delay anew, so a reply that comes in several bursts is taken

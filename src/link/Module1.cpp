@@ -80,4 +80,11 @@ std::optional<ByteArray> GetByteArrForHexString(std::string_view inHexString, st
     }
 }
 
+ByteArray WithCRC(ByteArray bytes) {
+    const std::size_t n = bytes.size();
+    bytes.resize(n + 2);
+    GetCRC(bytes, n, bytes[n], bytes[n + 1]);
+    return bytes;
+}
+
 }  // namespace Module1

@@ -19,6 +19,9 @@ void GetCRC(const ByteArray& Data, std::size_t Nums, std::uint8_t& crcL, std::ui
 // Nums is below 3 (no room for a byte and a check) or exceeds the element count (no such frame).
 bool CheckCRC(const ByteArray& Data, std::size_t Nums);
 
+// The frame of a request: its bytes followed by their check, low byte first.
+ByteArray WithCRC(ByteArray bytes);
+
 // "00 0F FF": two upper-case hexadecimal digits per byte, one space between bytes; "" for no bytes.
 std::string GetHEXString(const ByteArray& bData);
 

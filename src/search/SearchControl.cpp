@@ -21,13 +21,7 @@ std::string received(const std::string& hex) { return "收到: \r\n    " + hex; 
 constexpr const char* Done = "检测完成!";
 }  // namespace Line
 
-ByteArray buildProbe() {
-    ByteArray probe = Module1::GetByteArrForHexString(ProbeText, " ").value();
-    const std::size_t n = probe.size();
-    probe.resize(n + 2);
-    Module1::GetCRC(probe, n, probe[n], probe[n + 1]);
-    return probe;
-}
+ByteArray buildProbe() { return Module1::WithCRC(Module1::GetByteArrForHexString(ProbeText, " ").value()); }
 
 // The first entry of a list whose text is `text`, -1 when none is.
 int findEntry(const FormView& form, const std::string& list, const std::string& text) {

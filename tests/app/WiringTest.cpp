@@ -3,14 +3,7 @@
 #include "link/Module1.h"
 #include "serial/Global.h"
 
-namespace {
-ByteArray withCrc(ByteArray frame) {
-    const std::size_t n = frame.size();
-    frame.resize(n + 2);
-    Module1::GetCRC(frame, n, frame[n], frame[n + 1]);
-    return frame;
-}
-}  // namespace
+using Module1::WithCRC;
 
 class Wiring : public AppFixture {
   protected:
@@ -43,11 +36,11 @@ TEST_F(Wiring, AReadButtonSendsItsRequestAndTheReplyFillsItsBox) {
     auto window = openOnCom2();
     click(window.get(), "Command8");  // 读取CH1
     ASSERT_EQ(serial.written.size(), 1u);
-    EXPECT_EQ(serial.written[0], withCrc({0x01, 0x03, 0x00, 0x28, 0x00, 0x01}));
+    EXPECT_EQ(serial.written[0], WithCRC({0x01, 0x03, 0x00, 0x28, 0x00, 0x01}));
     EXPECT_EQ(window->view().text("CH1"), " ");
     EXPECT_EQ(window->link().PendingCmd(), 2);
 
-    const ByteArray answer = withCrc({0x01, 0x03, 0x02, 0x00, 0xEB});
+    const ByteArray answer = WithCRC({0x01, 0x03, 0x02, 0x00, 0xEB});
     reply(answer);
     EXPECT_EQ(window->view().text("CH1"), "23.5");
     EXPECT_EQ(lastLines(*window, 4), "发送: \r\n" + Module1::GetHEXString(serial.written[0]) +
@@ -104,7 +97,7 @@ TEST_F(Wiring, ASearchFindsTheModuleAndSelectsItsPortAndRate) {
     // A module on COM2 that answers the probe at 1200 bit/s.
     auto answer = window->oComm().OnSend.subscribe([&](const ByteArray&) {
         if (window->oComm().PortNumber() == 2 && window->oComm().BaudCode() == Global::BaudToCode(1200))
-            serial.deliver(withCrc({0x01, 0x03, 0x0A, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0}));
+            serial.deliver(WithCRC({0x01, 0x03, 0x0A, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0}));
     });
     click(window.get(), "Command1");
     clock.advance(3000);

@@ -37,6 +37,11 @@ TEST(GetCRC, CoversOnlyTheLeadingNumsBytesAndNeverReadsPastTheEnd) {
     EXPECT_EQ(crcOf(request, 6), crcOf(request, 40000));
 }
 
+TEST(WithCRC, AppendsTheCheckLowByteFirst) {
+    EXPECT_EQ(WithCRC({0x01, 0x03, 0x00, 0x00, 0x00, 0x01}), readOneRegister);
+    EXPECT_EQ(WithCRC({}), (ByteArray{0xFF, 0xFF}));
+}
+
 TEST(CheckCRC, AcceptsAFrameEndingWithItsCheckLowByteFirst) {
     EXPECT_TRUE(CheckCRC(readOneRegister, 8));
     ByteArray swapped = readOneRegister;

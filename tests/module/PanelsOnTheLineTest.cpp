@@ -7,10 +7,7 @@
 namespace {
 // The echo of the reset write with the reset code, check included.
 ByteArray resetEcho() {
-    ByteArray echo{0x01, 0x06, 0x01, 0x09, build::ResetCode >> 8, build::ResetCode & 0xFF};
-    echo.resize(8);
-    Module1::GetCRC(echo, 6, echo[6], echo[7]);
-    return echo;
+    return Module1::WithCRC({0x01, 0x06, 0x01, 0x09, build::ResetCode >> 8, build::ResetCode & 0xFF});
 }
 }  // namespace
 

@@ -2,23 +2,17 @@
 #include "module/PanelsFixture.h"
 
 namespace {
-ByteArray withCheck(ByteArray bytes) {
-    const std::size_t n = bytes.size();
-    bytes.resize(n + 2);
-    Module1::GetCRC(bytes, n, bytes[n], bytes[n + 1]);
-    return bytes;
-}
 
 // A reply to a read: station, function 3, byte count, the data, the check.
 ByteArray readReply(const ByteArray& data, std::uint8_t station = 0x01) {
     ByteArray r{station, 0x03, static_cast<std::uint8_t>(data.size())};
     r.insert(r.end(), data.begin(), data.end());
-    return withCheck(r);
+    return Module1::WithCRC(r);
 }
 
 // The echo of the reset write with the value bytes given.
 ByteArray resetEcho(std::uint8_t high, std::uint8_t low) {
-    return withCheck({0x01, 0x06, 0x01, 0x09, high, low});
+    return Module1::WithCRC({0x01, 0x06, 0x01, 0x09, high, low});
 }
 
 const std::uint8_t ResetHigh = build::ResetCode >> 8;
@@ -114,7 +108,7 @@ TEST_F(Panels, ABoxWhoseBytesAreMissingKeepsWhatItShowed) {
     commands.DecodeReply(8, readReply({0x00, 0x7B}));
     commands.DecodeReply(31, readReply({0x00, 0x05}));
     ASSERT_EQ(commands.Nums, 5);
-    for (const ByteArray& reply : {withCheck({0x01}), withCheck({0x01, 0x03})}) {
+    for (const ByteArray& reply : {Module1::WithCRC({0x01}), Module1::WithCRC({0x01, 0x03})}) {
         commands.press("Command8");
         commands.press("Command2");
         commands.press("Command20");

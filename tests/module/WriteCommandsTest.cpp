@@ -133,11 +133,8 @@ TEST_F(Panels, TwoWritesOnTheLineWithTheirCheck) {
     commands.press("Command3");
     std::vector<std::string> onLine;
     for (const auto& s : link.sent) {
-        ByteArray frame = *Module1::GetByteArrForHexString(s.text, " ");
-        const std::size_t n = frame.size();
-        frame.resize(n + 2);
-        Module1::GetCRC(frame, n, frame[n], frame[n + 1]);
-        onLine.push_back(Module1::GetHEXString(frame));
+        onLine.push_back(
+            Module1::GetHEXString(Module1::WithCRC(*Module1::GetByteArrForHexString(s.text, " "))));
     }
     EXPECT_EQ(onLine, (std::vector<std::string>{"01 06 02 58 00 00 09 A1", "01 06 01 F4 FF EC 89 B9"}));
 }
