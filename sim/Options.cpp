@@ -177,18 +177,18 @@ Options parseOptions(std::span<const char* const> arguments) {
         std::string_view argument = arguments[i];
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        const auto spec = std::find_if(std::begin(Specs), std::end(Specs),
-                                       [&](const OptionSpec& s) { return name == s.name; });
-        if (spec == std::end(Specs)) throw UsageError("unknown option '" + std::string(argument) + "'");
+        const auto known = std::find_if(std::begin(Specs), std::end(Specs),
+                                        [&](const OptionSpec& s) { return name == s.name; });
+        if (known == std::end(Specs)) throw UsageError("unknown option '" + std::string(argument) + "'");
         std::string_view value;
         if (equals != std::string_view::npos) {
-            if (!spec->takesValue) throw UsageError(std::string(name) + " takes no value");
+            if (!known->takesValue) throw UsageError(std::string(name) + " takes no value");
             value = argument.substr(equals + 1);
-        } else if (spec->takesValue) {
+        } else if (known->takesValue) {
             if (i + 1 == arguments.size()) throw UsageError(std::string(name) + " needs a value");
             value = arguments[++i];
         }
-        spec->handle(options, name, value);
+        known->handle(options, name, value);
     }
     if (!options.link.empty() && !options.device.empty())
         throw UsageError("--link goes with a pseudo-terminal, not with --device");

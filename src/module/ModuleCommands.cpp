@@ -14,7 +14,7 @@ constexpr float SensorFailed = -2048;  // the raw value of a failed sensor
 ControlKind kindOf(const std::string& name) {
     static const std::map<std::string, ControlKind> kinds = [] {
         std::map<std::string, ControlKind> m;
-        for (const auto& spec : ModuleControls()) m[spec.name] = spec.kind;
+        for (const auto& controlSpec : ModuleControls()) m[controlSpec.name] = controlSpec.kind;
         return m;
     }();
     return kinds.at(name);

@@ -41,23 +41,23 @@ ControlSpec button(std::string name, std::string parent, std::string caption, in
 }
 
 ControlSpec textBox(std::string name, std::string parent, std::string text, int left, int top, int width) {
-    ControlSpec spec{K::TextBox, std::move(name), std::move(parent), std::move(text), left, top, width,
-                     375,        WindowPt};
-    spec.centred = true;
-    return spec;
+    ControlSpec controlSpec{K::TextBox, std::move(name), std::move(parent), std::move(text), left, top, width,
+                            375,        WindowPt};
+    controlSpec.centred = true;
+    return controlSpec;
 }
 
 ControlSpec list(ControlKind kind, std::string name, std::string parent, std::string text, int left, int top,
                  int width, std::vector<std::string> items) {
-    ControlSpec spec{kind, std::move(name), std::move(parent), std::move(text), left, top, width,
-                     330,  PanelPt};
-    spec.items = std::move(items);
-    return spec;
+    ControlSpec controlSpec{kind, std::move(name), std::move(parent), std::move(text), left, top, width,
+                            330,  PanelPt};
+    controlSpec.items = std::move(items);
+    return controlSpec;
 }
 
-ControlSpec withTooltip(ControlSpec spec, std::string tooltip) {
-    spec.tooltip = std::move(tooltip);
-    return spec;
+ControlSpec withTooltip(ControlSpec controlSpec, std::string tooltip) {
+    controlSpec.tooltip = std::move(tooltip);
+    return controlSpec;
 }
 
 void addTemperatureRows(std::vector<ControlSpec>& c) {

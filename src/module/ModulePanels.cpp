@@ -27,11 +27,11 @@ class FocusOutWatch final : public QObject {
 }  // namespace
 
 ModulePanels::ModulePanels(QWidget* window, ModuleCommands& commands) {
-    for (const auto& spec : ModuleControls()) {
-        if (spec.kind != ControlKind::Button) continue;
-        connections_.push_back(QObject::connect(form::control<QPushButton>(window, spec.name),
-                                                &QPushButton::clicked,
-                                                [&commands, name = spec.name] { commands.press(name); }));
+    for (const auto& controlSpec : ModuleControls()) {
+        if (controlSpec.kind != ControlKind::Button) continue;
+        connections_.push_back(
+            QObject::connect(form::control<QPushButton>(window, controlSpec.name), &QPushButton::clicked,
+                             [&commands, name = controlSpec.name] { commands.press(name); }));
     }
     auto* bt = form::control<QComboBox>(window, "bt");
     const auto guard = [&commands] { commands.listChanged("bt"); };

@@ -21,16 +21,16 @@ QFont songti(double pointSize, bool bold) {
 QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 namespace {
-QWidget* create(const ControlSpec& spec, QWidget* parent) {
-    const QString text = qs(spec.text);
-    switch (spec.kind) {
+QWidget* create(const ControlSpec& controlSpec, QWidget* parent) {
+    const QString text = qs(controlSpec.text);
+    switch (controlSpec.kind) {
         case ControlKind::Frame:
             return new QGroupBox(text, parent);
         case ControlKind::Label:
             return new QLabel(text, parent);
         case ControlKind::TextBox: {
             auto* box = new QLineEdit(text, parent);
-            if (spec.centred) box->setAlignment(Qt::AlignCenter);
+            if (controlSpec.centred) box->setAlignment(Qt::AlignCenter);
             return box;
         }
         case ControlKind::Monitor: {
@@ -41,8 +41,8 @@ QWidget* create(const ControlSpec& spec, QWidget* parent) {
         case ControlKind::List:
         case ControlKind::EditList: {
             auto* list = new QComboBox(parent);
-            list->setEditable(spec.kind == ControlKind::EditList);
-            for (const auto& item : spec.items) list->addItem(qs(item));
+            list->setEditable(controlSpec.kind == ControlKind::EditList);
+            for (const auto& item : controlSpec.items) list->addItem(qs(item));
             list->setCurrentIndex(-1);
             if (list->isEditable()) {
                 list->setEditText(text);
@@ -68,14 +68,15 @@ QWidget* create(const ControlSpec& spec, QWidget* parent) {
 }  // namespace
 
 void build(QWidget* form, const std::vector<ControlSpec>& controls) {
-    for (const auto& spec : controls) {
-        QWidget* parent = spec.parent.empty() ? form : control<QWidget>(form, spec.parent);
-        QWidget* widget = create(spec, parent);
-        widget->setObjectName(qs(spec.name));
-        widget->setGeometry(px(spec.left), px(spec.top), px(spec.width), px(spec.height));
-        if (spec.fontPt > 0) widget->setFont(songti(spec.fontPt, spec.bold));
-        if (!spec.tooltip.empty()) widget->setToolTip(qs(spec.tooltip));
-        if (!spec.visible) widget->setVisible(false);
+    for (const auto& controlSpec : controls) {
+        QWidget* parent = controlSpec.parent.empty() ? form : control<QWidget>(form, controlSpec.parent);
+        QWidget* widget = create(controlSpec, parent);
+        widget->setObjectName(qs(controlSpec.name));
+        widget->setGeometry(px(controlSpec.left), px(controlSpec.top), px(controlSpec.width),
+                            px(controlSpec.height));
+        if (controlSpec.fontPt > 0) widget->setFont(songti(controlSpec.fontPt, controlSpec.bold));
+        if (!controlSpec.tooltip.empty()) widget->setToolTip(qs(controlSpec.tooltip));
+        if (!controlSpec.visible) widget->setVisible(false);
     }
 }
 

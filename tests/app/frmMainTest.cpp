@@ -346,11 +346,11 @@ TEST_F(MainWindow, IsAFixedWindowWithItsCaptionTitleAndPanel) {
 
 TEST_F(MainWindow, BuildsTheModulePanels) {
     auto w = showMain();
-    for (const ControlSpec& spec : ModuleControls()) {
-        SCOPED_TRACE(spec.name);
-        auto* widget = w->findChild<QWidget*>(QString::fromStdString(spec.name));
+    for (const ControlSpec& controlSpec : ModuleControls()) {
+        SCOPED_TRACE(controlSpec.name);
+        auto* widget = w->findChild<QWidget*>(QString::fromStdString(controlSpec.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(),
-                  spec.parent.empty() ? "frmMain" : spec.parent);
+                  controlSpec.parent.empty() ? "frmMain" : controlSpec.parent);
     }
 }

@@ -7,18 +7,19 @@
 
 namespace {
 const ControlSpec& find(const std::string& name) {
-    for (const auto& spec : ModuleControls())
-        if (spec.name == name) return spec;
+    for (const auto& controlSpec : ModuleControls())
+        if (controlSpec.name == name) return controlSpec;
     throw std::out_of_range(name);
 }
 }  // namespace
 
 TEST(ModuleControls, NamesAreUniqueAndEveryParentIsAFrameListedBefore) {
     std::set<std::string> frames, names;
-    for (const auto& spec : ModuleControls()) {
-        EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
-        EXPECT_TRUE(spec.parent.empty() || frames.count(spec.parent)) << spec.name << " in " << spec.parent;
-        if (spec.kind == ControlKind::Frame) frames.insert(spec.name);
+    for (const auto& controlSpec : ModuleControls()) {
+        EXPECT_TRUE(names.insert(controlSpec.name).second) << controlSpec.name;
+        EXPECT_TRUE(controlSpec.parent.empty() || frames.count(controlSpec.parent))
+            << controlSpec.name << " in " << controlSpec.parent;
+        if (controlSpec.kind == ControlKind::Frame) frames.insert(controlSpec.name);
     }
     EXPECT_EQ(frames.size(), 10u);
 }
@@ -26,13 +27,13 @@ TEST(ModuleControls, NamesAreUniqueAndEveryParentIsAFrameListedBefore) {
 // A typo in a place or a row formula shows as a control sticking out of its frame or the window.
 TEST(ModuleControls, EveryControlLiesInsideItsFrameAndTheFramesInsideTheWindow) {
     constexpr int WindowWidth = 10275, WindowHeight = 10395;
-    for (const auto& spec : ModuleControls()) {
-        const int width = spec.parent.empty() ? WindowWidth : find(spec.parent).width;
-        const int height = spec.parent.empty() ? WindowHeight : find(spec.parent).height;
-        EXPECT_GE(spec.left, 0) << spec.name;
-        EXPECT_GE(spec.top, 0) << spec.name;
-        EXPECT_LE(spec.left + spec.width, width) << spec.name;
-        EXPECT_LE(spec.top + spec.height, height) << spec.name;
+    for (const auto& controlSpec : ModuleControls()) {
+        const int width = controlSpec.parent.empty() ? WindowWidth : find(controlSpec.parent).width;
+        const int height = controlSpec.parent.empty() ? WindowHeight : find(controlSpec.parent).height;
+        EXPECT_GE(controlSpec.left, 0) << controlSpec.name;
+        EXPECT_GE(controlSpec.top, 0) << controlSpec.name;
+        EXPECT_LE(controlSpec.left + controlSpec.width, width) << controlSpec.name;
+        EXPECT_LE(controlSpec.top + controlSpec.height, height) << controlSpec.name;
     }
 }
 
@@ -79,12 +80,13 @@ TEST(ModuleControls, ListsHoldTheirValueListsWithNothingChosen) {
 
 // Controls in a frame name their font; one without would take the frame's 10.5 pt, not the window's.
 TEST(ModuleControls, EveryControlInAFrameNamesItsFontAndTextBoxesAreCentred) {
-    for (const auto& spec : ModuleControls()) {
-        if (!spec.parent.empty() || spec.kind == ControlKind::Frame) {
-            EXPECT_TRUE(spec.fontPt == 14.25 || spec.fontPt == 10.5 || spec.fontPt == 9) << spec.name;
+    for (const auto& controlSpec : ModuleControls()) {
+        if (!controlSpec.parent.empty() || controlSpec.kind == ControlKind::Frame) {
+            EXPECT_TRUE(controlSpec.fontPt == 14.25 || controlSpec.fontPt == 10.5 || controlSpec.fontPt == 9)
+                << controlSpec.name;
         }
-        if (spec.kind == ControlKind::TextBox) {
-            EXPECT_TRUE(spec.centred) << spec.name;
+        if (controlSpec.kind == ControlKind::TextBox) {
+            EXPECT_TRUE(controlSpec.centred) << controlSpec.name;
         }
     }
     EXPECT_EQ(find("Command12").fontPt, 10.5);

@@ -38,19 +38,22 @@ class Panels : public ::testing::Test {
     // Every control's text and list index, by name.
     std::map<std::string, std::pair<std::string, int>> snapshot() const {
         std::map<std::string, std::pair<std::string, int>> shown;
-        for (const auto& spec : ModuleControls()) {
-            const bool isList = spec.kind == ControlKind::List || spec.kind == ControlKind::EditList;
-            shown[spec.name] = {form.text(spec.name), isList ? form.listIndex(spec.name) : -2};
+        for (const auto& controlSpec : ModuleControls()) {
+            const bool isList =
+                controlSpec.kind == ControlKind::List || controlSpec.kind == ControlKind::EditList;
+            shown[controlSpec.name] = {form.text(controlSpec.name),
+                                       isList ? form.listIndex(controlSpec.name) : -2};
         }
         return shown;
     }
 
     // Every text box shows "x" and every list its entry 1.
     void fillEverything() {
-        for (const auto& spec : ModuleControls()) {
-            if (spec.kind == ControlKind::TextBox && spec.name != "Slaveaddr") form.setText(spec.name, "x");
-            if (spec.kind == ControlKind::List || spec.kind == ControlKind::EditList)
-                form.setListIndex(spec.name, 1);
+        for (const auto& controlSpec : ModuleControls()) {
+            if (controlSpec.kind == ControlKind::TextBox && controlSpec.name != "Slaveaddr")
+                form.setText(controlSpec.name, "x");
+            if (controlSpec.kind == ControlKind::List || controlSpec.kind == ControlKind::EditList)
+                form.setListIndex(controlSpec.name, 1);
         }
     }
 

@@ -113,8 +113,9 @@ TEST_F(Panels, AStationEntryThatIsNoNumberOrBeyond32BitsIsRefused) {
 }
 
 TEST_F(Panels, PressServesEveryButtonOfThePanelsAndNothingElse) {
-    for (const auto& spec : ModuleControls())
-        EXPECT_EQ(commands.press(spec.name), spec.kind == ControlKind::Button) << spec.name;
+    for (const auto& controlSpec : ModuleControls())
+        EXPECT_EQ(commands.press(controlSpec.name), controlSpec.kind == ControlKind::Button)
+            << controlSpec.name;
     EXPECT_FALSE(commands.press("Command1"));  // the search button is not the panels'
     EXPECT_FALSE(commands.press(""));
 }

@@ -14,21 +14,21 @@ namespace {
 const std::vector<std::string> Rates = {"300",   "600",   "1200",  "2400",  "4800",  "9600",
                                         "19200", "38400", "43000", "56000", "57600", "115200"};
 
-ControlSpec spec(ControlKind kind, const std::string& name, const std::string& text,
-                 std::vector<std::string> items = {}) {
+ControlSpec controlSpec(ControlKind kind, const std::string& name, const std::string& text,
+                        std::vector<std::string> items = {}) {
     return {kind, name, "", text, 0, 0, 0, 0, 0, false, "", std::move(items)};
 }
 
 std::vector<ControlSpec> windowControls() {
     using K = ControlKind;
     return {
-        spec(K::TextBox, "CH1", "25.5"),
-        spec(K::TextBox, "just1", "0"),
-        spec(K::TextBox, "fhGPRSaddr", "1"),
-        spec(K::List, "bt", "", {"不支持", "不支持", "1200", "2400", "4800", "9600"}),
-        spec(K::List, "ComboPort", "", {"COM1", "COM2", "COM3"}),
-        spec(K::List, "Combt", "", Rates),
-        spec(K::Button, "Command1", "自动查找"),
+        controlSpec(K::TextBox, "CH1", "25.5"),
+        controlSpec(K::TextBox, "just1", "0"),
+        controlSpec(K::TextBox, "fhGPRSaddr", "1"),
+        controlSpec(K::List, "bt", "", {"不支持", "不支持", "1200", "2400", "4800", "9600"}),
+        controlSpec(K::List, "ComboPort", "", {"COM1", "COM2", "COM3"}),
+        controlSpec(K::List, "Combt", "", Rates),
+        controlSpec(K::Button, "Command1", "自动查找"),
     };
 }
 
