@@ -1,0 +1,113 @@
+// Every read button of the module panels, on the real line to the virtual module: the reply is shown in
+// the button's controls.
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "ToolOnSim.h"
+#include "module/ModuleRequests.h"
+
+namespace {
+using ::testing::Matcher;
+using ::testing::MatchesRegex;
+
+std::vector<std::string> eight(const std::string& stem) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 8; ++n) names.push_back(stem + std::to_string(n));
+    return names;
+}
+
+// The module's settings and sensors; channel 7 fails once it runs.
+const std::vector<std::string> Module = {"--temps",       "21.5,-3.2,25,0,0.5,30,100,250",
+                                         "--offsets",     "1.5,-2,0,0.3,-1,12.7,0,-12.8",
+                                         "--types",       "K,J,R,S,T,E,B,N",
+                                         "--module-temp", "31.4",
+                                         "--address",     "17",
+                                         "--seed",        "7"};
+
+// What the tool shows of that module, by control.
+const std::map<std::string, Matcher<std::string>>& Shown() {
+    static const std::map<std::string, Matcher<std::string>> shown{
+        // Temperature and offset of each channel.
+        {"CH1", "23"},           {"CH2", "-5.2"},
+        {"CH3", "25"},           {"CH4", "0.3"},
+        {"CH5", "-0.5"},         {"CH6", "42.7"},
+        {"CH7", "错误"},         {"CH8", "237.2"},
+        {"just1", "1.5"},        {"just2", "-2"},
+        {"just3", "0"},          {"just4", "0.3"},
+        {"just5", "-1"},         {"just6", "12.7"},
+        {"just7", "0"},          {"just8", "-12.8"},
+        {"Array_type_CH1", "K"}, {"Array_type_CH2", "J"},
+        {"Array_type_CH3", "R"}, {"Array_type_CH4", "S"},
+        {"Array_type_CH5", "T"}, {"Array_type_CH6", "E"},
+        {"Array_type_CH7", "B"}, {"Array_type_CH8", "N"},
+        {"fhGPRSaddr", "17"},    {"bt", "9600"},
+        {"NtcTemp", "31.4"},     {"random_ID", MatchesRegex("[1-9][0-9]{0,4}|0")},
+        {"usart_stop", "1.0"},   {"usart_PS", "NONE"},
+    };
+    return shown;
+}
+
+// The controls each read button fills.
+const std::map<std::string, std::vector<std::string>>& Fills() {
+    static const std::map<std::string, std::vector<std::string>> fills{
+        {"Command8", {"CH1"}},
+        {"Command9", {"CH2"}},
+        {"Command10", {"CH3"}},
+        {"Command11", {"CH4"}},
+        {"Command31", {"CH5"}},
+        {"Command30", {"CH6"}},
+        {"Command29", {"CH7"}},
+        {"Command28", {"CH8"}},
+        {"Command12", eight("CH")},
+        {"Command2", {"just1"}},
+        {"Command14", {"just2"}},
+        {"Command16", {"just3"}},
+        {"Command18", {"just4"}},
+        {"Command39", {"just5"}},
+        {"Command36", {"just6"}},
+        {"Command34", {"just7"}},
+        {"Command32", {"just8"}},
+        {"Command22", eight("just")},
+        {"Command27", {"Array_type_CH1"}},
+        {"Command40", {"Array_type_CH2"}},
+        {"Command42", {"Array_type_CH3"}},
+        {"Command44", {"Array_type_CH4"}},
+        {"Command46", {"Array_type_CH5"}},
+        {"Command48", {"Array_type_CH6"}},
+        {"Command50", {"Array_type_CH7"}},
+        {"Command52", {"Array_type_CH8"}},
+        {"Command54", eight("Array_type_CH")},
+        {"Command20", {"fhGPRSaddr"}},
+        {"Command7", {"bt"}},
+        {"Command25", {"NtcTemp"}},
+        {"Command58", {"random_ID"}},
+        {"Command65", {"usart_stop"}},
+        {"Command57", {"usart_PS"}},
+    };
+    return fills;
+}
+}  // namespace
+
+class Reads : public ToolOnSim, public ::testing::WithParamInterface<ReadRequest> {
+  protected:
+    Reads() : ToolOnSim(Module) {}
+    void SetUp() override {
+        sim.fail(7);
+        ASSERT_NO_FATAL_FAILURE(openPort());
+    }
+};
+
+TEST_P(Reads, TheButtonShowsTheModulesValues) {
+    const ReadRequest& row = GetParam();
+    ASSERT_TRUE(Fills().contains(row.button)) << row.button << " has no expectation";
+    const std::vector<std::string>& controls = Fills().at(row.button);
+    for (const std::string& name : controls) forget(name);
+
+    ASSERT_TRUE(press(row.button)) << "no reply to " << row.button;
+    for (const std::string& name : controls) EXPECT_THAT(view().text(name), Shown().at(name)) << name;
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReadButton, Reads, ::testing::ValuesIn(ReadRequests()),
+                         [](const auto& info) { return info.param.button; });
