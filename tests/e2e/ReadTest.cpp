@@ -89,6 +89,9 @@ const std::map<std::string, std::vector<std::string>>& Fills() {
 }
 }  // namespace
 
+// A case is named by its button.
+void PrintTo(const ReadRequest& request, std::ostream* out) { *out << request.button; }
+
 class Reads : public ToolOnSim, public ::testing::WithParamInterface<ReadRequest> {
   protected:
     Reads() : ToolOnSim(Module) {}

@@ -55,6 +55,10 @@ struct WriteCase {
     std::string readBack;  // the read button of the same registers
 };
 
+void PrintTo(const WriteCase& write, std::ostream* out) {
+    *out << write.button << " read by " << write.readBack;
+}
+
 std::string readOf(const std::string& writeText) {
     for (const ReadRequest& read : ReadRequests())
         if (span(read.literal) == span(writeText)) return read.button;
