@@ -17,7 +17,8 @@ struct Entry {
 Entry listEntry(int index) { return {index, {}}; }
 Entry textEntry(std::string text) { return {-1, std::move(text)}; }
 
-// Values that differ from the module's power-up values (types N, offsets 0, station 1, 9600 8N1).
+// Values that differ from the module's power-up values (types J R S T E B N K, offsets 0, station 1,
+// 9600 8N1).
 const std::map<std::string, Entry>& Entries() {
     static const std::map<std::string, Entry> entries = [] {
         std::map<std::string, Entry> e{
@@ -28,7 +29,7 @@ const std::map<std::string, Entry>& Entries() {
         };
         const char* const offsets[] = {"1.5", "-2", "12.7", "-12.8", "0.3", "-0.1", "5", "-7.5"};
         for (int n = 1; n <= 8; ++n) {
-            e["Array_type_CH" + std::to_string(n)] = listEntry(n - 1);  // K ... B
+            e["Array_type_CH" + std::to_string(n)] = listEntry(n - 1);  // K J R S T E B N
             e["just" + std::to_string(n)] = textEntry(offsets[n - 1]);
         }
         return e;
@@ -75,7 +76,7 @@ std::vector<WriteCase> WriteCases() {
 
 class Writes : public ToolOnSim, public ::testing::WithParamInterface<WriteCase> {
   protected:
-    Writes() : ToolOnSim({"--types", "N", "--seed", "5"}) {}
+    Writes() : ToolOnSim({"--types", "J,R,S,T,E,B,N,K", "--seed", "5"}) {}
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(openPort()); }
 };
 
