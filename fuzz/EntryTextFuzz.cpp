@@ -1,0 +1,135 @@
+// What a user types into the station, offset and address boxes, and which entries the lists show:
+// through the value encoders and every button of the module panels. No crash; an encoder's bytes read
+// back as the value typed; a request that is sent parses back as a command text to the typed station, and
+// the value it carries, decoded as the module would echo it, shows a text that encodes to the same bytes;
+// a request that is not sent is refused with a message.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "link/Module1.h"
+#include "module/ModuleCommands.h"
+#include "module/ModuleForm.h"
+#include "module/ValueCoding.h"
+#include "support/FakeForm.h"
+#include "support/RecordingMessenger.h"
+
+namespace {
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+class RecordingSink final : public RequestSink {
+  public:
+    std::int32_t PendingCmd() const override { return kind; }
+    void setPendingCmd(std::int32_t k) override { kind = k; }
+    void SendCommand(const std::string& commandText) override { sent.push_back(commandText); }
+    std::int32_t kind = 0;
+    std::vector<std::string> sent;
+};
+
+ByteArray bytesOf(const std::string& text) {
+    const auto bytes = Module1::GetByteArrForHexString(text, " ");
+    require(bytes.has_value());
+    return *bytes;
+}
+
+// The encoders on their own.
+void checkEncoders(const std::string& station, const std::string& offset, const std::string& address) {
+    const auto prefix = ValueCoding::StationPrefix(station);
+    const auto typed = ValueCoding::ReadDecimal(station);
+    if (!typed) require(!prefix);
+    if (typed && std::abs(*typed) < 2147483647.0) require(prefix.has_value());
+    if (prefix) {
+        const ByteArray b = bytesOf(*prefix);
+        require(b.size() == 1 && Module1::GetHEXString(b) == *prefix);
+        require(ValueCoding::StationPrefix(std::to_string(b[0])) == prefix);
+        if (*typed == std::trunc(*typed) && *typed >= 0 && *typed <= 255) require(b[0] == *typed);
+    }
+
+    if (const auto bytes = ValueCoding::OffsetBytes(offset)) {
+        const ByteArray b = bytesOf(*bytes);
+        require(b.size() == 2);
+        const auto tenths = static_cast<std::int16_t>(b[0] << 8 | b[1]);
+        require(std::abs(*ValueCoding::ReadDecimal(offset) * 10 - tenths) <= 0.5000001);
+        require(ValueCoding::OffsetBytes(ValueCoding::TenthsText(tenths)) == bytes);
+    } else if (const auto v = ValueCoding::ReadDecimal(offset)) {
+        require(std::abs(*v * 10) > 32767);
+    }
+
+    if (const auto bytes = ValueCoding::AddressBytes(address)) {
+        const ByteArray b = bytesOf(*bytes);
+        require(b.size() == 2);
+        const std::string shown = ValueCoding::DecimalText(b[0], b[1]);
+        require(*ValueCoding::ReadDecimal(address) == b[0] * 256 + b[1]);
+        require(ValueCoding::AddressBytes(shown) == bytes);
+    }
+}
+
+// The reply the module gives to a read of one register holding the two bytes.
+ByteArray readReply(std::uint8_t high, std::uint8_t low) {
+    return Module1::WithCRC({0x01, 0x03, 0x02, high, low});
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const std::string station = input.ConsumeRandomLengthString(24);
+    const std::string offset = input.ConsumeRandomLengthString(24);
+    const std::string address = input.ConsumeRandomLengthString(24);
+    checkEncoders(station, offset, address);
+
+    FakeForm form(ModuleControls());
+    RecordingSink sink;
+    RecordingMessenger messenger;
+    ModuleCommands commands(form, sink, messenger);
+    form.onListChanged = [&](const std::string& list) { commands.listChanged(list); };
+    std::vector<std::pair<std::string, int>> selections;
+    for (const auto& spec : ModuleControls())
+        if (spec.kind == ControlKind::List || spec.kind == ControlKind::EditList)
+            selections.emplace_back(spec.name,
+                                    input.ConsumeIntegralInRange<int>(-1, form.listCount(spec.name) - 1));
+
+    for (const auto& spec : ModuleControls()) {
+        if (spec.kind != ControlKind::Button) continue;
+        form.setText("Slaveaddr", station);
+        for (int n = 1; n <= 8; ++n) form.setText("just" + std::to_string(n), offset);
+        form.setText("fhGPRSaddr", address);
+        for (const auto& [list, index] : selections) form.setListIndex(list, index);
+        sink.sent.clear();
+        messenger.shown.clear();
+
+        require(commands.press(spec.name));
+        require(sink.sent.size() <= 1);
+        if (sink.sent.empty()) {
+            const bool refill = spec.name == "Command24" || spec.name == "Command56";
+            require(refill ? messenger.shown.empty() : messenger.shown.size() == 1);
+            continue;
+        }
+        require(messenger.shown.empty());
+        const ByteArray request = bytesOf(sink.sent[0]);
+        require(request.size() >= 6 &&
+                Module1::GetHEXString({request[0]}) == *ValueCoding::StationPrefix(station));
+    }
+
+    // A sent offset and address come back through the decoder as texts that encode to the same bytes.
+    const auto checkEcho = [&](const std::string& button, std::int32_t kind, const std::string& box) {
+        form.setText("Slaveaddr", station);
+        form.setText(box, box == "fhGPRSaddr" ? address : offset);
+        sink.sent.clear();
+        commands.press(button);
+        if (sink.sent.empty()) return;
+        const ByteArray request = bytesOf(sink.sent[0]);
+        commands.DecodeReply(kind, readReply(request[4], request[5]));
+        const std::string shown = form.text(box);
+        const auto again =
+            box == "fhGPRSaddr" ? ValueCoding::AddressBytes(shown) : ValueCoding::OffsetBytes(shown);
+        require(again && bytesOf(*again) == ByteArray(request.begin() + 4, request.begin() + 6));
+    };
+    checkEcho("Command3", 31, "just1");
+    checkEcho("Command21", 9, "fhGPRSaddr");
+    return 0;
+}
