@@ -25,8 +25,8 @@ class ModuleCommands {
     bool press(const std::string& button);
     // A change, click or loss of focus of a list; the baud-rate list turns "43000" into "9600".
     void listChanged(const std::string& list);
-    // Shows a checked reply in the controls of its kind; skips each step whose bytes are missing or
-    // whose code has no entry.
+    // Shows a checked reply in the controls of its kind; skips each step whose bytes are missing (the
+    // check bytes are no data) or whose code has no entry, and the whole of an exception reply.
     void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf);
 
     // The signed value decoded last, of whatever kind.

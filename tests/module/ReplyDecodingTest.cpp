@@ -88,18 +88,15 @@ TEST_F(Panels, AllEightTemperaturesAndOffsetsComeFromTheirPairsInTurn) {
     EXPECT_EQ(commands.Nums, 250);  // the last pair
 }
 
-// The first pairs come from what is there, the check bytes included; the boxes past the end keep the
-// single space of their read.
-TEST_F(Panels, AShortReplyToAReadOfEightFillsOnlyTheBoxesItHasBytesFor) {
+// The first pairs come from the data there is; the check bytes are no value, and the boxes past the data
+// keep the single space of their read.
+TEST_F(Panels, AShortReplyToAReadOfEightFillsOnlyTheBoxesItHasDataFor) {
     const ByteArray reply = readReply({0x00, 0xEB, 0x00, 0xFA});  // 9 bytes, check at 7 and 8
     commands.press("Command12");
     commands.DecodeReply(6, reply);
     EXPECT_EQ(form.text("CH1"), "23.5");
     EXPECT_EQ(form.text("CH2"), "25");
-    ASSERT_EQ(reply[7], 0x0A);
-    ASSERT_EQ(reply[8], 0x44);
-    EXPECT_EQ(form.text("CH3"), "262.8");  // 0x0A44
-    for (int n = 4; n <= 8; ++n) EXPECT_EQ(form.text("CH" + std::to_string(n)), " ") << n;
+    for (int n = 3; n <= 8; ++n) EXPECT_EQ(form.text("CH" + std::to_string(n)), " ") << n;
 }
 
 // A box whose two bytes are missing never shows a value of another reply (Nums still holds one): it
@@ -122,9 +119,13 @@ TEST_F(Panels, ABoxWhoseBytesAreMissingKeepsWhatItShowed) {
     }
 }
 
-TEST_F(Panels, AnExceptionReplyIsDecodedFromItsPlacesItsCheckTakenAsTheValue) {
+// An exception reply carries no value: nothing is taken from it, its check least of all.
+TEST_F(Panels, AnExceptionReplyShowsNothing) {
+    commands.press("Command8");
+    commands.press("Command12");
     commands.DecodeReply(2, {0x01, 0x83, 0x02, 0xC0, 0xF1});
-    EXPECT_EQ(form.text("CH1"), "-1614.3");  // 0xC0F1
+    commands.DecodeReply(6, {0x01, 0x83, 0x02, 0xC0, 0xF1});
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(form.text("CH" + std::to_string(n)), " ") << n;
 }
 
 TEST_F(Panels, TheBaudRateCodeIsByte4AndEndsNeverOn43000) {

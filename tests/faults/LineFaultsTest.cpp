@@ -1,0 +1,214 @@
+// Faults on the line, from a far end the test plays on a socat pair: a module that stays silent, a flood
+// of bytes larger than the receive buffer, replies that are wrong in each way a line can make them wrong,
+// and a port that another program holds. In each the window stays responsive, shows no message, shows in
+// its boxes only values that valid replies carried, and logs every frame it sent and every reply it took.
+#include <QProcess>
+#include <random>
+
+#include "faults/FaultRig.h"
+#include "link/Module1.h"
+
+namespace {
+using Module1::WithCRC;
+
+class OnSocat : public FaultRig {
+  protected:
+    void SetUp() override {
+        line = std::make_unique<SocatLine>(toolSide(), peerSide());
+        peer = std::make_unique<LinePeer>(peerSide(),
+                                          [this](const ByteArray& request) { return answer(request); });
+        ASSERT_TRUE(peer->ok());
+        load();
+        openCom1();
+    }
+    void TearDown() override {
+        peer.reset();
+        line.reset();
+    }
+
+    // The far end answers the n-th request (from 0) with replies[n], and the later ones with nothing.
+    ByteArray answer(const ByteArray&) {
+        std::lock_guard lock(repliesMutex);
+        return answered < replies.size() ? replies[answered++] : ByteArray{};
+    }
+    void answerWith(std::vector<ByteArray> r) {
+        std::lock_guard lock(repliesMutex);
+        replies = std::move(r);
+        answered = 0;
+    }
+
+    // The peer has seen `count` requests and the window has had time to take what came back.
+    void awaitRequests(std::size_t count) {
+        ASSERT_TRUE(waitFor([&] { return peer->requests().size() >= count; }))
+            << "no request reached the line";
+        ASSERT_TRUE(waitFor([&] { return peer->drained(); }, 10000));
+        pause(800);  // frame gap, settle delay and more
+    }
+
+    // Every frame sent is one the peer read, in order; every reply taken is one the peer wrote and a
+    // checked frame, in order.
+    void expectMonitorMatchesTheLine() {
+        const Logged monitor = logged();
+        EXPECT_EQ(monitor.sent, peer->requests());
+        std::vector<ByteArray> valid;
+        for (const ByteArray& reply : peer->sent())
+            if (Module1::CheckCRC(reply, reply.size())) valid.push_back(reply);
+        EXPECT_EQ(monitor.received, valid);
+    }
+
+    std::unique_ptr<SocatLine> line;
+    std::unique_ptr<LinePeer> peer;
+    std::mutex repliesMutex;
+    std::vector<ByteArray> replies;
+    std::size_t answered = 0;
+};
+
+const std::vector<std::string> Blank(8, " ");
+
+TEST_F(OnSocat, ASilentModuleLeavesTheBoxesBlankAndTheNextReplyIsShown) {
+    TickMeter meter;
+    click("Command12");  // 读取所有
+    awaitRequests(1);
+    pause(1000);
+    EXPECT_EQ(channels(), Blank);
+    expectResponsive(meter);
+
+    answerWith({readReply(
+        {0x00, 0xEB, 0x00, 0xEC, 0x00, 0xED, 0x00, 0xEE, 0x00, 0xEF, 0x00, 0xF0, 0x00, 0xF1, 0x00, 0xF2})});
+    click("Command12");
+    awaitRequests(2);
+    EXPECT_EQ(channels(),
+              (std::vector<std::string>{"23.5", "23.6", "23.7", "23.8", "23.9", "24", "24.1", "24.2"}));
+    EXPECT_TRUE(messenger.shown.empty());
+    expectMonitorMatchesTheLine();
+}
+
+// Bytes that are no frame and more of them than the receive buffer holds: all are dropped, nothing is
+// decoded from them, and the next reply is taken whole.
+TEST_F(OnSocat, AFloodLargerThanTheReceiveBufferIsDroppedAndTheNextReplyIsTaken) {
+    std::mt19937 random(810);
+    ByteArray flood(3 * cComm::RxBufferSize / 2);
+    for (auto& byte : flood) byte = static_cast<std::uint8_t>(random());
+    ASSERT_FALSE(Module1::CheckCRC(flood, flood.size()));
+    answerWith({flood});
+
+    TickMeter meter;
+    click("Command12");
+    awaitRequests(1);
+    // The window has read every byte of it and the line has been quiet for longer than a settle delay.
+    ASSERT_TRUE(waitFor([&] { return serial.bytesRead() >= flood.size() && serial.quietMs() > 500; }, 10000));
+    EXPECT_EQ(serial.bytesRead(), flood.size());
+    EXPECT_EQ(channels(), Blank);
+    EXPECT_TRUE(logged().received.empty());
+    expectResponsive(meter);
+
+    const ByteArray good = readReply(
+        {0x00, 0xFA, 0xFF, 0xFB, 0x00, 0x00, 0xF8, 0x00, 0x7F, 0xFF, 0x80, 0x00, 0xFF, 0xE0, 0x00, 0x05});
+    answerWith({good});
+    click("Command12");
+    awaitRequests(2);
+    EXPECT_EQ(channels(),
+              (std::vector<std::string>{"25", "-0.5", "0", "错误", "3276.7", "-3276.8", "-3.2", "0.5"}));
+    EXPECT_TRUE(messenger.shown.empty());
+    expectMonitorMatchesTheLine();
+}
+
+// A reply that is wrong, then a good one to the same request again.
+struct BadReply {
+    const char* name;
+    const char* button;
+    ByteArray reply;
+    std::vector<std::string> shown;  // CH1 ... CH8 after it
+    friend void PrintTo(const BadReply& c, std::ostream* os) { *os << c.name; }
+};
+
+const ByteArray Good = readReply({0x00, 0xEB});
+ByteArray withBadCheck(ByteArray frame) {
+    frame.back() ^= 0x5A;
+    return frame;
+}
+ByteArray firstBytes(const ByteArray& frame, std::size_t n) {
+    return ByteArray(frame.begin(), frame.begin() + n);
+}
+std::vector<std::string> ch1(const std::string& text) {
+    std::vector<std::string> texts(8, "");
+    texts[0] = text;
+    return texts;
+}
+
+class BadReplies : public OnSocat, public ::testing::WithParamInterface<BadReply> {};
+
+TEST_P(BadReplies, ShowNoValueTheyDoNotCarryAndTheNextGoodReplyIsShown) {
+    const BadReply& c = GetParam();
+    // The boxes that the read does not blank keep what they showed: "" at start.
+    const bool all = std::string(c.button) == "Command12";
+    answerWith({c.reply, all ? readReply({0x00, 0xEB, 0x00, 0xEB, 0x00, 0xEB, 0x00, 0xEB, 0x00, 0xEB, 0x00,
+                                          0xEB, 0x00, 0xEB, 0x00, 0xEB})
+                             : Good});
+    TickMeter meter;
+    click(c.button);
+    awaitRequests(1);
+    EXPECT_EQ(channels(), c.shown);
+    EXPECT_TRUE(messenger.shown.empty());
+    expectResponsive(meter);
+
+    click(c.button);
+    awaitRequests(2);
+    EXPECT_EQ(channels(), all ? std::vector<std::string>(8, "23.5") : ch1("23.5"));
+    expectMonitorMatchesTheLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadReplies,
+    ::testing::Values(
+        BadReply{"WrongCheck", "Command8", withBadCheck(Good), ch1(" ")},
+        // Any module on the line may answer; its value is a valid reply's all the same.
+        BadReply{"AnotherStation", "Command8", WithCRC({0x07, 0x03, 0x02, 0x01, 0x00}), ch1("25.6")},
+        BadReply{"Exception", "Command8", WithCRC({0x01, 0x83, 0x02}), ch1(" ")},
+        BadReply{"ExceptionToAReadOfEight", "Command12", WithCRC({0x01, 0x83, 0x02}), Blank},
+        BadReply{"CutShort", "Command8", firstBytes(Good, 4), ch1(" ")},
+        BadReply{"CutShortToAReadOfEight", "Command12",
+                 firstBytes(readReply({0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8}), 12), Blank},
+        // A checked reply that holds two of the eight values: the other boxes stay blank.
+        BadReply{"TwoValuesOfEight",
+                 "Command12",
+                 readReply({0x00, 0x0A, 0x00, 0x14}),
+                 {"1", "2", " ", " ", " ", " ", " ", " "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another program has the port: the open fails silently and leaves the panel in its failed-open state;
+// once the port is free, "打开" opens it.
+TEST_F(FaultRig, APortHeldByAnotherProgramIsNotOpenedAndOpensOnceFree) {
+    SocatLine line(toolSide(), peerSide());
+    LinePeer peer(peerSide(), [](const ByteArray&) { return readReply({0x00, 0xEB}); });
+    load();
+    const std::string monitorBefore = window().MonitorText();
+    QProcess holder;
+    holder.start(TMX_PORT_HOLDER, {toolSide()});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << "the holder did not take the port";
+
+    TickMeter meter;
+    view().setListIndex("ComboPort", 0);
+    view().setListIndex("Combt", 5);
+    click("cmdOpenPort");
+    pause(300);
+    EXPECT_FALSE(window().oComm().PortOpen());
+    const std::pair<const char*, bool> panel[] = {{"ComboPort", true},     {"cmdOpenPort", true},
+                                                  {"cmdClosePort", false}, {"Combt", false},
+                                                  {"StopBit", false},      {"Parity", false}};
+    for (const auto& [control, enabled] : panel) EXPECT_EQ(view().isEnabled(control), enabled) << control;
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(window().MonitorText(), monitorBefore);
+    expectResponsive(meter);
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    click("cmdOpenPort");
+    ASSERT_TRUE(window().oComm().PortOpen());
+    view().setText("Slaveaddr", "1");
+    click("Command8");
+    EXPECT_TRUE(waitFor([&] { return view().text("CH1") == "23.5"; }));
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(logged().sent, peer.requests());
+}
+}  // namespace
