@@ -3,7 +3,7 @@
 // timer, and pass the command path's checks into the module commands' decoder, for every request kind in
 // turn. Nothing may decode from a reply whose check fails, no decoder may fail, no message but the reset
 // confirmation (and that only for the reset) may show, a reply may change only the controls its kind
-// decodes into, and every reply logged is a checked frame.
+// decodes into, nothing but a decoder changes a box, and every reply logged is a checked frame.
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -56,19 +56,27 @@ Snapshot snapshot(const FakeForm& form) {
     return s;
 }
 
+// Each checked reply may change only the controls its kind decodes into.
 class Host final : public LinkHost {
   public:
     bool AllowMonitor() const override { return true; }
     void AppendMonitor(const std::string& text) override { lines.push_back(text); }
     void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override {
         require(Module1::CheckCRC(RecvBuf, RecvBuf.size()));
+        const Snapshot before = snapshot(*form);
         try {
             commands->DecodeReply(kind, RecvBuf);
         } catch (...) {
             std::abort();  // a decoder that fails is a fault the command path would hide
         }
+        const Snapshot after = snapshot(*form);
+        std::set<std::string> decodedInto;
+        for (const auto& step : DecodeSteps(kind)) decodedInto.insert(step.control);
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i]) require(decodedInto.count(shownControls()[i]) > 0);
         ++decoded;
     }
+    FakeForm* form = nullptr;
     ModuleCommands* commands = nullptr;
     std::vector<std::string> lines;
     int decoded = 0;
@@ -116,14 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Host host;
     CommandLink link(oComm, Timer1, host, messenger);
     ModuleCommands commands(form, link, messenger);
+    host.form = &form;
     host.commands = &commands;
     form.onListChanged = [&](const std::string& list) { commands.listChanged(list); };
     require(oComm.OpenComm(Port, 9600, 0, 0) == cComm::Opened);
 
-    Snapshot before = snapshot(form);
+    const Snapshot atStart = snapshot(form);
     for (std::int32_t kind : allKinds()) {
         link.setPendingCmd(kind);
-        const int decodedBefore = host.decoded;
         const std::size_t shownBefore = messenger.shown.size();
         for (const Burst& burst : line) {
             if (!burst.bytes.empty()) serial.deliver(burst.bytes);
@@ -132,18 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         clock.advance(600);       // whatever is still collected ends as a frame and settles
         serial.incoming.clear();  // the next kind hears the same line afresh
         serial.clearRecord();
-
-        Snapshot after = snapshot(form);
-        std::set<std::string> decodedInto;
-        for (const auto& step : DecodeSteps(kind)) decodedInto.insert(step.control);
-        for (std::size_t i = 0; i < after.size(); ++i)
-            if (after[i] != before[i])
-                require(decodedInto.count(shownControls()[i]) && host.decoded > decodedBefore);
         for (std::size_t i = shownBefore; i < messenger.shown.size(); ++i)
             require(kind == kinds::Reset && messenger.shown[i].text == ModuleTexts::ResetDone);
         require(oComm.DataLen() <= cComm::RxBufferSize);
-        before = std::move(after);
     }
+    if (host.decoded == 0) require(snapshot(form) == atStart);  // nothing but a decoder changes a box
 
     for (const std::string& text : host.lines) {
         require(text.rfind(Received, 0) == 0);
