@@ -210,5 +210,6 @@ TEST_F(FaultRig, APortHeldByAnotherProgramIsNotOpenedAndOpensOnceFree) {
     EXPECT_TRUE(waitFor([&] { return view().text("CH1") == "23.5"; }));
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_EQ(logged().sent, peer.requests());
+    EXPECT_EQ(logged().received, peer.sent());
 }
 }  // namespace
