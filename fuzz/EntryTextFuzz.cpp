@@ -88,13 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ModuleCommands commands(form, sink, messenger);
     form.onListChanged = [&](const std::string& list) { commands.listChanged(list); };
     std::vector<std::pair<std::string, int>> selections;
-    for (const auto& spec : ModuleControls())
-        if (spec.kind == ControlKind::List || spec.kind == ControlKind::EditList)
-            selections.emplace_back(spec.name,
-                                    input.ConsumeIntegralInRange<int>(-1, form.listCount(spec.name) - 1));
+    for (const auto& control : ModuleControls())
+        if (control.kind == ControlKind::List || control.kind == ControlKind::EditList)
+            selections.emplace_back(control.name,
+                                    input.ConsumeIntegralInRange<int>(-1, form.listCount(control.name) - 1));
 
-    for (const auto& spec : ModuleControls()) {
-        if (spec.kind != ControlKind::Button) continue;
+    for (const auto& control : ModuleControls()) {
+        if (control.kind != ControlKind::Button) continue;
         form.setText("Slaveaddr", station);
         for (int n = 1; n <= 8; ++n) form.setText("just" + std::to_string(n), offset);
         form.setText("fhGPRSaddr", address);
@@ -102,10 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sink.sent.clear();
         messenger.shown.clear();
 
-        require(commands.press(spec.name));
+        require(commands.press(control.name));
         require(sink.sent.size() <= 1);
         if (sink.sent.empty()) {
-            const bool refill = spec.name == "Command24" || spec.name == "Command56";
+            const bool refill = control.name == "Command24" || control.name == "Command56";
             require(refill ? messenger.shown.empty() : messenger.shown.size() == 1);
             continue;
         }

@@ -39,10 +39,10 @@ std::vector<std::int32_t> allKinds() {
 const std::vector<std::string>& shownControls() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (const auto& spec : ModuleControls())
-            if (spec.kind == ControlKind::TextBox || spec.kind == ControlKind::List ||
-                spec.kind == ControlKind::EditList)
-                n.push_back(spec.name);
+        for (const auto& control : ModuleControls())
+            if (control.kind == ControlKind::TextBox || control.kind == ControlKind::List ||
+                control.kind == ControlKind::EditList)
+                n.push_back(control.name);
         return n;
     }();
     return names;
