@@ -1,5 +1,6 @@
-// The application tests share one QApplication on the offscreen platform and a settings location of
-// their own (a temporary XDG_CONFIG_HOME), so that the user's settings are never read or written.
+// main() of the suites that make windows: one QApplication on the offscreen platform and a settings
+// location of their own (a temporary XDG_CONFIG_HOME), so that the user's settings are never read or
+// written.
 #include <gtest/gtest.h>
 
 #include <QApplication>
