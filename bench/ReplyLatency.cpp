@@ -2,10 +2,14 @@
 // from the button's click to the eight values painted, set against the floor the design allows; then the
 // same read by mbpoll against the same module. Prints rows "ROW<TAB>what<TAB>figure<TAB>goal".
 //
-// The floor of one read: the request (8 bytes) and the reply (21 bytes) on the line at 10 bits per byte,
-// 30.2 ms, so the reply's last byte is in at click + 30.2 ms at the earliest; then the frame gap as the
-// 50 ms polling finds it: up to the first polling tick of this very read that comes more than 100 ms
-// after that last byte, 100 to 150 ms by the polling phase; then the 300 ms settle delay.
+// The floor of one read, counted on this read's own polling ticks: the request (8 bytes) and the reply
+// (21 bytes) on the line at 10 bits per byte, 30.2 ms, so the reply's last byte is in at click + 30.2 ms
+// at the earliest; the wait for the polling tick that collects it (0 to 50 ms, the polling phase); the
+// frame gap as the port object's rule finds it: the first later tick whose tick-counter reading is more
+// than 100 ms after the collecting tick's, which with ticks exactly 50 ms apart is the third, 150 ms
+// later (the second reads 100 ms: not more); then the 300 ms settle delay. A second figure counts the gap
+// as 100 to 150 ms after the last byte: up to the first tick more than 100 ms after it.
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -20,7 +24,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <spawn.h>
 #include <string>
 #include <vector>
 
@@ -46,10 +49,15 @@ double processCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+struct Tick {
+    Clock::time_point at;
+    std::uint32_t count;  // the program's tick counter
+};
+
 struct Read {
     Clock::time_point click, oncomm, decoded, shown;
     double cpuMs = 0;
-    std::vector<Clock::time_point> polls;      // every polling tick from the click on
+    std::vector<Tick> polls;                   // every polling tick from the click on
     std::optional<Clock::time_point> collect;  // the last tick that collected bytes before OnComm
 };
 
@@ -57,18 +65,23 @@ double since(Clock::time_point from, Clock::time_point to) { return Ms(to - from
 
 // The read as the design allows it, on this read's own polling ticks.
 struct Floor {
-    double gapMs;    // from the ideal last byte to the first tick more than 100 ms after it
-    double totalMs;  // transmission + gap + settle
+    double byRuleMs;      // transmission, wait for the collecting tick, the rule's gap, settle
+    double gapMs;         // of byRuleMs: from the last byte to the tick that ends the frame
+    double byLastByteMs;  // transmission, the first tick more than 100 ms after the last byte, settle
 };
 
-std::optional<Floor> floorOf(const Read& r) {
-    const auto lastByte = r.click + std::chrono::duration_cast<Clock::duration>(Ms(TransmissionMs));
-    for (const auto& tick : r.polls)
-        if (since(lastByte, tick) > FrameGapMs) {
-            const double gap = since(lastByte, tick);
-            return Floor{gap, TransmissionMs + gap + SettleMs};
-        }
-    return std::nullopt;
+std::optional<Floor> floorOf(const std::vector<Tick>& ticks, Clock::time_point click) {
+    const auto lastByte = click + std::chrono::duration_cast<Clock::duration>(Ms(TransmissionMs));
+    const auto collecting =
+        std::find_if(ticks.begin(), ticks.end(), [&](const Tick& t) { return t.at >= lastByte; });
+    if (collecting == ticks.end()) return std::nullopt;
+    const auto ends = std::find_if(collecting, ticks.end(),
+                                   [&](const Tick& t) { return t.count - collecting->count > FrameGapMs; });
+    const auto afterGap = std::find_if(ticks.begin(), ticks.end(),
+                                       [&](const Tick& t) { return since(lastByte, t.at) > FrameGapMs; });
+    if (ends == ticks.end() || afterGap == ticks.end()) return std::nullopt;
+    return Floor{since(click, ends->at) + SettleMs, since(lastByte, ends->at),
+                 since(click, afterGap->at) + SettleMs};
 }
 
 class ToolReads {
@@ -113,10 +126,10 @@ class ToolReads {
         Read done = *current;
         current.reset();
         if (done.shown == Clock::time_point{} || !valuesShown())
-            throw std::runtime_error("a read of all eight temperatures got no values within 3 s; the monitor ends:\n" +
-                                     monitorTail() + "\n" + std::to_string(done.polls.size()) + " polls, decoded " +
-                                     std::to_string(done.decoded != Clock::time_point{}) + ", paints " +
-                                     std::to_string(paints));
+            throw std::runtime_error(
+                "a read of all eight temperatures got no values within 3 s; the monitor ends:\n" +
+                monitorTail() + "\n" + std::to_string(done.polls.size()) + " polls, decoded " +
+                std::to_string(done.decoded != Clock::time_point{}) + ", paints " + std::to_string(paints));
         return done;
     }
 
@@ -149,7 +162,7 @@ class ToolReads {
             loop.quit();
         }
         if (!current) return;
-        current->polls.push_back(now);
+        current->polls.push_back({now, rig.ticks.GetTickCount()});
         if (window.oComm().DataLen() > lastDataLen && current->oncomm == Clock::time_point{})
             current->collect = now;
         lastDataLen = window.oComm().DataLen();
@@ -190,8 +203,8 @@ struct Run {
 
 // One read by mbpoll: holding registers 0x0028 to 0x002F of station 1 at 9600 bit/s 8N1, once.
 Run mbpoll(const std::string& device, bool check) {
-    std::vector<std::string> args = {"mbpoll", "-m", "rtu", "-a", "1", "-b", "9600", "-P", "none", "-s", "1",
-                                     "-t", "4", "-0", "-r", "40", "-c", "8", "-1", device};
+    std::vector<std::string> args = {"mbpoll", "-m", "rtu", "-a", "1",  "-b", "9600", "-P", "none", "-s",
+                                     "1",      "-t", "4",   "-0", "-r", "40", "-c",   "8",  "-1",   device};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -215,7 +228,8 @@ Run mbpoll(const std::string& device, bool check) {
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     const auto end = Clock::now();
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.find("[47]:") != std::string::npos;
+    const bool ok =
+        WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.find("[47]:") != std::string::npos;
     if (check && !ok) throw std::runtime_error("mbpoll read nothing:\n" + output);
     const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
@@ -238,7 +252,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     try {
         SimProcess sim({"--quiet"});
-        std::vector<double> totals, overheads, gaps, cpu, lags, settles, finish;
+        std::vector<double> totals, floors, overheads, gaps, overLastByte, cpu, settles, finish;
         {
             ToolReads tool(sim.device());
             for (int warm = 0; warm < 2; ++warm) tool.read(25);
@@ -246,25 +260,27 @@ int main(int argc, char** argv) {
                 // Clicks spread evenly over the 50 ms polling period.
                 const Read r = tool.read(i * 50 / reads);
                 const double cpuMs = processCpuMs() - tool.cpuAtClick;
-                const auto floor = floorOf(r);
+                const auto floor = floorOf(r.polls, r.click);
                 if (!floor || r.oncomm == Clock::time_point{} || !r.collect)
                     throw std::runtime_error("a read without its polling ticks");
                 const double total = since(r.click, r.shown);
                 totals.push_back(total);
-                overheads.push_back(total - floor->totalMs);
+                floors.push_back(floor->byRuleMs);
+                overheads.push_back(total - floor->byRuleMs);
                 gaps.push_back(floor->gapMs);
+                overLastByte.push_back(total - floor->byLastByteMs);
                 cpu.push_back(cpuMs);
-                lags.push_back(since(r.click, r.oncomm) - (TransmissionMs + floor->gapMs));
                 settles.push_back(since(r.oncomm, r.decoded));
                 finish.push_back(since(r.decoded, r.shown));
                 if (details)
-                    std::fprintf(stderr,
-                                 "read %2d: phase %2d ms, total %6.1f, floor %6.1f (gap %5.1f), overhead %6.1f; "
-                                 "collected at %5.1f, OnComm at %6.1f, decoded %6.1f after it, shown %4.1f "
-                                 "later\n",
-                                 i, i * 50 / reads, total, floor->totalMs, floor->gapMs, total - floor->totalMs,
-                                 since(r.click, *r.collect), since(r.click, r.oncomm), since(r.oncomm, r.decoded),
-                                 since(r.decoded, r.shown));
+                    std::fprintf(
+                        stderr,
+                        "read %2d: phase %2d ms, total %6.1f, floor %6.1f (gap %5.1f), overhead %5.1f; "
+                        "collected at %5.1f, OnComm at %6.1f, decoded %6.1f after it, shown %4.1f "
+                        "later\n",
+                        i, i * 50 / reads, total, floor->byRuleMs, floor->gapMs, total - floor->byRuleMs,
+                        since(r.click, *r.collect), since(r.click, r.oncomm), since(r.oncomm, r.decoded),
+                        since(r.decoded, r.shown));
             }
             tool.close();
         }
@@ -276,17 +292,18 @@ int main(int argc, char** argv) {
             mbCpu.push_back(run.cpuMs);
         }
 
-        const Summary total(totals), over(overheads), gap(gaps), toolCpu(cpu), mbw(mbWall), mbc(mbCpu);
-        char floorText[160];
-        std::snprintf(floorText, sizeof floorText,
-                      "%.1f + gap + %.0f ms; gap on this run's ticks: %s ms", TransmissionMs, SettleMs,
-                      gap.text(1).c_str());
-        row("Read all eight (Command12), 9600 bit/s, " + std::to_string(reads) + " reads: click to values shown",
+        const Summary total(totals), over(overheads), toolCpu(cpu), mbw(mbWall), mbc(mbCpu);
+        row("Reply latency, 读取所有 (Command12) at 9600 bit/s, " + std::to_string(reads) +
+                " reads: click to values shown",
             total.text(1) + " ms");
-        row("  floor: request 8 + reply 21 bytes at 10 bits/byte + frame gap + settle", floorText);
+        row("  floor: 30.2 ms on the line + polling phase + frame gap by the rule + 300 ms settle",
+            Summary(floors).text(1) + " ms");
+        row("  of it, frame gap from the reply's last byte (wait for the collecting tick 0-50, then 100 or 150 by the rule)",
+            Summary(gaps).text(1) + " ms");
         row("  overhead above the floor", over.text(1) + " ms", "median <= 5 ms" + verdict(over.median <= 5));
-        row("  OnComm behind the floor's gap tick", Summary(lags).text(1) + " ms");
-        row("  OnComm to values decoded (Timer1, 300 ms by design)", Summary(settles).text(1) + " ms");
+        row("  overhead if the gap were 100-150 ms after the last byte",
+            Summary(overLastByte).text(1) + " ms", "(see performance.md)");
+        row("  OnComm to values decoded (Timer1 300 ms + ProcessReply)", Summary(settles).text(1) + " ms");
         row("  values decoded to painted", Summary(finish).text(2) + " ms");
         row("Same read by mbpoll (one process per read): wall", mbw.text(1) + " ms");
         row("Tool / mbpoll wall time per read (medians)", ratio(total.median, mbw.median));

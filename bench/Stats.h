@@ -19,8 +19,8 @@ struct Summary {
     // "median 12.3 (12.0 to 13.1)"
     std::string text(int decimals) const {
         char out[96];
-        std::snprintf(out, sizeof out, "median %.*f (%.*f to %.*f)", decimals, median, decimals, min, decimals,
-                      max);
+        std::snprintf(out, sizeof out, "median %.*f (%.*f to %.*f)", decimals, median, decimals, min,
+                      decimals, max);
         return out;
     }
 };
