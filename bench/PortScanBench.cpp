@@ -20,14 +20,14 @@ void ScanPorts1To100(benchmark::State& state) {
     cComm comm(serial, ticks);
     std::vector<std::int32_t> found;
     for (auto _ : state) benchmark::DoNotOptimize(comm.GetComPortList(found));
-    state.counters["ports_found"] = comm.GetComPortList(found);
+    state.counters["found"] = comm.GetComPortList(found);
 }
 BENCHMARK(ScanPorts1To100)->Unit(benchmark::kMillisecond);
 
 // What the program does before the scan: ask the system for its serial devices.
 void ListSystemDevices(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PortMap::systemDevices());
-    state.counters["devices"] = static_cast<double>(PortMap::systemDevices().size());
+    state.counters["found"] = static_cast<double>(PortMap::systemDevices().size());
 }
 BENCHMARK(ListSystemDevices)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -298,7 +298,8 @@ int main(int argc, char** argv) {
             total.text(1) + " ms");
         row("  floor: 30.2 ms on the line + polling phase + frame gap by the rule + 300 ms settle",
             Summary(floors).text(1) + " ms");
-        row("  of it, frame gap from the reply's last byte (wait for the collecting tick 0-50, then 100 or 150 by the rule)",
+        row("  of it, frame gap from the reply's last byte (wait for the collecting tick 0-50, then 100 or "
+            "150 by the rule)",
             Summary(gaps).text(1) + " ms");
         row("  overhead above the floor", over.text(1) + " ms", "median <= 5 ms" + verdict(over.median <= 5));
         row("  overhead if the gap were 100-150 ms after the last byte",
