@@ -74,6 +74,7 @@ frmMain::frmMain(AppContext& context)
     form::build(this, HeadControls());
     form::build(this, ModuleControls());
     form::build(this, MonitorControls());
+    monitor_ = std::make_unique<MonitorBox>(form::control<QPlainTextEdit>(this, "txtMonitor"));
     auto* title = form::control<QLabel>(this, "Label5");
     title->setAlignment(Qt::AlignCenter);
     QPalette palette = title->palette();
@@ -161,20 +162,12 @@ void frmMain::cmdClosePort_Click() {
     SetLineSettingsEnabled(true);
 }
 
-void frmMain::Command23_Click() { form::control<QPlainTextEdit>(this, "txtMonitor")->setPlainText(" "); }
+void frmMain::Command23_Click() { monitor_->setText(QStringLiteral(" ")); }
 
-void frmMain::AppendMonitor(const std::string& text) {
-    auto* monitor = form::control<QPlainTextEdit>(this, "txtMonitor");
-    QTextCursor end = monitor->textCursor();
-    end.movePosition(QTextCursor::End);
-    end.insertText(QString::fromStdString(text) + '\n');
-    monitor->setTextCursor(end);
-    monitor->ensureCursorVisible();
-}
+void frmMain::AppendMonitor(const std::string& text) { monitor_->append(QString::fromStdString(text)); }
 
 std::string frmMain::MonitorText() const {
-    QString text = form::control<QPlainTextEdit>(this, "txtMonitor")->toPlainText();
-    return text.replace('\n', QStringLiteral("\r\n")).toStdString();
+    return monitor_->text().replace('\n', QStringLiteral("\r\n")).toStdString();
 }
 
 void frmMain::Command1_Click() { search_->Command1_Click(); }

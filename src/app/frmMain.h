@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AppContext.h"
+#include "app/MonitorBox.h"
 #include "link/CommandLink.h"
 #include "link/LinkHost.h"
 #include "module/ModuleCommands.h"
@@ -75,6 +76,8 @@ class frmMain final : public QWidget, public LinkHost {
     std::unique_ptr<ModuleCommands> commands_;
     std::unique_ptr<ModulePanels> panels_;
     std::unique_ptr<SearchControl> search_;
+    // txtMonitor's appends; destroyed before the window's controls.
+    std::unique_ptr<MonitorBox> monitor_;
     bool AllowMonitor_ = false;
     bool unloaded_ = false;
 };

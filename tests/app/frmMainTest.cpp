@@ -1,5 +1,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
 #include <functional>
 #include <set>
 
@@ -216,6 +218,44 @@ TEST_F(MainWindow, WhatTheUserTypesInTheMonitorStaysPartOfIt) {
     monitor->insertPlainText("note");
     w->AppendMonitor("发送: 01");
     EXPECT_EQ(w->MonitorText(), " note发送: 01\r\n");
+}
+
+// The monitor takes appended lines in at the next turn of the event loop; nothing the user does may come
+// before them, and the box itself holds them, with the caret and the view at their end, after that turn.
+TEST_F(MainWindow, LinesAppendedBeforeTheEventLoopTurnsAreInTheBoxAndInViewAfterIt) {
+    auto w = showMain();
+    auto* monitor = form::control<QPlainTextEdit>(w.get(), "txtMonitor");
+    monitor->moveCursor(QTextCursor::Start);
+    // The box's own queued work done first, some of it queued while the first turn runs.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 50; ++i) w->AppendMonitor("发送: \r\n01 03 00 28 00 08 C4 04");
+    // Only the calls queued to the loop, no event of the box's own: the lines need no user to come in.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const QString text = monitor->toPlainText();
+    EXPECT_EQ(text.count(QStringLiteral("发送: \n01 03 00 28 00 08 C4 04\n")), 50);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("C4 04\n")));
+    EXPECT_TRUE(monitor->textCursor().atEnd());
+    QScrollBar* bar = monitor->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(MainWindow, WhatTheUserTypesOrClearsRightAfterAnAppendComesAfterIt) {
+    auto w = showMain();
+    auto* monitor = form::control<QPlainTextEdit>(w.get(), "txtMonitor");
+    click(w.get(), "Command23");
+    w->AppendMonitor("发送: 01");
+    QTest::keyClicks(monitor, "ok");
+    w->AppendMonitor("接收: 02");
+    EXPECT_EQ(w->MonitorText(), " 发送: 01\r\nok接收: 02\r\n");
+
+    w->AppendMonitor("发送: 03");
+    click(w.get(), "Command23");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor->toPlainText(), " ");
+    w->AppendMonitor("发送: 04");
+    w.reset();  // closed with a line still waiting
 }
 
 TEST_F(MainWindow, ClosingTheWindowWithThePortOpenClosesIt) {
