@@ -21,6 +21,17 @@ class RecordedMessages final : public Messenger {
     std::vector<Message> shown;
 };
 
+// The program's millisecond tick counter, keeping its last reading: read in a polling tick after the port
+// object, it is the reading the port object applied its frame-gap rule to in that tick.
+class WatchedTicks final : public TickCounter {
+  public:
+    std::uint32_t GetTickCount() const override { return last = counter_.GetTickCount(); }
+    mutable std::uint32_t last = 0;
+
+  private:
+    QtTickCounter counter_;
+};
+
 class BenchRig {
   public:
     // named: port number -> device; found: the devices taken as the system's own.
@@ -38,7 +49,7 @@ class BenchRig {
 
     PortMap ports;
     QtSerialLibrary serial;
-    QtTickCounter ticks;
+    WatchedTicks ticks;
     QtEventLoop loop;
     RecordedMessages messages;
     SettingsStore settings{QStringLiteral("tmx810-bench")};

@@ -1,10 +1,12 @@
-// The traffic monitor: one AppendMonitor with 1 000, 10 000 and 100 000 lines already in it, each followed
-// by a turn of the event loop so that the repaint it causes is counted; and 100 000 appends in a row.
+// The traffic monitor: one AppendMonitor with 1 000, 10 000 and 100 000 frames already in it, each followed
+// by a turn of the event loop, in which the line goes into the box and is painted; and 100 000 appends in
+// a row, then the turn that takes them in and paints them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 
 #include "BenchRig.h"
@@ -27,12 +29,13 @@ struct Window {
 void AppendMonitorWithLinesAlreadyIn(benchmark::State& state) {
     Window w;
     w.fill(state.range(0));
+    const long refillAfter = std::max(100L, state.range(0) / 10);
     long added = 0;
     for (auto _ : state) {
         w.window.AppendMonitor(Line);
         QApplication::processEvents();
-        // Kept at the size asked for: every thousand appends, back to it.
-        if (++added == 1000) {
+        // Kept within 10 % of the size asked for: back to it after that many appends.
+        if (++added == refillAfter) {
             state.PauseTiming();
             w.fill(state.range(0));
             added = 0;

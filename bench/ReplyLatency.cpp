@@ -7,8 +7,11 @@
 // at the earliest; the wait for the polling tick that collects it (0 to 50 ms, the polling phase); the
 // frame gap as the port object's rule finds it: the first later tick whose tick-counter reading is more
 // than 100 ms after the collecting tick's, which with ticks exactly 50 ms apart is the third, 150 ms
-// later (the second reads 100 ms: not more); then the 300 ms settle delay. A second figure counts the gap
-// as 100 to 150 ms after the last byte: up to the first tick more than 100 ms after it.
+// later (the second reads 100 ms: not more, unless the millisecond count moved on by one); then the
+// 300 ms settle delay. On the pseudo-terminal the request arrives at once and only the reply is paced, so
+// the reply can be complete a few milliseconds before 30.2 ms: the collecting tick is then the one that
+// did collect it. A second figure counts the gap as 100 to 150 ms after the reply's last byte on the line:
+// up to the first tick more than 100 ms after it.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,7 +54,7 @@ double processCpuMs() {
 
 struct Tick {
     Clock::time_point at;
-    std::uint32_t count;  // the program's tick counter
+    std::uint32_t count;  // the tick counter as the port object read it in this tick
 };
 
 struct Read {
@@ -70,10 +73,11 @@ struct Floor {
     double byLastByteMs;  // transmission, the first tick more than 100 ms after the last byte, settle
 };
 
-std::optional<Floor> floorOf(const std::vector<Tick>& ticks, Clock::time_point click) {
+std::optional<Floor> floorOf(const std::vector<Tick>& ticks, Clock::time_point click,
+                             Clock::time_point collected) {
     const auto lastByte = click + std::chrono::duration_cast<Clock::duration>(Ms(TransmissionMs));
-    const auto collecting =
-        std::find_if(ticks.begin(), ticks.end(), [&](const Tick& t) { return t.at >= lastByte; });
+    const auto collecting = std::find_if(
+        ticks.begin(), ticks.end(), [&](const Tick& t) { return t.at >= lastByte || t.at >= collected; });
     if (collecting == ticks.end()) return std::nullopt;
     const auto ends = std::find_if(collecting, ticks.end(),
                                    [&](const Tick& t) { return t.count - collecting->count > FrameGapMs; });
@@ -162,7 +166,7 @@ class ToolReads {
             loop.quit();
         }
         if (!current) return;
-        current->polls.push_back({now, rig.ticks.GetTickCount()});
+        current->polls.push_back({now, rig.ticks.last});
         if (window.oComm().DataLen() > lastDataLen && current->oncomm == Clock::time_point{})
             current->collect = now;
         lastDataLen = window.oComm().DataLen();
@@ -260,9 +264,10 @@ int main(int argc, char** argv) {
                 // Clicks spread evenly over the 50 ms polling period.
                 const Read r = tool.read(i * 50 / reads);
                 const double cpuMs = processCpuMs() - tool.cpuAtClick;
-                const auto floor = floorOf(r.polls, r.click);
-                if (!floor || r.oncomm == Clock::time_point{} || !r.collect)
+                if (r.oncomm == Clock::time_point{} || !r.collect)
                     throw std::runtime_error("a read without its polling ticks");
+                const auto floor = floorOf(r.polls, r.click, *r.collect);
+                if (!floor) throw std::runtime_error("a read without its polling ticks");
                 const double total = since(r.click, r.shown);
                 totals.push_back(total);
                 floors.push_back(floor->byRuleMs);
@@ -294,23 +299,25 @@ int main(int argc, char** argv) {
 
         const Summary total(totals), over(overheads), toolCpu(cpu), mbw(mbWall), mbc(mbCpu);
         row("Reply latency, 读取所有 (Command12) at 9600 bit/s, " + std::to_string(reads) +
-                " reads: click to values shown",
+                " reads: click to the eight values shown",
             total.text(1) + " ms");
-        row("  floor: 30.2 ms on the line + polling phase + frame gap by the rule + 300 ms settle",
+        row("  floor: 30.2 ms on the line + wait for the polling tick + frame gap by the rule + 300 ms "
+            "settle",
             Summary(floors).text(1) + " ms");
-        row("  of it, frame gap from the reply's last byte (wait for the collecting tick 0-50, then 100 or "
-            "150 by the rule)",
-            Summary(gaps).text(1) + " ms");
+        row("  of it, reply's last byte to frame end (wait for the collecting tick, then >100 ms by the tick "
+            "count)",
+            Summary(gaps).text(1) + " ms", "100-150 ms in the goal's floor");
         row("  overhead above the floor", over.text(1) + " ms", "median <= 5 ms" + verdict(over.median <= 5));
-        row("  overhead if the gap were 100-150 ms after the last byte",
-            Summary(overLastByte).text(1) + " ms", "(see performance.md)");
-        row("  OnComm to values decoded (Timer1 300 ms + ProcessReply)", Summary(settles).text(1) + " ms");
+        row("  overhead above a floor with the gap counted 100-150 ms from the reply's last byte",
+            Summary(overLastByte).text(1) + " ms", "no goal: the rule's own wait, see docs/performance.md");
+        row("  frame end (OnComm) to values decoded (Timer1 300 ms + ProcessReply)",
+            Summary(settles).text(1) + " ms");
         row("  values decoded to painted", Summary(finish).text(2) + " ms");
-        row("Same read by mbpoll (one process per read): wall", mbw.text(1) + " ms");
-        row("Tool / mbpoll wall time per read (medians)", ratio(total.median, mbw.median));
-        row("CPU per read: tool (click to shown)", toolCpu.text(2) + " ms");
-        row("CPU per read: mbpoll (whole process)", mbc.text(2) + " ms");
-        row("Tool / mbpoll CPU per read (medians)", ratio(toolCpu.median, mbc.median));
+        row("Same read by mbpoll, one process per read: wall time", mbw.text(1) + " ms");
+        row("  tool / mbpoll, wall time per read (medians)", ratio(total.median, mbw.median));
+        row("CPU time per read: tool, click to values shown", toolCpu.text(2) + " ms");
+        row("CPU time per read: mbpoll, its whole process", mbc.text(2) + " ms");
+        row("  tool / mbpoll, CPU time per read (medians)", ratio(toolCpu.median, mbc.median));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_reply: %s\n", e.what());
         return 1;

@@ -3,8 +3,11 @@
 // "调试软件"). It then leaves the program running and prints its process id.
 //
 //   bench_startup_watch PROGRAM [ARGUMENT...]
-// prints "pid N", "splash_ms T" and "main_ms T" on standard output; exit status 1 when the main window is
-// not shown within 20 s.
+// prints "pid N", "splash_ms T" and "main_ms T" on standard output; the program's own standard output goes
+// to standard error, so that a reader of the report is not kept waiting by the program still running.
+// Exit status 1, the program ended, when the main window is not shown within 20 s.
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <xcb/xcb.h>
 
@@ -60,18 +63,27 @@ int main(int argc, char** argv) {
     const xcb_atom_t netWmName = atom(c, "_NET_WM_NAME"), utf8 = atom(c, "UTF8_STRING");
     xcb_flush(c);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, 2, 1);
     const auto start = Clock::now();
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[1], nullptr, nullptr, argv + 1, environ) != 0) {
+    const int spawned = posix_spawn(&pid, argv[1], &actions, nullptr, argv + 1, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         std::fprintf(stderr, "bench_startup_watch: cannot start %s\n", argv[1]);
         return 2;
     }
     std::printf("pid %d\n", pid);
     const auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
     bool splash = false;
-    while (ms() < 20000) {
-        xcb_generic_event_t* event = xcb_wait_for_event(c);
-        if (!event) break;
+    pollfd x{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (ms() < 20000 && !xcb_connection_has_error(c)) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            ::poll(&x, 1, 100);
+            continue;
+        }
         if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
             const double at = ms();
             const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
@@ -91,5 +103,6 @@ int main(int argc, char** argv) {
         std::free(event);
     }
     xcb_disconnect(c);
+    ::kill(pid, SIGTERM);
     return 1;
 }
