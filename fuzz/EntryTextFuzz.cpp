@@ -15,21 +15,13 @@
 #include "module/ModuleForm.h"
 #include "module/ValueCoding.h"
 #include "support/FakeForm.h"
+#include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
 
 namespace {
 void require(bool condition) {
     if (!condition) std::abort();
 }
-
-class RecordingSink final : public RequestSink {
-  public:
-    std::int32_t PendingCmd() const override { return kind; }
-    void setPendingCmd(std::int32_t k) override { kind = k; }
-    void SendCommand(const std::string& commandText) override { sent.push_back(commandText); }
-    std::int32_t kind = 0;
-    std::vector<std::string> sent;
-};
 
 ByteArray bytesOf(const std::string& text) {
     const auto bytes = Module1::GetByteArrForHexString(text, " ");
@@ -83,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkEncoders(station, offset, address);
 
     FakeForm form(ModuleControls());
-    RecordingSink sink;
+    FakeRequestSink sink;
     RecordingMessenger messenger;
     ModuleCommands commands(form, sink, messenger);
     form.onListChanged = [&](const std::string& list) { commands.listChanged(list); };
@@ -110,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         require(messenger.shown.empty());
-        const ByteArray request = bytesOf(sink.sent[0]);
+        const ByteArray request = bytesOf(sink.sent[0].text);
         require(request.size() >= 6 &&
                 Module1::GetHEXString({request[0]}) == *ValueCoding::StationPrefix(station));
     }
@@ -122,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sink.sent.clear();
         commands.press(button);
         if (sink.sent.empty()) return;
-        const ByteArray request = bytesOf(sink.sent[0]);
+        const ByteArray request = bytesOf(sink.sent[0].text);
         commands.DecodeReply(kind, readReply(request[4], request[5]));
         const std::string shown = form.text(box);
         const auto again =

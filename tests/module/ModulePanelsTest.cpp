@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "module/FakeRequestSink.h"
+#include "support/FakeRequestSink.h"
 #include "module/ModuleCommands.h"
 #include "module/ModuleForm.h"
 #include "module/ModulePanels.h"

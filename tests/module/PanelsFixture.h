@@ -7,7 +7,7 @@
 #include <string>
 
 #include "link/Module1.h"
-#include "module/FakeRequestSink.h"
+#include "support/FakeRequestSink.h"
 #include "module/ModuleCommands.h"
 #include "module/ModuleForm.h"
 #include "support/FakeForm.h"

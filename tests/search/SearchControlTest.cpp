@@ -8,6 +8,7 @@
 #include "search/SearchControl.h"
 #include "search/SearchRig.h"
 #include "support/FakeForm.h"
+#include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
 
 namespace {
@@ -32,16 +33,6 @@ std::vector<ControlSpec> windowControls() {
     };
 }
 
-class FakeRequests final : public RequestSink {
-  public:
-    std::int32_t PendingCmd() const override { return pending; }
-    void setPendingCmd(std::int32_t kind) override { pending = kind; }
-    void SendCommand(const std::string& commandText) override { sent.push_back(commandText); }
-
-    std::int32_t pending = 0;
-    std::vector<std::string> sent;
-};
-
 // The main window's part in a search, with the port panel showing COM1 at 9600 and bt its fourth entry.
 struct Window : SearchRig {
     Window() {
@@ -56,7 +47,7 @@ struct Window : SearchRig {
     }
 
     FakeForm form{windowControls()};
-    FakeRequests requests;
+    FakeRequestSink requests;
     std::vector<std::string> monitor;
     SearchControl control{comm,     Timer1, loop,
                           requests, form,   [this](const std::string& line) {

@@ -1,5 +1,7 @@
 // A RequestSink that records every command text with the kind pending when it was sent.
 #pragma once
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "link/RequestSink.h"
