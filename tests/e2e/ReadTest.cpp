@@ -2,6 +2,7 @@
 // the button's controls.
 #include <gmock/gmock.h>
 
+#include <QDir>
 #include <map>
 
 #include "ToolOnSim.h"
@@ -114,3 +115,26 @@ TEST_P(Reads, TheButtonShowsTheModulesValues) {
 
 INSTANTIATE_TEST_SUITE_P(EveryReadButton, Reads, ::testing::ValuesIn(ReadRequests()),
                          [](const auto& info) { return info.param.button; });
+
+// Every read in turn: afterwards each control still shows the module's value, so no reply spilled into
+// the controls of another. The window as it then stands is saved for a look by eye:
+// ${TMX_BINARY_DIR}/screenshots/main-read.png.
+class AllReads : public ToolOnSim {
+  protected:
+    AllReads() : ToolOnSim(Module) {}
+};
+
+TEST_F(AllReads, LeaveEveryControlShowingTheModule) {
+    sim.fail(7);
+    ASSERT_NO_FATAL_FAILURE(openPort());
+    for (const auto& [name, shown] : Shown()) forget(name);
+    for (const ReadRequest& row : ReadRequests()) ASSERT_TRUE(press(row.button)) << row.button;
+
+    for (const auto& [name, shown] : Shown()) EXPECT_THAT(view().text(name), shown) << name;
+    EXPECT_TRUE(messenger.shown.empty());
+
+    const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (dir.isEmpty()) return;
+    ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
+    EXPECT_TRUE(window->grab().save(dir + "/screenshots/main-read.png"));
+}
