@@ -6,6 +6,7 @@
 #include "link/CommandLink.h"
 #include "link/FakeLinkHost.h"
 #include "support/FakeClock.h"
+#include "support/FakeLine.h"
 #include "support/FakeSerialLibrary.h"
 #include "support/RecordingMessenger.h"
 
@@ -15,12 +16,9 @@ const ByteArray otherReply{0x01, 0x03, 0x02, 0x01, 0x2C, 0xB8, 0x09};
 const ByteArray exceptionReply{0x01, 0x83, 0x02, 0xC0, 0xF1};
 }  // namespace
 
-class CommandPath : public ::testing::Test {
+class CommandPath : public ::testing::Test, public FakeLine {
   protected:
-    CommandPath() {
-        lib.openable = {1};
-        comm.InitObject(poll);
-    }
+    CommandPath() { lib.openable = {1}; }
     void SetUp() override { ASSERT_EQ(comm.OpenComm(1, 9600, 0, 0), cComm::Opened); }
 
     // Puts bytes on the line and lets their frame end and the settle delay pass.
@@ -29,11 +27,6 @@ class CommandPath : public ::testing::Test {
         clock.advance(1000);
     }
 
-    FakeSerialLibrary lib;
-    FakeClock clock;
-    FakeTimer poll{clock};
-    FakeTimer Timer1{clock, 300};
-    cComm comm{lib, clock};
     FakeLinkHost host;
     RecordingMessenger messenger;
     CommandLink link{comm, Timer1, host, messenger};

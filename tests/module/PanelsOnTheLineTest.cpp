@@ -1,8 +1,7 @@
 #include "BuildSettings.h"
 #include "link/CommandLink.h"
 #include "module/PanelsFixture.h"
-#include "support/FakeClock.h"
-#include "support/FakeSerialLibrary.h"
+#include "support/FakeLine.h"
 
 namespace {
 // The echo of the reset write with the reset code, check included.
@@ -12,7 +11,7 @@ ByteArray resetEcho() {
 }  // namespace
 
 // The panels on the real command path, the port open, station 1.
-class PanelsOnTheLine : public ::testing::Test {
+class PanelsOnTheLine : public ::testing::Test, public FakeLine {
   protected:
     struct Host final : LinkHost {
         bool AllowMonitor() const override { return true; }
@@ -26,16 +25,11 @@ class PanelsOnTheLine : public ::testing::Test {
 
     PanelsOnTheLine() {
         lib.openable = {1};
-        comm.InitObject(poll);
         host.commands = &commands;
         form.setText("Slaveaddr", "1");
     }
     void SetUp() override { ASSERT_EQ(comm.OpenComm(1, 9600, 0, 0), cComm::Opened); }
 
-    FakeSerialLibrary lib;
-    FakeClock clock;
-    FakeTimer poll{clock}, Timer1{clock, 300};
-    cComm comm{lib, clock};
     Host host;
     RecordingMessenger messenger;
     CommandLink link{comm, Timer1, host, messenger};

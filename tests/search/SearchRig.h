@@ -12,6 +12,7 @@
 #include "serial/Global.h"
 #include "serial/cComm.h"
 #include "support/FakeClock.h"
+#include "support/FakeLine.h"
 #include "support/FakeSerialLibrary.h"
 
 // The probe frame that the main window sends.
@@ -57,20 +58,14 @@ class FakeModule {
     Connection sends_;
 };
 
-struct SearchRig {
+struct SearchRig : FakeLine {
     SearchRig() {
-        comm.InitObject(poll);
         windowTick = Timer1.Tick.subscribe([this] {
             Timer1.stop();
             ++windowTicks;
         });
     }
 
-    FakeSerialLibrary lib;
-    FakeClock clock;
-    FakeTimer poll{clock};
-    FakeTimer Timer1{clock, 300};
-    cComm comm{lib, clock};
     FakeEventLoop loop;
     FakeModule module{comm, lib};
     Connection windowTick;

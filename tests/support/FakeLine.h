@@ -1,0 +1,16 @@
+// The line that the command path and a search run on in tests: a port object on the fake serial library
+// and the fake clock, polled by its 50 ms timer, and the window's 300 ms reply timer Timer1.
+#pragma once
+#include "serial/cComm.h"
+#include "support/FakeClock.h"
+#include "support/FakeSerialLibrary.h"
+
+struct FakeLine {
+    FakeLine() { comm.InitObject(poll); }
+
+    FakeSerialLibrary lib;
+    FakeClock clock;
+    FakeTimer poll{clock};
+    FakeTimer Timer1{clock, 300};
+    cComm comm{lib, clock};
+};
