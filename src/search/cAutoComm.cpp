@@ -53,10 +53,9 @@ int cAutoComm::ReplyWaitMs(std::size_t probeBytes, std::int32_t rate, int frameE
     const long long twiceRest = 2 * (num % den);
     if (twiceRest > den || (twiceRest == den && ms % 2 == 1)) ++ms;
     const int lineWait = ms < MinReplyWaitMs ? MinReplyWaitMs : static_cast<int>(ms);
-    // The port object announces a frame end only on the first poll more than FrameGap after the last byte
-    // it collected, up to FrameGap plus one polling interval later. Without that delay in the wait, an
-    // answer given at once would end its frame after the wait ran out and count for the next probe, at the
-    // wrong rate.
+    // The port object collects a byte on its next poll and announces a frame end only on the first poll
+    // more than FrameGap after that. Without that delay in the wait, an answer given at once would end its
+    // frame after the wait ran out and count for the next probe, at the wrong rate.
     return lineWait + frameEndDelayMs;
 }
 

@@ -45,7 +45,8 @@ class cAutoComm {
     std::string GetHEXString(const ByteArray& bData) const;
 
     // How long a probe waits for an answer at a rate: ten bit times per byte, times 4.5, at least 100 ms,
-    // and then frameEndDelayMs more.
+    // and then frameEndDelayMs more (the search passes its port object's frame end delay: FrameGap plus
+    // two polling intervals).
     static int ReplyWaitMs(std::size_t probeBytes, std::int32_t rate, int frameEndDelayMs);
 
     Event<std::int32_t, std::int32_t> StartDetect;      // CurCommPort, CurBaudrate
@@ -60,8 +61,9 @@ class cAutoComm {
     void WaitRanOut();
     void ReplyArrived();
     void Rearm(int ms);
-    // The longest the port object takes to announce a frame end after collecting its last byte.
-    int frameEndDelayMs() const { return oComm_->FrameGap() + cComm::PollIntervalMs; }
+    // The longest the port object takes to announce a frame end after the last byte arrived: up to one
+    // poll until the byte is collected, then the frame gap, then up to one more poll.
+    int frameEndDelayMs() const { return oComm_->FrameGap() + 2 * cComm::PollIntervalMs; }
     std::int32_t lastBaudIndex() const { return static_cast<std::int32_t>(baudList_.size()) - 1; }
     // Lets pending events run; false when the engine was destroyed meanwhile.
     bool Yield();

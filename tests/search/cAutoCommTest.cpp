@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -121,7 +122,7 @@ TEST_F(SearchEngine, AnOpenablePortWithoutModuleIsProbedUpTo38400ThenRefuses5600
     start();
     clock.advance(100000);
 
-    const std::vector<int> waits = {1350, 750, 450, 300, 250, 250, 250, 250};
+    const std::vector<int> waits = {1400, 800, 500, 350, 300, 300, 300, 300};
     std::vector<Happening> expected;
     std::int64_t at = 300;
     for (std::size_t i = 0; i < ProbedRates.size(); ++i) {
@@ -156,14 +157,14 @@ TEST_F(SearchEngine, AnswerWithinTheWaitEndsTheSearchWithAllItsBytes) {
         started(300, 1, 300),
         ended(300, 1, 300, false),
         started(310, 2, 300),
-        ended(1660, 2, 300, false),
-        started(1670, 2, 600),
-        ended(2420, 2, 600, false),
-        started(2430, 2, 1200),
-        {2680, "frame end"},  // two chunks read at 2480 and 2530, then more than 100 ms of silence
-        {2980, "recv"},
-        ended(2980, 2, 1200, true),
-        {2980, "AllOK"},
+        ended(1710, 2, 300, false),
+        started(1720, 2, 600),
+        ended(2520, 2, 600, false),
+        started(2530, 2, 1200),
+        {2780, "frame end"},  // two chunks read at 2580 and 2630, then more than 100 ms of silence
+        {3080, "recv"},
+        ended(3080, 2, 1200, true),
+        {3080, "AllOK"},
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(received, (std::vector<ByteArray>{{0x00, 0x03, 0x0A, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03}}));
@@ -182,8 +183,8 @@ TEST_F(SearchEngine, ContinueAfterAnAnswerProbesTheNextRateOfThePort) {
     clock.advance(100000);
 
     const std::vector<Happening> tail = {
-        {2170, "recv"}, ended(2170, 2, 600, true),  started(2180, 2, 1200), {2380, "frame end"},
-        {2680, "recv"}, ended(2680, 2, 1200, true), {2680, "AllOK"},
+        {2220, "recv"}, ended(2220, 2, 600, true),  started(2230, 2, 1200), {2430, "frame end"},
+        {2730, "recv"}, ended(2730, 2, 1200, true), {2730, "AllOK"},
     };
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(std::vector<Happening>(log.end() - tail.size(), log.end()), tail);
@@ -194,21 +195,22 @@ TEST_F(SearchEngine, ContinueAfterAnAnswerProbesTheNextRateOfThePort) {
 
 TEST_F(SearchEngine, AFrameEndAfterTheWaitCountsForTheProbeThenRunning) {
     lib.openable = {1};
-    // A slow module: its reply trickles in over the polls at 3240, 3290 and 3340, and the line is not
-    // silent long enough before the 250 ms wait runs out at 3440.
-    const ByteArray head(Reply.begin(), Reply.begin() + 5), middle(Reply.begin() + 5, Reply.begin() + 10),
-        rest(Reply.begin() + 10, Reply.end());
-    module.answerOn(1, {4800}, {head, middle, rest});
+    // A slow module: its reply trickles in over the polls at 3440, 3490, 3540 and 3590, and the line is
+    // not silent long enough before the 300 ms wait runs out at 3690.
+    std::vector<ByteArray> chunks;
+    for (std::size_t at = 0; at < Reply.size(); at += 4)
+        chunks.emplace_back(Reply.begin() + at, Reply.begin() + std::min(at + 4, Reply.size()));
+    module.answerOn(1, {4800}, chunks);
     start();
-    clock.advance(3500);
-    EXPECT_EQ(log.back(), (Happening{3500, "frame end"}));
+    clock.advance(3750);
+    EXPECT_EQ(log.back(), (Happening{3750, "frame end"}));
     EXPECT_EQ(engine->DetectState(), 3);
-    EXPECT_EQ(Timer1.dueAt(), 3800);
+    EXPECT_EQ(Timer1.dueAt(), 4050);
 
     clock.advance(100000);
     const std::vector<Happening> tail = {
-        started(3190, 1, 4800), ended(3440, 1, 4800, false), started(3450, 1, 9600), {3500, "frame end"},
-        {3800, "recv"},         ended(3800, 1, 9600, true),  {3800, "AllOK"},
+        started(3390, 1, 4800), ended(3690, 1, 4800, false), started(3700, 1, 9600), {3750, "frame end"},
+        {4050, "recv"},         ended(4050, 1, 9600, true),  {4050, "AllOK"},
     };
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(std::vector<Happening>(log.end() - tail.size(), log.end()), tail);
@@ -248,9 +250,9 @@ TEST_P(SearchEngineAnsweredAtOnce, ReportsTheRateOfTheProbeThatDrewTheAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SearchEngineAnsweredAtOnce,
-                         ::testing::Values(AnswerAtOnce{300, 310}, AnswerAtOnce{1200, 2430},
-                                           AnswerAtOnce{2400, 2890}, AnswerAtOnce{9600, 3460},
-                                           AnswerAtOnce{38400, 3980}),
+                         ::testing::Values(AnswerAtOnce{300, 310}, AnswerAtOnce{1200, 2530},
+                                           AnswerAtOnce{2400, 3040}, AnswerAtOnce{9600, 3710},
+                                           AnswerAtOnce{38400, 4330}),
                          [](const auto& info) { return std::to_string(info.param.rate); });
 
 TEST_F(SearchEngine, OneStrayByteIsAnAnswer) {
@@ -288,7 +290,7 @@ TEST(SearchEngineYields, AFrameEndDuringAYieldIsOverwrittenByTheRestOfTheTick) {
     const struct {
         bool opens;
         int yields, state, interval;
-    } cases[] = {{true, 2, 2, 1350}, {false, 1, 1, 10}};
+    } cases[] = {{true, 2, 2, 1400}, {false, 1, 1, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opens);
         SearchRig rig;
@@ -360,6 +362,61 @@ TEST(ReplyWait, TenBitTimesPerByteTimesFourAndAHalfRoundedHalfToEvenAtLeast100Th
     for (const auto& c : cases)
         EXPECT_EQ(cAutoComm::ReplyWaitMs(c.bytes, c.rate, c.frameEndDelay), c.ms)
             << c.bytes << "@" << c.rate << "+" << c.frameEndDelay;
+}
+
+// A module that starts its reply `turnaroundMs` after the probe has left the line and sends it at the
+// line's speed, one byte every ten bit times.
+class PacedModule {
+  public:
+    PacedModule(SearchRig& rig, std::int32_t rate, double turnaroundMs) : rig_(rig), rate_(rate) {
+        sends_ = rig.comm.OnSend.subscribe([this, turnaroundMs](const ByteArray& probe) {
+            if (rig_.comm.BaudCode() != Global::BaudToCode(rate_)) return;
+            replyStart_ = static_cast<double>(rig_.clock.now()) + charMs() * probe.size() + turnaroundMs;
+            next_ = 0;
+        });
+        ticks_ = byteClock_.Tick.subscribe([this] { deliverDue(); });
+        byteClock_.start();
+    }
+
+  private:
+    double charMs() const { return 10000.0 / rate_; }
+    void deliverDue() {
+        while (replyStart_ >= 0 && next_ < Reply.size() &&
+               replyStart_ + charMs() * (next_ + 1) <= static_cast<double>(rig_.clock.now()))
+            arrive(Reply[next_++]);
+    }
+    // Bytes that arrive between two polls wait together in the driver's queue, as one read's worth.
+    void arrive(std::uint8_t byte) {
+        if (rig_.lib.incoming.empty()) rig_.lib.deliver({});
+        rig_.lib.incoming.back().push_back(byte);
+    }
+
+    SearchRig& rig_;
+    std::int32_t rate_;
+    double replyStart_ = -1;
+    std::size_t next_ = 0;
+    FakeTimer byteClock_{rig_.clock, 1};
+    Connection sends_, ticks_;
+};
+
+TEST(SearchEngineTiming, AModuleThatAnswersAfterItsTurnaroundIsFoundAtTheRateItAnswersAt) {
+    for (const std::int32_t rate : {2400, 4800}) {
+        for (const int turnaroundMs : {0, 30, 60}) {
+            SCOPED_TRACE(std::to_string(rate) + " bit/s, turnaround " + std::to_string(turnaroundMs));
+            SearchRig rig;
+            rig.lib.openable = {1};
+            PacedModule module(rig, rate, turnaroundMs);
+            cAutoComm search(rig.loop);
+            std::vector<std::int32_t> answeredAt;
+            const Connection ends = search.EndDetect.subscribe([&](std::int32_t, std::int32_t r, bool ok) {
+                if (ok) answeredAt.push_back(r);
+            });
+            search.InitComm(rig.comm, rig.Timer1, Probe);
+            search.StartAutoDetect();
+            rig.clock.advance(30000);
+            EXPECT_EQ(answeredAt, std::vector<std::int32_t>{rate});
+        }
+    }
 }
 
 TEST(SearchEngineText, HexStringOfTheBytes) {
