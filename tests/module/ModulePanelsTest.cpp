@@ -12,11 +12,11 @@
 #include <memory>
 #include <optional>
 
-#include "support/FakeRequestSink.h"
 #include "module/ModuleCommands.h"
 #include "module/ModuleForm.h"
 #include "module/ModulePanels.h"
 #include "platform/QtForm.h"
+#include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
 
 namespace {

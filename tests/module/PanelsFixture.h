@@ -7,10 +7,10 @@
 #include <string>
 
 #include "link/Module1.h"
-#include "support/FakeRequestSink.h"
 #include "module/ModuleCommands.h"
 #include "module/ModuleForm.h"
 #include "support/FakeForm.h"
+#include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
 
 inline std::ostream& operator<<(std::ostream& out, const FakeRequestSink::Sent& s) {

@@ -94,8 +94,9 @@ TEST(TenthsText, ShowsTheExactOneDecimalValueOfEvery16BitNumber) {
     EXPECT_EQ(TenthsText(0), "0");
     for (int v = -32768; v <= 32767; ++v) {
         const int whole = std::abs(v) / 10, tenth = std::abs(v) % 10;
-        const std::string expected = (v < 0 ? "-" : "") + std::to_string(whole) +
-                                     (tenth ? "." + std::to_string(tenth) : std::string());
+        std::string expected = v < 0 ? "-" : "";
+        expected += std::to_string(whole);
+        if (tenth) expected += '.' + std::to_string(tenth);
         ASSERT_EQ(TenthsText(static_cast<float>(v)), expected) << v;
     }
 }

@@ -9,8 +9,9 @@ TEST(FakeClock, FiresDueTicksOfAllTimersInTimeOrder) {
     FakeClock clock;
     FakeTimer fast(clock, 30), slow(clock, 50);
     std::vector<std::string> log;
-    auto a = fast.Tick.subscribe([&] { log.push_back("f" + std::to_string(clock.now())); });
-    auto b = slow.Tick.subscribe([&] { log.push_back("s" + std::to_string(clock.now())); });
+    const auto note = [&](char timer) { log.push_back(timer + std::to_string(clock.now())); };
+    auto a = fast.Tick.subscribe([&] { note('f'); });
+    auto b = slow.Tick.subscribe([&] { note('s'); });
     fast.start();
     slow.start();
     clock.advance(100);
