@@ -1,20 +1,16 @@
 // Reply latency of "读取所有" (Command12) against the virtual module at 9600 bit/s with its bytes paced,
-// from the button's click to the eight values painted, set against the floor the design allows; then the
-// same read by mbpoll against the same module. Prints rows "ROW<TAB>what<TAB>figure<TAB>goal".
+// from the button's click to the eight values painted, set against two floors; then the same read by
+// mbpoll's own polling loop against the same module. Prints rows "ROW<TAB>what<TAB>figure<TAB>goal".
 //
-// The floor of one read, counted on this read's own polling ticks: the request (8 bytes) and the reply
-// (21 bytes) on the line at 10 bits per byte, 30.2 ms, so the reply's last byte is in at click + 30.2 ms
-// at the earliest; the wait for the polling tick that collects it (0 to 50 ms, the polling phase); the
-// frame gap as the port object's rule finds it: the first later tick whose tick-counter reading is more
-// than 100 ms after the collecting tick's, which with ticks exactly 50 ms apart is the third, 150 ms
-// later (the second reads 100 ms: not more, unless the millisecond count moved on by one); then the
-// 300 ms settle delay. On the pseudo-terminal the request arrives at once and only the reply is paced, so
-// the reply can be complete a few milliseconds before 30.2 ms: the collecting tick is then the one that
-// did collect it. A second figure counts the gap as 100 to 150 ms after the reply's last byte on the line:
-// up to the first tick more than 100 ms after it.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+// The physical floor is what the line and the module take: the request (8 bytes, 8.33 ms) and the reply
+// (21 bytes, 21.9 ms) at 10 bits a character, and between them the module's turnaround, read from its
+// log. The tool's read ends later by design: the polling tick that collects the reply's last byte (0 to
+// 50 ms after it), the frame gap by the port object's rule (the first later tick whose tick-counter
+// reading is more than 100 ms after the collecting tick's: 150 ms with ticks exactly 50 ms apart, 100 ms
+// when the millisecond count moved on by one) and the 300 ms settle delay. The floor with those waits is
+// worked out for each read on its own polling ticks. On the pseudo-terminal the request arrives at once
+// and only the reply is paced, so the reply can be in 8.33 ms before the physical floor: the collecting
+// tick is then the one that did collect it.
 #include <time.h>
 
 #include <QApplication>
@@ -27,29 +23,48 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BenchRig.h"
+#include "MbpollLoop.h"
 #include "Stats.h"
 #include "support/SimProcess.h"
-
-extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-constexpr double BitsPerByte = 10;
-constexpr double Rate = 9600;
-constexpr double TransmissionMs = (8 + 21) * BitsPerByte / Rate * 1000;
+constexpr double CharacterMs = 10 / 9600.0 * 1000;
+constexpr double RequestMs = 8 * CharacterMs;
+constexpr double ReplyMs = 21 * CharacterMs;
 constexpr double FrameGapMs = 100;
 constexpr double SettleMs = 300;
 
-double processCpuMs() {
+// CPU time of the calling thread. The window does all its work on the user-interface thread; the
+// module's log is read by a thread of its own, which is not the tool's work.
+double threadCpuMs() {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The module's turnarounds in its log: from each request taken ("rx") to its reply going out ("tx"),
+// in milliseconds (the log counts whole milliseconds).
+std::vector<double> turnarounds(const std::string& log) {
+    std::vector<double> out;
+    std::istringstream lines(log);
+    std::optional<double> request;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        double seconds = 0;
+        std::string what;
+        if (!(words >> seconds >> what)) continue;
+        if (what == "tx" && request) out.push_back((seconds - *request) * 1000);
+        request = what == "rx" ? std::optional(seconds) : std::nullopt;
+    }
+    return out;
 }
 
 struct Tick {
@@ -66,26 +81,19 @@ struct Read {
 
 double since(Clock::time_point from, Clock::time_point to) { return Ms(to - from).count(); }
 
-// The read as the design allows it, on this read's own polling ticks.
-struct Floor {
-    double byRuleMs;      // transmission, wait for the collecting tick, the rule's gap, settle
-    double gapMs;         // of byRuleMs: from the last byte to the tick that ends the frame
-    double byLastByteMs;  // transmission, the first tick more than 100 ms after the last byte, settle
-};
-
-std::optional<Floor> floorOf(const std::vector<Tick>& ticks, Clock::time_point click,
-                             Clock::time_point collected) {
-    const auto lastByte = click + std::chrono::duration_cast<Clock::duration>(Ms(TransmissionMs));
+// The earliest moment the design lets the values be shown, in ms after the click, on this read's own
+// polling ticks: the first tick at or after the reply's last byte (by the physical floor, or the tick
+// that did collect it when that came sooner), the tick that ends the frame by the rule, then the settle.
+std::optional<double> floorWithWaits(const std::vector<Tick>& ticks, Clock::time_point click,
+                                     Clock::time_point collected, double physicalMs) {
+    const auto lastByte = click + std::chrono::duration_cast<Clock::duration>(Ms(physicalMs));
     const auto collecting = std::find_if(
         ticks.begin(), ticks.end(), [&](const Tick& t) { return t.at >= lastByte || t.at >= collected; });
     if (collecting == ticks.end()) return std::nullopt;
     const auto ends = std::find_if(collecting, ticks.end(),
                                    [&](const Tick& t) { return t.count - collecting->count > FrameGapMs; });
-    const auto afterGap = std::find_if(ticks.begin(), ticks.end(),
-                                       [&](const Tick& t) { return since(lastByte, t.at) > FrameGapMs; });
-    if (ends == ticks.end() || afterGap == ticks.end()) return std::nullopt;
-    return Floor{since(click, ends->at) + SettleMs, since(lastByte, ends->at),
-                 since(click, afterGap->at) + SettleMs};
+    if (ends == ticks.end()) return std::nullopt;
+    return since(click, ends->at) + SettleMs;
 }
 
 class ToolReads {
@@ -156,7 +164,7 @@ class ToolReads {
         current = Read{};
         paints = 0;
         current->click = Clock::now();
-        cpuAtClick = processCpuMs();
+        cpuAtClick = threadCpuMs();
         form::control<QPushButton>(&window, "Command12")->click();
     }
     void polled() {
@@ -200,48 +208,98 @@ class ToolReads {
     Connection pollConnection, oncommConnection, timer1Connection;
 };
 
-struct Run {
-    double wallMs;
-    double cpuMs;
-};
-
-// One read by mbpoll: holding registers 0x0028 to 0x002F of station 1 at 9600 bit/s 8N1, once.
-Run mbpoll(const std::string& device, bool check) {
-    std::vector<std::string> args = {"mbpoll", "-m", "rtu", "-a", "1",  "-b", "9600", "-P", "none", "-s",
-                                     "1",      "-t", "4",   "-0", "-r", "40", "-c",   "8",  "-1",   device};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const auto start = Clock::now();
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "mbpoll", &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("mbpoll cannot be started");
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string output;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) output.append(chunk, std::size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const auto end = Clock::now();
-    const bool ok =
-        WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.find("[47]:") != std::string::npos;
-    if (check && !ok) throw std::runtime_error("mbpoll read nothing:\n" + output);
-    const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    return {since(start, end), cpu};
-}
-
 void row(const std::string& what, const std::string& figure, const std::string& goal = "") {
     std::printf("ROW\t%s\t%s\t%s\n", what.c_str(), figure.c_str(), goal.c_str());
+}
+
+struct ToolFigures {
+    std::vector<double> totals, floors, cpu, settles, finish;
+    std::vector<double> turnaround;
+};
+
+ToolFigures toolReads(SimProcess& sim, int reads, bool details) {
+    ToolFigures f;
+    ToolReads tool(sim.device());
+    for (int warm = 0; warm < 2; ++warm) tool.read(25);
+    struct Timed {
+        Read read;
+        double cpuMs;
+    };
+    std::vector<Timed> done;
+    const std::size_t logFrom = sim.log().size();
+    for (int i = 0; i < reads; ++i) {
+        // Clicks spread evenly over the 50 ms polling period.
+        const Read r = tool.read(i * 50 / reads);
+        done.push_back({r, threadCpuMs() - tool.cpuAtClick});
+    }
+    tool.close();
+    f.turnaround = turnarounds(sim.log().substr(logFrom));
+    if (f.turnaround.empty()) throw std::runtime_error("the module logged no turnaround");
+    const double physical = RequestMs + Summary(f.turnaround).median + ReplyMs;
+    for (const auto& [r, cpuMs] : done) {
+        if (r.oncomm == Clock::time_point{} || !r.collect)
+            throw std::runtime_error("a read without its polling ticks");
+        const auto floor = floorWithWaits(r.polls, r.click, *r.collect, physical);
+        if (!floor) throw std::runtime_error("a read without its polling ticks");
+        f.totals.push_back(since(r.click, r.shown));
+        f.floors.push_back(*floor);
+        f.cpu.push_back(cpuMs);
+        f.settles.push_back(since(r.oncomm, r.decoded));
+        f.finish.push_back(since(r.decoded, r.shown));
+        if (details)
+            std::fprintf(stderr,
+                         "read %2zu: total %6.1f, floor with waits %6.1f; collected at %5.1f, OnComm at "
+                         "%6.1f, decoded %6.1f after it, shown %4.1f later\n",
+                         f.totals.size(), f.totals.back(), *floor, since(r.click, *r.collect),
+                         since(r.click, r.oncomm), since(r.oncomm, r.decoded), since(r.decoded, r.shown));
+    }
+    return f;
+}
+
+std::string ms(double value, int decimals = 1) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.*f ms", decimals, value);
+    return out;
+}
+
+void printRows(const ToolFigures& tool, const LoopReads& mbpoll, int reads) {
+    const Summary total(tool.totals), turnaround(tool.turnaround), withWaits(tool.floors), toolCpu(tool.cpu),
+        mbWall(mbpoll.wallMs), mbCpu(mbpoll.cpuMs);
+    const double physical = RequestMs + turnaround.median + ReplyMs;
+    std::vector<double> waits, overheads;
+    for (std::size_t i = 0; i < tool.totals.size(); ++i) {
+        waits.push_back(tool.floors[i] - physical);
+        overheads.push_back(tool.totals[i] - tool.floors[i]);
+    }
+    const Summary over(overheads);
+    const std::string n = std::to_string(reads);
+    row("Reply latency, 读取所有 (Command12) at 9600 bit/s, " + n + " reads: click to the eight values shown",
+        total.text(1) + " ms");
+    row("  module turnaround, tmx810-sim's log (whole ms): request taken to reply sent",
+        turnaround.text(1) + " ms");
+    row("  physical floor: request 8 B " + ms(RequestMs, 2) + " + turnaround " + ms(turnaround.median) +
+            " + reply 21 B " + ms(ReplyMs) + ", 10 bits a character",
+        ms(physical));
+    row("  latency / physical floor (medians)", ratio(total.median, physical),
+        "no goal: the design's waits below are most of it");
+    row("  design's own waits: polling tick that collects (0-50) + frame gap (100-150) + settle 300 ms",
+        Summary(waits).text(1) + " ms", "400-500 ms by design");
+    row("  floor with the design's waits: physical floor + waits, on each read's own ticks",
+        withWaits.text(1) + " ms");
+    row("  latency / floor with the design's waits (medians)", ratio(total.median, withWaits.median));
+    row("  overhead above the floor with the design's waits", over.text(1) + " ms",
+        "median <= 5 ms" + verdict(over.median <= 5));
+    row("  frame end (OnComm) to values decoded (Timer1 300 ms + ProcessReply)",
+        Summary(tool.settles).text(1) + " ms");
+    row("  values decoded to painted", Summary(tool.finish).text(2) + " ms");
+    row("Same read by mbpoll's own polling loop (-l 100), " + n + " reads: request to values printed",
+        mbWall.text(1) + " ms");
+    row("  mbpoll / physical floor (medians; the pseudo-terminal carries the request at once)",
+        ratio(mbWall.median, physical));
+    row("  tool / mbpoll, wall time per read (medians)", ratio(total.median, mbWall.median));
+    row("CPU time per read: tool, its window's thread from click to values shown", toolCpu.text(2) + " ms");
+    row("CPU time per read: mbpoll, one turn of its polling loop", mbCpu.text(2) + " ms");
+    row("  tool / mbpoll, CPU time per read (medians)", ratio(toolCpu.median, mbCpu.median));
 }
 }  // namespace
 
@@ -255,69 +313,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
-        SimProcess sim({"--quiet"});
-        std::vector<double> totals, floors, overheads, gaps, overLastByte, cpu, settles, finish;
-        {
-            ToolReads tool(sim.device());
-            for (int warm = 0; warm < 2; ++warm) tool.read(25);
-            for (int i = 0; i < reads; ++i) {
-                // Clicks spread evenly over the 50 ms polling period.
-                const Read r = tool.read(i * 50 / reads);
-                const double cpuMs = processCpuMs() - tool.cpuAtClick;
-                if (r.oncomm == Clock::time_point{} || !r.collect)
-                    throw std::runtime_error("a read without its polling ticks");
-                const auto floor = floorOf(r.polls, r.click, *r.collect);
-                if (!floor) throw std::runtime_error("a read without its polling ticks");
-                const double total = since(r.click, r.shown);
-                totals.push_back(total);
-                floors.push_back(floor->byRuleMs);
-                overheads.push_back(total - floor->byRuleMs);
-                gaps.push_back(floor->gapMs);
-                overLastByte.push_back(total - floor->byLastByteMs);
-                cpu.push_back(cpuMs);
-                settles.push_back(since(r.oncomm, r.decoded));
-                finish.push_back(since(r.decoded, r.shown));
-                if (details)
-                    std::fprintf(
-                        stderr,
-                        "read %2d: phase %2d ms, total %6.1f, floor %6.1f (gap %5.1f), overhead %5.1f; "
-                        "collected at %5.1f, OnComm at %6.1f, decoded %6.1f after it, shown %4.1f "
-                        "later\n",
-                        i, i * 50 / reads, total, floor->byRuleMs, floor->gapMs, total - floor->byRuleMs,
-                        since(r.click, *r.collect), since(r.click, r.oncomm), since(r.oncomm, r.decoded),
-                        since(r.decoded, r.shown));
-            }
-            tool.close();
-        }
-        std::vector<double> mbWall, mbCpu;
-        mbpoll(sim.device(), true);
-        for (int i = 0; i < reads; ++i) {
-            const Run run = mbpoll(sim.device(), true);
-            mbWall.push_back(run.wallMs);
-            mbCpu.push_back(run.cpuMs);
-        }
-
-        const Summary total(totals), over(overheads), toolCpu(cpu), mbw(mbWall), mbc(mbCpu);
-        row("Reply latency, 读取所有 (Command12) at 9600 bit/s, " + std::to_string(reads) +
-                " reads: click to the eight values shown",
-            total.text(1) + " ms");
-        row("  floor: 30.2 ms on the line + wait for the polling tick + frame gap by the rule + 300 ms "
-            "settle",
-            Summary(floors).text(1) + " ms");
-        row("  of it, reply's last byte to frame end (wait for the collecting tick, then >100 ms by the tick "
-            "count)",
-            Summary(gaps).text(1) + " ms", "100-150 ms in the goal's floor");
-        row("  overhead above the floor", over.text(1) + " ms", "median <= 5 ms" + verdict(over.median <= 5));
-        row("  overhead above a floor with the gap counted 100-150 ms from the reply's last byte",
-            Summary(overLastByte).text(1) + " ms", "no goal: the rule's own wait, see docs/performance.md");
-        row("  frame end (OnComm) to values decoded (Timer1 300 ms + ProcessReply)",
-            Summary(settles).text(1) + " ms");
-        row("  values decoded to painted", Summary(finish).text(2) + " ms");
-        row("Same read by mbpoll, one process per read: wall time", mbw.text(1) + " ms");
-        row("  tool / mbpoll, wall time per read (medians)", ratio(total.median, mbw.median));
-        row("CPU time per read: tool, click to values shown", toolCpu.text(2) + " ms");
-        row("CPU time per read: mbpoll, its whole process", mbc.text(2) + " ms");
-        row("  tool / mbpoll, CPU time per read (medians)", ratio(toolCpu.median, mbc.median));
+        // Not quiet: its log gives the turnaround (and goes to standard error).
+        SimProcess sim;
+        const ToolFigures tool = toolReads(sim, reads, details);
+        const LoopReads mbpoll = MbpollLoop(sim.device(), 100).run(1, reads);
+        printRows(tool, mbpoll, reads);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_reply: %s\n", e.what());
         return 1;
