@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "module/ModuleForm.h"
+#include "module/PanelLayout.h"
 
 namespace {
 const ControlSpec& find(const std::string& name) {
