@@ -55,6 +55,11 @@ std::vector<std::string> channelNames(const std::string& stem) {
     return names;
 }
 
+// What a read blanks before it asks: the controls it fills, or none.
+std::vector<std::string> blankedFirst(bool blanks, const std::vector<std::string>& filled) {
+    return blanks ? filled : std::vector<std::string>{};
+}
+
 // The reads of a panel of eight channels: one per channel, by the row's button, and one of all eight.
 struct ChannelReads {
     const Register& block;
@@ -73,64 +78,51 @@ void addReads(std::vector<ReadRequest>& rows, const ChannelReads& panel) {
     for (int n = 1; n <= Channels; ++n) {
         const std::vector<std::string> filled{channel(panel.stem, n)};
         rows.push_back({ChannelRows()[n - 1].*panel.button, panel.kinds[n - 1],
-                        readText(panel.block, n - 1, 1, panel.spelling),
-                        panel.blanks ? filled : std::vector<std::string>{}, filled, panel.one});
+                        readText(panel.block, n - 1, 1, panel.spelling), blankedFirst(panel.blanks, filled),
+                        filled, panel.one});
     }
     const std::vector<std::string> all = channelNames(panel.stem);
     rows.push_back({panel.readAll, panel.readAllKind, readText(panel.block, 0, Channels, panel.spelling),
-                    panel.blanks ? all : std::vector<std::string>{}, all, panel.all});
+                    blankedFirst(panel.blanks, all), all, panel.all});
 }
 
 // A read of one register into one control.
-ReadRequest singleRead(const char* button, std::int32_t kind, const Register& r, const std::string& control,
-                       Rule rule, bool blanks) {
-    return {button,
-            kind,
-            readText(r, 0, 1, Spelling::Upper),
-            blanks ? std::vector<std::string>{control} : std::vector<std::string>{},
-            {control},
-            rule};
-}
+struct SingleRead {
+    const char* button;
+    std::int32_t kind;
+    const Register& r;
+    const char* control;
+    Rule rule;
+    bool blanks;
+};
 
 std::vector<ReadRequest> makeReads() {
+    // clang-format off
+    const ChannelReads panels[] = {
+        {Temperatures, &ChannelButtons::temperatureRead, {2, 3, 4, 5, 11, 12, 13, 14}, "Command12", 6, "CH",
+         Rule::Temperature, Rule::Temperature, true, Spelling::Upper},
+        {Offsets, &ChannelButtons::offsetRead, {31, 32, 33, 34, 35, 36, 37, 38}, "Command22", 39, "just",
+         Rule::Offset, Rule::Offset, true, Spelling::LowerLastDigit},
+        // One type takes the whole register as its code, all eight only the low byte of each.
+        {Types, &ChannelButtons::typeRead, {20, 21, 22, 23, 24, 25, 26, 27}, "Command54", 28, "Array_type_CH",
+         Rule::WordCode, Rule::ByteCode, false, Spelling::LowerLastDigit},
+    };
+    const SingleRead singles[] = {
+        {"Command20", 9,  StationAddress,    "fhGPRSaddr", Rule::Decimal,     true},
+        {"Command7",  10, BaudCode,          "bt",         Rule::ByteCode,    false},
+        {"Command25", 8,  ModuleTemperature, "NtcTemp",    Rule::Temperature, false},
+        {"Command58", 15, Identifier,        "random_ID",  Rule::Decimal,     true},
+        {"Command65", 50, StopBits,          "usart_stop", Rule::ByteCode,    true},
+        {"Command57", 51, Parity,            "usart_PS",   Rule::ByteCode,    true},
+    };
+    // clang-format on
     std::vector<ReadRequest> rows;
-    addReads(rows, {Temperatures,
-                    &ChannelButtons::temperatureRead,
-                    {2, 3, 4, 5, 11, 12, 13, 14},
-                    "Command12",
-                    6,
-                    "CH",
-                    Rule::Temperature,
-                    Rule::Temperature,
-                    true,
-                    Spelling::Upper});
-    addReads(rows, {Offsets,
-                    &ChannelButtons::offsetRead,
-                    {31, 32, 33, 34, 35, 36, 37, 38},
-                    "Command22",
-                    39,
-                    "just",
-                    Rule::Offset,
-                    Rule::Offset,
-                    true,
-                    Spelling::LowerLastDigit});
-    // One type takes the whole register as its code, all eight only the low byte of each.
-    addReads(rows, {Types,
-                    &ChannelButtons::typeRead,
-                    {20, 21, 22, 23, 24, 25, 26, 27},
-                    "Command54",
-                    28,
-                    "Array_type_CH",
-                    Rule::WordCode,
-                    Rule::ByteCode,
-                    false,
-                    Spelling::LowerLastDigit});
-    rows.push_back(singleRead("Command20", 9, StationAddress, "fhGPRSaddr", Rule::Decimal, true));
-    rows.push_back(singleRead("Command7", 10, BaudCode, "bt", Rule::ByteCode, false));
-    rows.push_back(singleRead("Command25", 8, ModuleTemperature, "NtcTemp", Rule::Temperature, false));
-    rows.push_back(singleRead("Command58", 15, Identifier, "random_ID", Rule::Decimal, true));
-    rows.push_back(singleRead("Command65", 50, StopBits, "usart_stop", Rule::ByteCode, true));
-    rows.push_back(singleRead("Command57", 51, Parity, "usart_PS", Rule::ByteCode, true));
+    for (const ChannelReads& panel : panels) addReads(rows, panel);
+    for (const SingleRead& read : singles) {
+        const std::vector<std::string> filled{read.control};
+        rows.push_back({read.button, read.kind, readText(read.r, 0, 1, Spelling::Upper),
+                        blankedFirst(read.blanks, filled), filled, read.rule});
+    }
     return rows;
 }
 
