@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "link/Module1.h"
-#include "module/ModuleCommands.h"
-#include "module/ModuleForm.h"
+#include "module/PanelLayout.h"
+#include "module/PanelLogic.h"
 #include "module/ValueCoding.h"
 #include "support/FakeForm.h"
 #include "support/FakeRequestSink.h"
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeForm form(ModuleControls());
     FakeRequestSink sink;
     RecordingMessenger messenger;
-    ModuleCommands commands(form, sink, messenger);
+    PanelLogic commands(form, sink, messenger);
     form.onListChanged = [&](const std::string& list) { commands.listChanged(list); };
     std::vector<std::pair<std::string, int>> selections;
     for (const auto& control : ModuleControls())

@@ -9,7 +9,7 @@
 
 #include "BuildSettings.h"
 #include "app/SettingsStore.h"
-#include "module/ModuleForm.h"
+#include "module/PanelLayout.h"
 
 namespace {
 constexpr double DefaultPt = 14.25;
@@ -105,8 +105,8 @@ void frmMain::Load() {
     oComm_->InitObject(*timerPCComm_);
     // The command path subscribes to Timer1 here, before any search engine can: see CommandLink.
     link_ = std::make_unique<CommandLink>(*oComm_, *Timer1_, *this, context_.messenger);
-    commands_ = std::make_unique<ModuleCommands>(view_, *link_, context_.messenger);
-    panels_ = std::make_unique<ModulePanels>(this, *commands_);
+    commands_ = std::make_unique<PanelLogic>(view_, *link_, context_.messenger);
+    panels_ = std::make_unique<QtPanelBinding>(this, *commands_);
     search_ = std::make_unique<SearchControl>(*oComm_, *Timer1_, context_.loop, *link_, view_,
                                               [this](const std::string& line) { AppendMonitor(line); });
     SetButtonState();

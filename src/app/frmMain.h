@@ -11,8 +11,8 @@
 #include "app/MonitorBox.h"
 #include "link/CommandLink.h"
 #include "link/LinkHost.h"
-#include "module/ModuleCommands.h"
-#include "module/ModulePanels.h"
+#include "module/PanelLogic.h"
+#include "module/QtPanelBinding.h"
 #include "platform/Event.h"
 #include "platform/QtForm.h"
 #include "search/SearchControl.h"
@@ -42,7 +42,7 @@ class frmMain final : public QWidget, public LinkHost {
     // The pending request kind and the command path; valid from load until the window is closed.
     CommandLink& link() { return *link_; }
     // The module commands, with the last decoded value Nums.
-    ModuleCommands& commands() { return *commands_; }
+    PanelLogic& commands() { return *commands_; }
     const SearchControl& search() const { return *search_; }
     // The monitor's text, lines ending with CR LF.
     std::string MonitorText() const;
@@ -73,8 +73,8 @@ class frmMain final : public QWidget, public LinkHost {
     std::unique_ptr<cComm> oComm_;
     // Built on oComm_ at load and released before it at unload, in reverse order.
     std::unique_ptr<CommandLink> link_;
-    std::unique_ptr<ModuleCommands> commands_;
-    std::unique_ptr<ModulePanels> panels_;
+    std::unique_ptr<PanelLogic> commands_;
+    std::unique_ptr<QtPanelBinding> panels_;
     std::unique_ptr<SearchControl> search_;
     // txtMonitor's appends; destroyed before the window's controls.
     std::unique_ptr<MonitorBox> monitor_;

@@ -2,6 +2,32 @@
 
 #include "link/Module1.h"
 
+namespace {
+// The monitor lines that say why a checked frame was not taken as the reply.
+constexpr const char* NoRequest = "未采用: 没有等待回复的请求";
+
+const char* notAReplyLine(modbus::NotAReply why) {
+    using modbus::NotAReply;
+    switch (why) {
+        case NotAReply::TooShort:
+            return "未采用: 帧过短";
+        case NotAReply::TooLong:
+            return "未采用: 帧过长";
+        case NotAReply::BadCheck:
+            return "未采用: 校验错误";
+        case NotAReply::OtherStation:
+            return "未采用: 站地址不符";
+        case NotAReply::OtherFunction:
+            return "未采用: 功能码不符";
+        case NotAReply::ByteCountMismatch:
+            return "未采用: 字节数不符";
+        case NotAReply::EchoDiffers:
+            return "未采用: 回显不符";
+    }
+    return "未采用";
+}
+}  // namespace
+
 CommandLink::CommandLink(cComm& oComm, WindowTimer& Timer1, LinkHost& host, Messenger& messenger)
     : oComm_(oComm), Timer1_(Timer1), host_(host), messenger_(messenger) {
     frameEnd_ = oComm_.OnComm.subscribe([this] { oComm_OnComm(); });
@@ -16,6 +42,7 @@ void CommandLink::SendCommand(const std::string& commandText) {
     const auto bytes = Module1::GetByteArrForHexString(commandText, " ");
     if (!bytes) return;  // not a command text: nothing can be sent
     const ByteArray frame = Module1::WithCRC(*bytes);
+    pendingRequest_ = modbus::decodeRequest(frame);
 
     if (!oComm_.PortOpen()) {
         messenger_.show({"串口未打开!", "", MessageIcon::Information});
@@ -28,29 +55,41 @@ void CommandLink::SendCommand(const std::string& commandText) {
 // Each frame end starts the full settle delay anew, so a reply that comes in several bursts is taken
 // whole once the line has stayed quiet for the delay.
 void CommandLink::oComm_OnComm() {
-    if (pendingCmd_ == Searching) return;
+    if (pendingCmd_ == kinds::Searching) return;
     Timer1_.stop();
     Timer1_.start();
 }
 
 void CommandLink::Timer1_Timer() {
     Timer1_.stop();
-    if (pendingCmd_ != Searching) ProcessReply();
+    if (pendingCmd_ != kinds::Searching) ProcessReply();
 }
 
-// Any reply with a valid check goes to the decoder of the pending kind, as it came: its station,
-// function code and exception flag are the decoder's business. A decoder that fails leaves the rest of
-// the reply undecoded; the reply is logged all the same.
+// A checked frame goes to the decoder of the pending kind, as it came, when it answers the request sent:
+// its station (any for station 0), its function or that function's exception, its byte count or its
+// echo. A decoder that fails leaves the rest of the reply undecoded; the frame is logged all the same,
+// and a frame not taken is logged with the reason.
 void CommandLink::ProcessReply() {
     recvBuf_ = oComm_.GetData();
     if (recvBuf_.size() < 2) return;
     if (!Module1::CheckCRC(recvBuf_, recvBuf_.size())) return;
-    if (pendingCmd_ != LogOnly) {
+    const bool decodes = pendingCmd_ != kinds::LogOnly;
+    const std::optional<std::string> notTaken = decodes ? whyNotTaken() : std::nullopt;
+    if (decodes && !notTaken) {
         try {
             host_.DecodeReply(pendingCmd_, recvBuf_);
         } catch (...) {
             // what the decoder had not shown yet stays unshown
         }
     }
-    if (host_.AllowMonitor()) host_.AppendMonitor("接收: \r\n" + Module1::GetHEXString(recvBuf_));
+    if (!host_.AllowMonitor()) return;
+    host_.AppendMonitor("接收: \r\n" + Module1::GetHEXString(recvBuf_));
+    if (notTaken) host_.AppendMonitor(*notTaken);
+}
+
+std::optional<std::string> CommandLink::whyNotTaken() const {
+    if (!pendingRequest_) return NoRequest;
+    const modbus::Reply reply = modbus::parse(*pendingRequest_, recvBuf_);
+    if (const auto* why = std::get_if<modbus::NotAReply>(&reply)) return notAReplyLine(*why);
+    return std::nullopt;
 }

@@ -1,8 +1,10 @@
 // The main window's command path: a command text out to the line as a checked frame, and a collected
-// reply, after the settle delay on the reply timer Timer1, in to the decoder of the pending kind. Every
-// frame sent and every accepted reply is logged in the traffic monitor while the host allows it.
+// reply, after the settle delay on the reply timer Timer1, in to the decoder of the pending kind when it
+// answers the request sent. Every frame sent and every checked frame received is logged in the traffic
+// monitor while the host allows it, with a line saying why a frame was not taken as the reply.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "link/LinkHost.h"
@@ -11,6 +13,7 @@
 #include "platform/Event.h"
 #include "platform/Messenger.h"
 #include "platform/WindowTimer.h"
+#include "protocol/Modbus.h"
 #include "serial/cComm.h"
 
 class CommandLink final : public RequestSink {
@@ -21,25 +24,29 @@ class CommandLink final : public RequestSink {
     CommandLink& operator=(const CommandLink&) = delete;
 
     std::int32_t PendingCmd() const override { return pendingCmd_; }
-    void setPendingCmd(std::int32_t kind) override { pendingCmd_ = kind; }
+    // A new kind awaits the reply to the request sent next.
+    void setPendingCmd(std::int32_t kind) override {
+        pendingCmd_ = kind;
+        pendingRequest_.reset();
+    }
     void SendCommand(const std::string& commandText) override;
 
     // The last reply taken from the port object, its check included.
     const ByteArray& RecvBuf() const { return recvBuf_; }
 
   private:
-    static constexpr std::int32_t Searching = -1;
-    static constexpr std::int32_t LogOnly = 0;
-
     void oComm_OnComm();
     void Timer1_Timer();
     void ProcessReply();
+    // Why the frame collected is not the reply to the pending request; nothing when it is.
+    std::optional<std::string> whyNotTaken() const;
 
     cComm& oComm_;
     WindowTimer& Timer1_;
     LinkHost& host_;
     Messenger& messenger_;
-    std::int32_t pendingCmd_ = 0;
+    std::int32_t pendingCmd_ = kinds::LogOnly;
+    std::optional<modbus::Request> pendingRequest_;  // sent since the kind was set, if any
     ByteArray recvBuf_;
     Connection frameEnd_;
     Connection settled_;

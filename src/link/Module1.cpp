@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "protocol/Modbus.h"
+
 namespace Module1 {
 
 void GetCRC(const ByteArray& Data, std::size_t Nums, std::uint8_t& crcL, std::uint8_t& crcH) {
-    std::uint16_t crc = 0xFFFF;
-    const std::size_t count = std::min(Nums, Data.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        crc ^= Data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-    }
+    const std::uint16_t crc = modbus::Crc16(Data.data(), std::min(Nums, Data.size()));
     crcL = static_cast<std::uint8_t>(crc & 0xFF);
     crcH = static_cast<std::uint8_t>(crc >> 8);
 }

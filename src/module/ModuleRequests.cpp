@@ -1,93 +1,169 @@
 #include "module/ModuleRequests.h"
 
+#include <array>
+#include <cctype>
+#include <cstdio>
+
 #include "BuildSettings.h"
+#include "module/PanelLayout.h"
+#include "protocol/Modbus.h"
+#include "protocol/Registers.h"
 
 namespace {
+using modbus::Function;
+using namespace registers;
+
+// How the panels write a register address: the offset and type panels write a letter in its last digit
+// in lower case (" 03 01 Fa 00 01"), the others every digit in upper case. The bytes are the same.
+enum class Spelling { Upper, LowerLastDigit };
+
+std::string byteText(unsigned value) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+    return text;
+}
+
+std::string wordText(unsigned value) { return byteText(value >> 8) + " " + byteText(value); }
+
+// " 03 00 28": the function and the address of entry `index` of the block.
+std::string head(Function function, const Register& block, int index, Spelling spelling) {
+    std::string address = wordText(block.at(index));
+    if (spelling == Spelling::LowerLastDigit)
+        address.back() = static_cast<char>(std::tolower(static_cast<unsigned char>(address.back())));
+    return " " + byteText(static_cast<unsigned>(function)) + " " + address;
+}
+
+std::string readText(const Register& block, int index, int count, Spelling spelling) {
+    return head(Function::ReadHoldingRegisters, block, index, spelling) + " " + wordText(count);
+}
+
+std::string singleWriteText(const Register& r, int index = 0, Spelling spelling = Spelling::Upper) {
+    return head(Function::WriteSingleRegister, r, index, spelling) + " ";
+}
+
+// The whole block: address, count and byte count, then the values.
+std::string blockWriteText(const Register& block) {
+    return head(Function::WriteMultipleRegisters, block, 0, Spelling::Upper) + " " + wordText(block.count) +
+           " " + byteText(2 * block.count) + " ";
+}
+
+std::string channel(const std::string& stem, int n) { return stem + std::to_string(n); }
+
 std::vector<std::string> channelNames(const std::string& stem) {
     std::vector<std::string> names;
-    for (int n = 1; n <= 8; ++n) names.push_back(stem + std::to_string(n));
+    for (int n = 1; n <= Channels; ++n) names.push_back(channel(stem, n));
     return names;
+}
+
+// What a read blanks before it asks: the controls it fills, or none.
+std::vector<std::string> blankedFirst(bool blanks, const std::vector<std::string>& filled) {
+    return blanks ? filled : std::vector<std::string>{};
+}
+
+// The reads of a panel of eight channels: one per channel, by the row's button, and one of all eight.
+struct ChannelReads {
+    const Register& block;
+    const char* ChannelButtons::*button;
+    std::array<std::int32_t, Channels> kinds;
+    const char* readAll;
+    std::int32_t readAllKind;
+    std::string stem;  // of the controls filled: "CH" for CH1 ... CH8
+    Rule one;          // how a read of one channel shows its register
+    Rule all;          // how a read of all eight shows each
+    bool blanks;       // whether a read blanks what it will fill
+    Spelling spelling;
+};
+
+void addReads(std::vector<ReadRequest>& rows, const ChannelReads& panel) {
+    for (int n = 1; n <= Channels; ++n) {
+        const std::vector<std::string> filled{channel(panel.stem, n)};
+        rows.push_back({ChannelRows()[n - 1].*panel.button, panel.kinds[n - 1],
+                        readText(panel.block, n - 1, 1, panel.spelling), blankedFirst(panel.blanks, filled),
+                        filled, panel.one});
+    }
+    const std::vector<std::string> all = channelNames(panel.stem);
+    rows.push_back({panel.readAll, panel.readAllKind, readText(panel.block, 0, Channels, panel.spelling),
+                    blankedFirst(panel.blanks, all), all, panel.all});
+}
+
+// A read of one register into one control.
+struct SingleRead {
+    const char* button;
+    std::int32_t kind;
+    const Register& r;
+    const char* control;
+    Rule rule;
+    bool blanks;
+};
+
+std::vector<ReadRequest> makeReads() {
+    // clang-format off
+    const ChannelReads panels[] = {
+        {Temperatures, &ChannelButtons::temperatureRead, {2, 3, 4, 5, 11, 12, 13, 14}, "Command12", 6, "CH",
+         Rule::Temperature, Rule::Temperature, true, Spelling::Upper},
+        {Offsets, &ChannelButtons::offsetRead, {31, 32, 33, 34, 35, 36, 37, 38}, "Command22", 39, "just",
+         Rule::Offset, Rule::Offset, true, Spelling::LowerLastDigit},
+        // One type takes the whole register as its code, all eight only the low byte of each.
+        {Types, &ChannelButtons::typeRead, {20, 21, 22, 23, 24, 25, 26, 27}, "Command54", 28, "Array_type_CH",
+         Rule::WordCode, Rule::ByteCode, false, Spelling::LowerLastDigit},
+    };
+    const SingleRead singles[] = {
+        {"Command20", 9,  StationAddress,    "fhGPRSaddr", Rule::Decimal,     true},
+        {"Command7",  10, BaudCode,          "bt",         Rule::ByteCode,    false},
+        {"Command25", 8,  ModuleTemperature, "NtcTemp",    Rule::Temperature, false},
+        {"Command58", 15, Identifier,        "random_ID",  Rule::Decimal,     true},
+        {"Command65", 50, StopBits,          "usart_stop", Rule::ByteCode,    true},
+        {"Command57", 51, Parity,            "usart_PS",   Rule::ByteCode,    true},
+    };
+    // clang-format on
+    std::vector<ReadRequest> rows;
+    for (const ChannelReads& panel : panels) addReads(rows, panel);
+    for (const SingleRead& read : singles) {
+        const std::vector<std::string> filled{read.control};
+        rows.push_back({read.button, read.kind, readText(read.r, 0, 1, Spelling::Upper),
+                        blankedFirst(read.blanks, filled), filled, read.rule});
+    }
+    return rows;
+}
+
+std::vector<RegisterWrite> makeRegisterWrites() {
+    std::vector<RegisterWrite> rows;
+    for (int n = 1; n <= Channels; ++n)
+        rows.push_back({ChannelRows()[n - 1].typeSet, channel("Array_type_CH", n), Encoding::ListIndex,
+                        singleWriteText(Types, n - 1, Spelling::LowerLastDigit)});
+    for (int n = 1; n <= Channels; ++n)
+        rows.push_back({ChannelRows()[n - 1].offsetSet, channel("just", n), Encoding::Offset,
+                        singleWriteText(Offsets, n - 1, Spelling::LowerLastDigit)});
+    rows.push_back({"Command21", "fhGPRSaddr", Encoding::Address, singleWriteText(StationAddress)});
+    rows.push_back({"Command6", "bt", Encoding::ChosenIndex, singleWriteText(BaudCode)});
+    rows.push_back({"Command60", "usart_PS", Encoding::ChosenIndex, singleWriteText(Parity)});
+    rows.push_back({"Command64", "usart_stop", Encoding::ChosenIndex, singleWriteText(StopBits)});
+    return rows;
 }
 }  // namespace
 
 const std::vector<ReadRequest>& ReadRequests() {
-    static const std::vector<ReadRequest> rows{
-        {"Command8", 2, " 03 00 28 00 01", {"CH1"}},
-        {"Command9", 3, " 03 00 29 00 01", {"CH2"}},
-        {"Command10", 4, " 03 00 2A 00 01", {"CH3"}},
-        {"Command11", 5, " 03 00 2B 00 01", {"CH4"}},
-        {"Command31", 11, " 03 00 2C 00 01", {"CH5"}},
-        {"Command30", 12, " 03 00 2D 00 01", {"CH6"}},
-        {"Command29", 13, " 03 00 2E 00 01", {"CH7"}},
-        {"Command28", 14, " 03 00 2F 00 01", {"CH8"}},
-        {"Command12", 6, " 03 00 28 00 08", channelNames("CH")},
-        {"Command2", 31, " 03 01 F4 00 01", {"just1"}},
-        {"Command14", 32, " 03 01 F5 00 01", {"just2"}},
-        {"Command16", 33, " 03 01 F6 00 01", {"just3"}},
-        {"Command18", 34, " 03 01 F7 00 01", {"just4"}},
-        {"Command39", 35, " 03 01 F8 00 01", {"just5"}},
-        {"Command36", 36, " 03 01 F9 00 01", {"just6"}},
-        {"Command34", 37, " 03 01 Fa 00 01", {"just7"}},
-        {"Command32", 38, " 03 01 Fb 00 01", {"just8"}},
-        {"Command22", 39, " 03 01 F4 00 08", channelNames("just")},
-        {"Command27", 20, " 03 02 58 00 01", {}},
-        {"Command40", 21, " 03 02 59 00 01", {}},
-        {"Command42", 22, " 03 02 5a 00 01", {}},
-        {"Command44", 23, " 03 02 5b 00 01", {}},
-        {"Command46", 24, " 03 02 5c 00 01", {}},
-        {"Command48", 25, " 03 02 5d 00 01", {}},
-        {"Command50", 26, " 03 02 5e 00 01", {}},
-        {"Command52", 27, " 03 02 5f 00 01", {}},
-        {"Command54", 28, " 03 02 58 00 08", {}},
-        {"Command20", 9, " 03 00 01 00 01", {"fhGPRSaddr"}},
-        {"Command7", 10, " 03 00 03 00 01", {}},
-        {"Command25", 8, " 03 00 05 00 01", {}},
-        {"Command58", 15, " 03 00 21 00 01", {"random_ID"}},
-        {"Command65", 50, " 03 00 22 00 01", {"usart_stop"}},
-        {"Command57", 51, " 03 00 23 00 01", {"usart_PS"}},
-    };
+    static const std::vector<ReadRequest> rows = makeReads();
     return rows;
 }
 
 const std::vector<RegisterWrite>& RegisterWrites() {
-    using E = Encoding;
-    static const std::vector<RegisterWrite> rows{
-        {"Command26", "Array_type_CH1", E::ListIndex, " 06 02 58 00 "},
-        {"Command41", "Array_type_CH2", E::ListIndex, " 06 02 59 00 "},
-        {"Command43", "Array_type_CH3", E::ListIndex, " 06 02 5a 00 "},
-        {"Command45", "Array_type_CH4", E::ListIndex, " 06 02 5b 00 "},
-        {"Command47", "Array_type_CH5", E::ListIndex, " 06 02 5c 00 "},
-        {"Command49", "Array_type_CH6", E::ListIndex, " 06 02 5d 00 "},
-        {"Command51", "Array_type_CH7", E::ListIndex, " 06 02 5e 00 "},
-        {"Command53", "Array_type_CH8", E::ListIndex, " 06 02 5f 00 "},
-        {"Command3", "just1", E::Offset, " 06 01 F4 "},
-        {"Command13", "just2", E::Offset, " 06 01 F5 "},
-        {"Command15", "just3", E::Offset, " 06 01 F6 "},
-        {"Command17", "just4", E::Offset, " 06 01 F7 "},
-        {"Command38", "just5", E::Offset, " 06 01 F8 "},
-        {"Command37", "just6", E::Offset, " 06 01 F9 "},
-        {"Command35", "just7", E::Offset, " 06 01 Fa "},
-        {"Command33", "just8", E::Offset, " 06 01 Fb "},
-        {"Command21", "fhGPRSaddr", E::Address, " 06 00 01 "},
-        {"Command6", "bt", E::ChosenIndex, " 06 00 03 00 "},
-        {"Command60", "usart_PS", E::ChosenIndex, " 06 00 23 00 "},
-        {"Command64", "usart_stop", E::ChosenIndex, " 06 00 22 00 "},
-    };
+    static const std::vector<RegisterWrite> rows = makeRegisterWrites();
     return rows;
 }
 
 const std::vector<BlockWrite>& BlockWrites() {
     static const std::vector<BlockWrite> rows{
-        {"Command55", channelNames("Array_type_CH"), Encoding::ListIndex, " 10 02 58 00 08 10 00 ", " 00 "},
-        {"Command19", channelNames("just"), Encoding::Offset, " 10 01 F4 00 08 10 ", " "},
+        {"Command55", channelNames("Array_type_CH"), Encoding::ListIndex, blockWriteText(Types)},
+        {"Command19", channelNames("just"), Encoding::Offset, blockWriteText(Offsets)},
     };
     return rows;
 }
 
 const std::vector<CodeWrite>& CodeWrites() {
     static const std::vector<CodeWrite> rows{
-        {"Command59", kinds::LogOnly, " 06 00 25 ", build::RestartCode},
-        {"Command61", kinds::Reset, " 06 01 09 ", build::ResetCode},
+        {"Command59", kinds::LogOnly, singleWriteText(Restart), build::RestartCode},
+        {"Command61", kinds::Reset, singleWriteText(CommunicationReset), build::ResetCode},
     };
     return rows;
 }

@@ -1,30 +1,36 @@
-// Every request of the module panels as a row of a table: which button sends it, the kind of reply then
-// awaited, the text after the station prefix and the boxes it reads or blanks.
+// Every request of the module panels as a row of a table, built from the register map: which button sends
+// it, the kind of reply then awaited, the text after the station prefix, and the boxes it reads, blanks
+// or fills.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "link/RequestSink.h"
+#include "module/ReplyDecoding.h"
+
 namespace kinds {
-inline constexpr std::int32_t LogOnly = 0;  // the reply is only logged
-inline constexpr std::int32_t Reset = 7;    // the reply echoes the reset code
+inline constexpr std::int32_t Reset = 7;  // the reply echoes the reset code
 }  // namespace kinds
 
-// A read of holding registers. Blanked first: a text box gets " ", a list loses its selection.
+// A read of holding registers. Blanked first: a text box gets " ", a list loses its selection. Register k
+// of the reply shows in filled[k], by the rule.
 struct ReadRequest {
     std::string button;
     std::int32_t kind;
     std::string literal;
     std::vector<std::string> blanked;
+    std::vector<std::string> filled;
+    Rule rule;
 };
 const std::vector<ReadRequest>& ReadRequests();
 
-// How a box's entry becomes value bytes.
+// How a box's entry becomes the two bytes of a register.
 enum class Encoding {
-    ListIndex,    // the list index, FF without a selection
-    ChosenIndex,  // the list index; refused without a selection
-    Offset,       // tenths of a degree, two bytes
-    Address,      // a station address, two bytes
+    ListIndex,    // 00 and the list index, FF without a selection
+    ChosenIndex,  // 00 and the list index; refused without a selection
+    Offset,       // tenths of a degree
+    Address,      // a station address
 };
 
 // A write of one register (function 6): fixed text, then the value bytes of the box. Kind 0.
@@ -36,14 +42,12 @@ struct RegisterWrite {
 };
 const std::vector<RegisterWrite>& RegisterWrites();
 
-// A write of eight registers (function 16): fixed text, then the value bytes of each box with the joiner
-// between them. Kind 0.
+// A write of eight registers (function 16): fixed text, then the value bytes of each box in turn. Kind 0.
 struct BlockWrite {
     std::string button;
     std::vector<std::string> boxes;
     Encoding encoding;
     std::string fixedText;
-    std::string joiner;
 };
 const std::vector<BlockWrite>& BlockWrites();
 

@@ -1,5 +1,5 @@
-// What a reply shows, by the kind of request it answers: each kind's steps take bytes at fixed places of
-// the reply, check included, and set one control each.
+// What a reply shows, by the kind of request it answers, built from the panels' reads: each kind's steps
+// take bytes at fixed places of the reply, check included, and set one control each.
 #pragma once
 #include <cstddef>
 #include <cstdint>

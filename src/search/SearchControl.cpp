@@ -2,11 +2,10 @@
 
 #include <charconv>
 
-#include "link/Module1.h"
+#include "protocol/Modbus.h"
+#include "protocol/Registers.h"
 
 namespace {
-// A read of five holding registers from station 0; any module answers it whatever its address.
-constexpr const char* ProbeText = "00 03 00 00 00 05";
 
 // The monitor lines of a search.
 namespace Line {
@@ -21,7 +20,11 @@ std::string received(const std::string& hex) { return "收到: \r\n    " + hex; 
 constexpr const char* Done = "检测完成!";
 }  // namespace Line
 
-ByteArray buildProbe() { return Module1::WithCRC(Module1::GetByteArrForHexString(ProbeText, " ").value()); }
+// A read of the probe's block from station 0; any module answers it whatever its address.
+ByteArray buildProbe() {
+    return modbus::encode(
+        modbus::Read(modbus::AnyStation, registers::SearchProbe.address, registers::SearchProbe.count));
+}
 
 // The first entry of a list whose text is `text`, -1 when none is.
 int findEntry(const FormView& form, const std::string& list, const std::string& text) {
@@ -56,7 +59,7 @@ void SearchControl::Command1_Click() {
     form_.setListIndex("bt", 0);
     const ByteArray probe = buildProbe();
     form_.setEnabled("Command1", false);
-    requests_.setPendingCmd(-1);
+    requests_.setPendingCmd(kinds::Searching);
 
     oAC_ = std::make_unique<cAutoComm>(loop_);
     started_ = oAC_->StartDetect.subscribe(

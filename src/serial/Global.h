@@ -3,7 +3,7 @@
 #include <cstdint>
 
 namespace Global {
-// Fills the table once per run; later calls return at once.
+// The table is constant: nothing to prepare. Kept for the port object, which asks for it first.
 void InitTables();
 // The code of the first row whose rate equals `rate`, or -1 when no row does.
 std::int16_t BaudToCode(std::int32_t rate);

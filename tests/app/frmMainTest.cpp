@@ -7,7 +7,7 @@
 
 #include "AppFixture.h"
 #include "BuildSettings.h"
-#include "module/ModuleForm.h"
+#include "module/PanelLayout.h"
 
 namespace {
 using Call = FakeSerialLibrary::Call;

@@ -5,6 +5,7 @@
 
 #include "link/CommandLink.h"
 #include "link/FakeLinkHost.h"
+#include "link/Module1.h"
 #include "support/FakeClock.h"
 #include "support/FakeLine.h"
 #include "support/FakeSerialLibrary.h"
@@ -14,6 +15,7 @@ namespace {
 const ByteArray temperatureReply{0x01, 0x03, 0x02, 0x00, 0xEB, 0xF8, 0x0B};  // one register: 23.5
 const ByteArray otherReply{0x01, 0x03, 0x02, 0x01, 0x2C, 0xB8, 0x09};
 const ByteArray exceptionReply{0x01, 0x83, 0x02, 0xC0, 0xF1};
+const char* const ReadCH1 = "01 03 00 28 00 01";  // the request that temperatureReply answers
 }  // namespace
 
 class CommandPath : public ::testing::Test, public FakeLine {
@@ -25,6 +27,16 @@ class CommandPath : public ::testing::Test, public FakeLine {
     void receive(const ByteArray& bytes) {
         lib.deliver(bytes);
         clock.advance(1000);
+    }
+
+    // A request handler's steps: the kind, then the request; what they put on the line and in the monitor
+    // is forgotten.
+    void ask(std::int32_t kind, const std::string& text) {
+        link.setPendingCmd(kind);
+        link.SendCommand(text);
+        lib.clearRecord();
+        host.monitor.clear();
+        host.events.clear();
     }
 
     FakeLinkHost host;
@@ -76,7 +88,7 @@ TEST_F(CommandPath, TextThatIsNoCommandSendsNothing) {
 }
 
 TEST_F(CommandPath, AcceptedReplyGoesToThePendingKindAndThenToTheMonitor) {
-    link.setPendingCmd(2);
+    ask(2, ReadCH1);
     receive(temperatureReply);
     EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}}));
     EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n01 03 02 00 EB F8 0B"});
@@ -86,7 +98,7 @@ TEST_F(CommandPath, AcceptedReplyGoesToThePendingKindAndThenToTheMonitor) {
 }
 
 TEST_F(CommandPath, ExceptionReplyWithAValidCheckIsDecodedAsThePendingKindAndLogged) {
-    link.setPendingCmd(4);
+    ask(4, "01 03 00 2A 00 01");
     receive(exceptionReply);
     EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{4, exceptionReply}}));
     EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n01 83 02 C0 F1"});
@@ -150,7 +162,7 @@ TEST_F(CommandPath, RepliesThatAreTooShortOrFailTheCheckAreDroppedWithoutTrace) 
 
 TEST_F(CommandPath, ADecoderThatFailsStillLeavesTheMonitorLine) {
     host.onDecode = [] { throw std::out_of_range("reply too short"); };
-    link.setPendingCmd(2);
+    ask(2, ReadCH1);
     receive(exceptionReply);
     receive(temperatureReply);
     EXPECT_EQ(host.events, (std::vector<std::string>{"decode", "monitor", "decode", "monitor"}));
@@ -159,8 +171,8 @@ TEST_F(CommandPath, ADecoderThatFailsStillLeavesTheMonitorLine) {
 
 TEST_F(CommandPath, BurstsWithinTheSettleDelayAreTakenAsOneReply) {
     int frameEnds = 0;
+    ask(2, ReadCH1);
     auto counting = comm.OnComm.subscribe([&] { ++frameEnds; });
-    link.setPendingCmd(2);
     lib.deliver({0x01, 0x03, 0x02});
     clock.advance(250);  // collected at 50, its frame end at 200
     lib.deliver({0x00, 0xEB, 0xF8, 0x0B});
@@ -195,7 +207,7 @@ TEST_F(CommandPath, WhileSearchingNothingIsTakenFromThePortObject) {
     EXPECT_EQ(comm.DataLen(), static_cast<std::int32_t>(temperatureReply.size()));
     EXPECT_TRUE(host.events.empty());
 
-    link.setPendingCmd(2);  // a request during the search: the next tick takes the bytes again
+    ask(2, ReadCH1);  // a request during the search: the next tick takes the bytes again
     Timer1.start();
     clock.advance(300);
     EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}}));
@@ -220,7 +232,7 @@ TEST_F(CommandPath, ReplyIsTakenOneTimerIntervalAfterTheFrameEnd) {
     auto watch = comm.OnComm.subscribe([&] { frameEndAt = clock.now(); });
     std::optional<std::int64_t> decodedAt;
     host.onDecode = [&] { decodedAt = clock.now(); };
-    link.setPendingCmd(2);
+    ask(2, ReadCH1);
     // The window gives Timer1 300 ms; after a search without an answer it keeps the search's 10 ms.
     for (int interval : {300, 10}) {
         Timer1.setInterval(interval);
@@ -240,4 +252,86 @@ TEST_F(CommandPath, ReplyIsTakenOneTimerIntervalAfterTheFrameEnd) {
         EXPECT_EQ(Timer1.interval(), interval);
         EXPECT_FALSE(Timer1.enabled());
     }
+}
+
+// On a shared line a checked frame is decoded only when it answers the request sent; any other is logged
+// as received, with a line that says why it was not taken.
+TEST_F(CommandPath, OnlyAReplyToThePendingRequestIsDecoded) {
+    using Module1::WithCRC;
+    ByteArray long300{0x01, 0x03, 0x02, 0x00, 0xEB};
+    long300.resize(298);
+    long300 = WithCRC(long300);
+    const ByteArray resetWrite{0x01, 0x06, 0x01, 0x09, 0xA5, 0x5A};
+    const struct {
+        const char* name;
+        std::int32_t kind;
+        std::string request;
+        ByteArray frame;
+        const char* notTaken;  // nullptr: decoded
+    } cases[] = {
+        {"the reply", 2, ReadCH1, temperatureReply, nullptr},
+        {"another station, unasked", 2, ReadCH1, WithCRC({0x07, 0x03, 0x02, 0x00, 0xEB}),
+         "未采用: 站地址不符"},
+        {"any station for station 0", 2, "00 03 00 28 00 01", WithCRC({0x07, 0x03, 0x02, 0x00, 0xEB}),
+         nullptr},
+        {"an exception of the station", 2, ReadCH1, exceptionReply, nullptr},
+        {"an exception of another station", 2, ReadCH1, WithCRC({0x09, 0x83, 0x02}), "未采用: 站地址不符"},
+        {"an exception to station 0", 2, "00 03 00 28 00 01", WithCRC({0x09, 0x83, 0x02}), nullptr},
+        {"300 bytes with a good check", 2, ReadCH1, long300, "未采用: 帧过长"},
+        {"byte count FF", 2, ReadCH1, WithCRC({0x01, 0x03, 0xFF, 0x00, 0xEB}), "未采用: 字节数不符"},
+        {"two registers to a read of one", 2, ReadCH1, WithCRC({0x01, 0x03, 0x04, 0x00, 0xEB, 0x00, 0xEC}),
+         "未采用: 字节数不符"},
+        {"fewer registers than its byte count", 6, "01 03 00 28 00 02",
+         WithCRC({0x01, 0x03, 0x04, 0x00, 0xEB}), "未采用: 帧过短"},
+        {"function 04 to a read", 2, ReadCH1, WithCRC({0x01, 0x04, 0x02, 0x00, 0xEB}), "未采用: 功能码不符"},
+        {"four bytes", 2, ReadCH1, WithCRC({0x01, 0x03}), "未采用: 帧过短"},
+        {"the echo", 7, "01 06 01 09 A5 5A", WithCRC(resetWrite), nullptr},
+        {"an echo of another value", 7, "01 06 01 09 A5 5A", WithCRC({0x01, 0x06, 0x01, 0x09, 0xA5, 0x5B}),
+         "未采用: 回显不符"},
+        {"a read's reply to a write", 7, "01 06 01 09 A5 5A", temperatureReply, "未采用: 功能码不符"},
+        {"no request: text that is none", 2, "01 03 00", temperatureReply, "未采用: 没有等待回复的请求"},
+    };
+    for (const auto& c : cases) {
+        ask(c.kind, c.request);
+        receive(c.frame);
+        std::vector<std::string> lines{"接收: \r\n" + Module1::GetHEXString(c.frame)};
+        if (c.notTaken) lines.push_back(c.notTaken);
+        EXPECT_EQ(host.monitor, lines) << c.name;
+        EXPECT_EQ(host.decoded.size(), c.notTaken ? 0u : 1u) << c.name;
+        EXPECT_EQ(link.RecvBuf(), c.frame) << c.name;
+        host.decoded.clear();
+    }
+}
+
+TEST_F(CommandPath, AKindSetWithoutItsRequestTakesNoReply) {
+    ask(2, ReadCH1);
+    link.setPendingCmd(3);
+    receive(temperatureReply);
+    EXPECT_TRUE(host.decoded.empty());
+    EXPECT_EQ(host.monitor,
+              (std::vector<std::string>{"接收: \r\n01 03 02 00 EB F8 0B", "未采用: 没有等待回复的请求"}));
+}
+
+// The request stays pending, so the same reply again is decoded again; a reply only logged is never
+// examined.
+TEST_F(CommandPath, ASecondIdenticalReplyIsDecodedAgainAndKindZeroOnlyLogs) {
+    ask(2, ReadCH1);
+    receive(temperatureReply);
+    receive(temperatureReply);
+    EXPECT_EQ(host.decoded,
+              (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}, {2, temperatureReply}}));
+    EXPECT_EQ(host.monitor.size(), 2u);
+
+    ask(0, "01 06 01 F4 FF EC");
+    const ByteArray otherStation = Module1::WithCRC({0x07, 0x03, 0x02, 0x00, 0xEB});
+    receive(otherStation);
+    EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n" + Module1::GetHEXString(otherStation)});
+    EXPECT_EQ(host.decoded.size(), 2u);
+}
+
+TEST_F(CommandPath, WithoutTheMonitorAFrameNotTakenLeavesNoLine) {
+    host.allowMonitor = false;
+    ask(2, ReadCH1);
+    receive(Module1::WithCRC({0x07, 0x03, 0x02, 0x00, 0xEB}));
+    EXPECT_TRUE(host.events.empty());
 }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "link/Module1.h"
-#include "module/ModuleCommands.h"
-#include "module/ModuleForm.h"
+#include "module/PanelLayout.h"
+#include "module/PanelLogic.h"
 #include "support/FakeForm.h"
 #include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
@@ -60,5 +60,5 @@ class Panels : public ::testing::Test {
     FakeForm form{ModuleControls()};
     FakeRequestSink link;
     RecordingMessenger messenger;
-    ModuleCommands commands{form, link, messenger};
+    PanelLogic commands{form, link, messenger};
 };

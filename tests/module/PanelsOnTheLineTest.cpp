@@ -19,7 +19,7 @@ class PanelsOnTheLine : public ::testing::Test, public FakeLine {
         void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override {
             commands->DecodeReply(kind, RecvBuf);
         }
-        ModuleCommands* commands = nullptr;
+        PanelLogic* commands = nullptr;
         std::vector<std::string> monitor;
     };
 
@@ -34,7 +34,7 @@ class PanelsOnTheLine : public ::testing::Test, public FakeLine {
     RecordingMessenger messenger;
     CommandLink link{comm, Timer1, host, messenger};
     FakeForm form{ModuleControls()};
-    ModuleCommands commands{form, link, messenger};
+    PanelLogic commands{form, link, messenger};
 };
 
 TEST_F(PanelsOnTheLine, ReadsOfOneAndOfAllTemperaturesGoOutWithTheirCheck) {

@@ -1,4 +1,6 @@
 #include "module/PanelsFixture.h"
+#include "protocol/Modbus.h"
+#include "protocol/Registers.h"
 
 namespace {
 struct ReadCase {
@@ -131,4 +133,31 @@ TEST_F(Panels, ChoosingTheUnsupported43000EndsOn9600) {
     form.setListIndex("usart_PS", 2);  // other lists are left alone
     commands.listChanged("usart_PS");
     EXPECT_EQ(form.listIndex("usart_PS"), 2);
+}
+
+// The command path matches replies to the request it sent, so every request of the panels must read as a
+// request, and reach registers of the map that it may read or write.
+TEST_F(Panels, EveryRequestIsAWellFormedRequestToRegistersThatAllowIt) {
+    fillEverything();
+    for (const auto& controlSpec : ModuleControls()) {
+        if (controlSpec.kind != ControlKind::Button) continue;
+        link.sent.clear();
+        form.setText("fhGPRSaddr", "1");
+        for (int n = 1; n <= 8; ++n) form.setText("just" + std::to_string(n), "1");
+        commands.press(controlSpec.name);
+        if (link.sent.empty()) continue;  // a Reset button
+        const auto frame = Module1::GetByteArrForHexString(link.sent[0].text, " ");
+        ASSERT_TRUE(frame) << controlSpec.name;
+        const auto request = modbus::decodeRequest(Module1::WithCRC(*frame));
+        ASSERT_TRUE(request) << controlSpec.name;
+        const bool reads = request->function == modbus::Function::ReadHoldingRegisters;
+        const std::size_t count = reads ? request->count : request->values.size();
+        const Register* row = nullptr;
+        for (const Register* r : RegisterMap())
+            if (r->coding != Coding::Undecoded && request->address >= r->address &&
+                request->address + count <= r->address + r->count)
+                row = r;
+        ASSERT_NE(row, nullptr) << controlSpec.name;
+        EXPECT_NE(row->access, reads ? Access::Write : Access::Read) << controlSpec.name << " " << row->name;
+    }
 }

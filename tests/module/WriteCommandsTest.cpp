@@ -91,7 +91,7 @@ TEST_F(Panels, WritesSendTheirRegisterAndTheEncodedValue) {
         fresh.setText("Slaveaddr", "1");
         FakeRequestSink sink;
         sink.pending = 42;
-        ModuleCommands panel{fresh, sink, messenger};
+        PanelLogic panel{fresh, sink, messenger};
         fresh.onListChanged = [&](const std::string& list) { panel.listChanged(list); };
         c.setup(fresh);
         for (const char* button : c.pressedBefore) panel.press(button);
@@ -203,7 +203,7 @@ TEST_F(Panels, EntriesThatCannotBeEncodedAreRefused) {
         FakeRequestSink sink;
         sink.pending = 42;
         RecordingMessenger told;
-        ModuleCommands panel{fresh, sink, told};
+        PanelLogic panel{fresh, sink, told};
         c.setup(fresh);
         ASSERT_TRUE(panel.press(c.button)) << c.name;
         EXPECT_TRUE(sink.sent.empty()) << c.name;

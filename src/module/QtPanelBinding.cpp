@@ -1,12 +1,12 @@
-#include "module/ModulePanels.h"
+#include "module/QtPanelBinding.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QPushButton>
 #include <functional>
 
-#include "module/ModuleCommands.h"
-#include "module/ModuleForm.h"
+#include "module/PanelLayout.h"
+#include "module/PanelLogic.h"
 #include "platform/QtForm.h"
 
 namespace {
@@ -26,7 +26,7 @@ class FocusOutWatch final : public QObject {
 };
 }  // namespace
 
-ModulePanels::ModulePanels(QWidget* window, ModuleCommands& commands) {
+QtPanelBinding::QtPanelBinding(QWidget* window, PanelLogic& commands) {
     for (const auto& controlSpec : ModuleControls()) {
         if (controlSpec.kind != ControlKind::Button) continue;
         connections_.push_back(
@@ -40,7 +40,7 @@ ModulePanels::ModulePanels(QWidget* window, ModuleCommands& commands) {
     focusWatch_ = new FocusOutWatch(bt, guard);
 }
 
-ModulePanels::~ModulePanels() {
+QtPanelBinding::~QtPanelBinding() {
     for (const auto& connection : connections_) QObject::disconnect(connection);
     delete focusWatch_.data();  // null once bt is gone
 }

@@ -3,7 +3,8 @@
 #include <map>
 #include <set>
 
-#include "module/ModuleForm.h"
+#include "module/PanelLayout.h"
+#include "protocol/Registers.h"
 
 namespace {
 const ControlSpec& find(const std::string& name) {
@@ -94,4 +95,23 @@ TEST(ModuleControls, EveryControlInAFrameNamesItsFontAndTextBoxesAreCentred) {
     EXPECT_EQ(find("Command61").fontPt, 9);
     EXPECT_EQ(find("Command59").fontPt, 0);  // on the window: the window's font
     EXPECT_EQ(find("CH1").fontPt, 14.25);
+}
+
+// Every code the register map lets a setting take has its entry in the setting's list.
+TEST(ModuleControls, ListsHoldAnEntryForEveryCodeTheMapTakes) {
+    const struct {
+        const Register& row;
+        const std::vector<std::string>& list;
+    } settings[] = {{registers::Types, lists::Types},
+                    {registers::BaudCode, lists::Bauds},
+                    {registers::StopBits, lists::StopBits},
+                    {registers::Parity, lists::Parities}};
+    for (const auto& s : settings) {
+        EXPECT_EQ(s.row.written->max + 1, static_cast<int>(s.list.size())) << s.row.name;
+        EXPECT_GE(s.row.written->min, 0) << s.row.name;
+    }
+    EXPECT_FALSE(registers::BaudCode.written->contains(8));
+    EXPECT_EQ(lists::Bauds[8], "43000");
+    EXPECT_FALSE(registers::BaudCode.written->contains(1));
+    EXPECT_EQ(lists::Bauds[1], "不支持");
 }

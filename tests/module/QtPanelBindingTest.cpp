@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "module/ModuleCommands.h"
-#include "module/ModuleForm.h"
-#include "module/ModulePanels.h"
+#include "module/PanelLayout.h"
+#include "module/PanelLogic.h"
+#include "module/QtPanelBinding.h"
 #include "platform/QtForm.h"
 #include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
@@ -55,8 +55,8 @@ class RealPanels : public ::testing::Test {
     QtFormView view{&window};
     FakeRequestSink link;
     RecordingMessenger messenger;
-    ModuleCommands commands{view, link, messenger};
-    std::optional<ModulePanels> panels;  // joined once the widgets are built
+    PanelLogic commands{view, link, messenger};
+    std::optional<QtPanelBinding> panels;  // joined once the widgets are built
 };
 
 TEST_F(RealPanels, ClickedButtonsSendTheirRequests) {
@@ -140,8 +140,8 @@ TEST(RealPanelsUnjoined, CallNothing) {
     QtFormView view{&window};
     FakeRequestSink link;
     RecordingMessenger messenger;
-    auto commands = std::make_unique<ModuleCommands>(view, link, messenger);
-    auto panels = std::make_unique<ModulePanels>(&window, *commands);
+    auto commands = std::make_unique<PanelLogic>(view, link, messenger);
+    auto panels = std::make_unique<QtPanelBinding>(&window, *commands);
     panels.reset();
     commands.reset();
     auto* bt = form::control<QComboBox>(&window, "bt");

@@ -5,17 +5,17 @@
 #include <vector>
 
 class QWidget;
-class ModuleCommands;
+class PanelLogic;
 
 // While it lives, every panel button's click goes to commands.press and every change, click and loss of
 // focus of `bt` to commands.listChanged("bt"). Hold it after the commands (destroyed before them), so
 // that no widget reaches commands that are gone, also while the window tears its widgets down.
-class ModulePanels {
+class QtPanelBinding {
   public:
-    ModulePanels(QWidget* window, ModuleCommands& commands);
-    ~ModulePanels();
-    ModulePanels(const ModulePanels&) = delete;
-    ModulePanels& operator=(const ModulePanels&) = delete;
+    QtPanelBinding(QWidget* window, PanelLogic& commands);
+    ~QtPanelBinding();
+    QtPanelBinding(const QtPanelBinding&) = delete;
+    QtPanelBinding& operator=(const QtPanelBinding&) = delete;
 
   private:
     std::vector<QMetaObject::Connection> connections_;

@@ -1,8 +1,8 @@
-#include "module/ModuleCommands.h"
+#include "module/PanelLogic.h"
 
 #include "BuildSettings.h"
-#include "module/ModuleForm.h"
 #include "module/ModuleTexts.h"
+#include "module/PanelLayout.h"
 #include "module/ValueCoding.h"
 
 namespace {
@@ -23,7 +23,7 @@ ControlKind kindOf(const std::string& name) {
 }
 }  // namespace
 
-ModuleCommands::ModuleCommands(FormView& form, RequestSink& link, Messenger& messenger)
+PanelLogic::PanelLogic(FormView& form, RequestSink& link, Messenger& messenger)
     : form_(form), link_(link), messenger_(messenger) {
     for (const auto& r : ReadRequests()) buttons_[r.button] = [this, &r] { read(r); };
     for (const auto& r : RegisterWrites()) buttons_[r.button] = [this, &r] { write(r); };
@@ -32,19 +32,19 @@ ModuleCommands::ModuleCommands(FormView& form, RequestSink& link, Messenger& mes
     for (const auto& r : RefillButtons()) buttons_[r.button] = [this, &r] { refill(r); };
 }
 
-bool ModuleCommands::press(const std::string& button) {
+bool PanelLogic::press(const std::string& button) {
     const auto it = buttons_.find(button);
     if (it == buttons_.end()) return false;
     it->second();
     return true;
 }
 
-void ModuleCommands::listChanged(const std::string& list) {
+void PanelLogic::listChanged(const std::string& list) {
     if (list == "bt" && form_.listIndex("bt") == Baud43000) form_.setListIndex("bt", Baud9600);
 }
 
 // Blank what the reply will fill, then ask.
-void ModuleCommands::read(const ReadRequest& request) {
+void PanelLogic::read(const ReadRequest& request) {
     const auto prefix = stationPrefix();
     if (!prefix) return;
     for (const auto& name : request.blanked) {
@@ -56,7 +56,7 @@ void ModuleCommands::read(const ReadRequest& request) {
     send(request.kind, *prefix, request.literal);
 }
 
-void ModuleCommands::write(const RegisterWrite& request) {
+void PanelLogic::write(const RegisterWrite& request) {
     const auto value = valueBytes(request.encoding, request.box);
     if (!value) return;
     const auto prefix = stationPrefix();
@@ -65,37 +65,37 @@ void ModuleCommands::write(const RegisterWrite& request) {
 }
 
 // One box that cannot be sent refuses the whole block.
-void ModuleCommands::write(const BlockWrite& request) {
+void PanelLogic::write(const BlockWrite& request) {
     std::string values;
     for (const auto& box : request.boxes) {
         const auto value = valueBytes(request.encoding, box);
         if (!value) return;
-        values += (values.empty() ? "" : request.joiner) + *value;
+        values += (values.empty() ? "" : " ") + *value;
     }
     const auto prefix = stationPrefix();
     if (!prefix) return;
     send(kinds::LogOnly, *prefix, request.fixedText + values);
 }
 
-void ModuleCommands::write(const CodeWrite& request) {
+void PanelLogic::write(const CodeWrite& request) {
     const auto prefix = stationPrefix();
     if (!prefix) return;
     send(request.kind, *prefix, request.fixedText + ValueCoding::WordBytes(request.code));
 }
 
-void ModuleCommands::refill(const RefillButton& button) {
+void PanelLogic::refill(const RefillButton& button) {
     for (const auto& list : button.lists) form_.setListIndex(list, 0);
     for (const auto& box : button.texts) form_.setText(box, "0");
 }
 
 // An exception reply (function code with its top bit set) carries no value, and the last two bytes of
 // any reply are its check: neither is ever shown as a value.
-void ModuleCommands::DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) {
+void PanelLogic::DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) {
     if (RecvBuf.size() > 1 && (RecvBuf[1] & ExceptionFlag)) return;
     for (const auto& step : DecodeSteps(kind)) decode(step, RecvBuf);
 }
 
-void ModuleCommands::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
+void PanelLogic::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
     if (RecvBuf.size() < step.byte + BytesTaken(step.rule) + CheckBytes) return;
     const std::uint8_t first = RecvBuf[step.byte];
     const std::uint8_t second = BytesTaken(step.rule) == 2 ? RecvBuf[step.byte + 1] : 0;
@@ -126,17 +126,17 @@ void ModuleCommands::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
 }
 
 // A code without an entry leaves the list as it was.
-void ModuleCommands::select(const std::string& list, int code) {
+void PanelLogic::select(const std::string& list, int code) {
     if (code < form_.listCount(list)) form_.setListIndex(list, code);
 }
 
-std::optional<std::string> ModuleCommands::valueBytes(Encoding encoding, const std::string& box) {
+std::optional<std::string> PanelLogic::valueBytes(Encoding encoding, const std::string& box) {
     switch (encoding) {
         case Encoding::ListIndex:
-            return ValueCoding::ListIndexByte(form_.listIndex(box));
+            return "00 " + ValueCoding::ListIndexByte(form_.listIndex(box));
         case Encoding::ChosenIndex:
             if (form_.listIndex(box) < 0) return refuse(ModuleTexts::ChooseFirst);
-            return ValueCoding::ListIndexByte(form_.listIndex(box));
+            return "00 " + ValueCoding::ListIndexByte(form_.listIndex(box));
         case Encoding::Offset:
             if (auto bytes = ValueCoding::OffsetBytes(form_.text(box))) return bytes;
             break;
@@ -147,20 +147,20 @@ std::optional<std::string> ModuleCommands::valueBytes(Encoding encoding, const s
     return refuse(ModuleTexts::Accepts(box));
 }
 
-std::optional<std::string> ModuleCommands::stationPrefix() {
+std::optional<std::string> PanelLogic::stationPrefix() {
     if (auto prefix = ValueCoding::StationPrefix(form_.text("Slaveaddr"))) return prefix;
     return refuse(ModuleTexts::Accepts("Slaveaddr"));
 }
 
-void ModuleCommands::send(std::int32_t kind, const std::string& prefix, const std::string& rest) {
+void PanelLogic::send(std::int32_t kind, const std::string& prefix, const std::string& rest) {
     link_.setPendingCmd(kind);
     link_.SendCommand(prefix + rest);
 }
 
 // A box with an OK button, no icon and the application title.
-void ModuleCommands::tell(const std::string& text) { messenger_.show({text, "", MessageIcon::None}); }
+void PanelLogic::tell(const std::string& text) { messenger_.show({text, "", MessageIcon::None}); }
 
-std::nullopt_t ModuleCommands::refuse(const std::string& text) {
+std::nullopt_t PanelLogic::refuse(const std::string& text) {
     tell(text);
     return std::nullopt;
 }

@@ -1,6 +1,4 @@
-#include "module/ModuleForm.h"
-
-#include <array>
+#include "module/PanelLayout.h"
 
 namespace {
 using K = ControlKind;
@@ -11,25 +9,6 @@ constexpr double SmallPt = 9;
 // frame's font.
 constexpr double WindowPt = 14.25;
 constexpr int Channels = 8;
-
-// The names of one channel's controls in the three large panels.
-struct ChannelRow {
-    const char* temperatureRead;
-    const char* offsetSet;
-    const char* offsetRead;
-    const char* typeSet;
-    const char* typeRead;
-};
-constexpr std::array<ChannelRow, Channels> Rows{{
-    {"Command8", "Command3", "Command2", "Command26", "Command27"},
-    {"Command9", "Command13", "Command14", "Command41", "Command40"},
-    {"Command10", "Command15", "Command16", "Command43", "Command42"},
-    {"Command11", "Command17", "Command18", "Command45", "Command44"},
-    {"Command31", "Command38", "Command39", "Command47", "Command46"},
-    {"Command30", "Command37", "Command36", "Command49", "Command48"},
-    {"Command29", "Command35", "Command34", "Command51", "Command50"},
-    {"Command28", "Command33", "Command32", "Command53", "Command52"},
-}};
 
 ControlSpec frame(std::string name, std::string caption, int left, int top, int width, int height) {
     return {K::Frame, std::move(name), "", std::move(caption), left, top, width, height, PanelPt};
@@ -65,7 +44,8 @@ void addTemperatureRows(std::vector<ControlSpec>& c) {
         const int top = 315 + 450 * (n - 1);
         const std::string ch = "CH" + std::to_string(n);
         c.push_back(textBox(ch, "Frame3", "", 105, top, 975));
-        c.push_back(button(Rows[n - 1].temperatureRead, "Frame3", "读取" + ch, 1200, top, 1335, 375));
+        c.push_back(
+            button(ChannelRows()[n - 1].temperatureRead, "Frame3", "读取" + ch, 1200, top, 1335, 375));
     }
     c.push_back(button("Command12", "Frame3", "读取所有", 405, 3960, 1665, 375, PanelPt));
 }
@@ -73,10 +53,10 @@ void addTemperatureRows(std::vector<ControlSpec>& c) {
 void addOffsetRows(std::vector<ControlSpec>& c) {
     for (int n = 1; n <= Channels; ++n) {
         const int top = 360 + 450 * (n - 1);
-        c.push_back(button(Rows[n - 1].offsetSet, "Frame2", "设置", 135, top, 855, 375));
+        c.push_back(button(ChannelRows()[n - 1].offsetSet, "Frame2", "设置", 135, top, 855, 375));
         c.push_back(withTooltip(textBox("just" + std::to_string(n), "Frame2", "0", 1095, top, 855),
                                 "设置范围为(-12.8~12.7)"));
-        c.push_back(button(Rows[n - 1].offsetRead, "Frame2", "读取", 2175, top, 855, 375));
+        c.push_back(button(ChannelRows()[n - 1].offsetRead, "Frame2", "读取", 2175, top, 855, 375));
     }
     c.push_back(button("Command24", "Frame2", "Reset", 2340, 0, 780, 330, SmallPt));
     c.push_back(button("Command19", "Frame2", "设置所有", 135, 3960, 1350, 375, PanelPt));
@@ -87,9 +67,9 @@ void addTypeRows(std::vector<ControlSpec>& c) {
     for (int n = 1; n <= Channels; ++n) {
         const int top = n == 1 ? 360 : 405 + 450 * (n - 1);
         const std::string ch = "CH" + std::to_string(n);
-        c.push_back(button(Rows[n - 1].typeSet, "Frame4", "设置", 135, top, 735, 375));
+        c.push_back(button(ChannelRows()[n - 1].typeSet, "Frame4", "设置", 135, top, 735, 375));
         c.push_back(list(K::EditList, "Array_type_" + ch, "Frame4", "请选择", 990, top, 1215, lists::Types));
-        c.push_back(button(Rows[n - 1].typeRead, "Frame4", "读取" + ch, 2295, top, 1230, 375));
+        c.push_back(button(ChannelRows()[n - 1].typeRead, "Frame4", "读取" + ch, 2295, top, 1230, 375));
     }
     c.push_back(button("Command56", "Frame4", "Reset", 2835, 0, 780, 330, SmallPt));
     c.push_back(button("Command55", "Frame4", "设置所有", 360, 4050, 1350, 375, PanelPt));
@@ -144,6 +124,20 @@ std::vector<ControlSpec> makeControls() {
     return c;
 }
 }  // namespace
+
+const std::array<ChannelButtons, 8>& ChannelRows() {
+    static constexpr std::array<ChannelButtons, 8> rows{{
+        {"Command8", "Command3", "Command2", "Command26", "Command27"},
+        {"Command9", "Command13", "Command14", "Command41", "Command40"},
+        {"Command10", "Command15", "Command16", "Command43", "Command42"},
+        {"Command11", "Command17", "Command18", "Command45", "Command44"},
+        {"Command31", "Command38", "Command39", "Command47", "Command46"},
+        {"Command30", "Command37", "Command36", "Command49", "Command48"},
+        {"Command29", "Command35", "Command34", "Command51", "Command50"},
+        {"Command28", "Command33", "Command32", "Command53", "Command52"},
+    }};
+    return rows;
+}
 
 const std::vector<ControlSpec>& ModuleControls() {
     static const std::vector<ControlSpec> controls = makeControls();

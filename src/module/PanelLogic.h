@@ -14,12 +14,12 @@
 #include "platform/Form.h"
 #include "platform/Messenger.h"
 
-class ModuleCommands {
+class PanelLogic {
   public:
     // form holds the controls of ModuleControls() by name.
-    ModuleCommands(FormView& form, RequestSink& link, Messenger& messenger);
-    ModuleCommands(const ModuleCommands&) = delete;
-    ModuleCommands& operator=(const ModuleCommands&) = delete;
+    PanelLogic(FormView& form, RequestSink& link, Messenger& messenger);
+    PanelLogic(const PanelLogic&) = delete;
+    PanelLogic& operator=(const PanelLogic&) = delete;
 
     // The click of a panel button; false when the button is none of the panels'.
     bool press(const std::string& button);

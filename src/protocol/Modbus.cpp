@@ -1,0 +1,155 @@
+#include "protocol/Modbus.h"
+
+#include <cstdio>
+
+namespace modbus {
+namespace {
+constexpr std::uint8_t ExceptionFlag = 0x80;
+constexpr std::size_t CheckBytes = 2;
+constexpr std::size_t ExceptionLength = 5;  // station, function, code, check
+constexpr std::size_t EchoLength = 8;       // station, function, address, value or count, check
+constexpr std::size_t ReadLength = 8;       // station, function, address, count, check
+
+void putWord(ByteArray& bytes, std::uint16_t word) {
+    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+}
+
+std::uint16_t wordAt(const ByteArray& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+}
+
+std::optional<NotAReply> lengthFault(const ByteArray& frame, std::size_t length) {
+    if (frame.size() < length) return NotAReply::TooShort;
+    if (frame.size() > length) return NotAReply::TooLong;
+    return std::nullopt;
+}
+
+Reply parseRead(const Request& request, const ByteArray& frame) {
+    if (frame[2] != 2 * request.count) return NotAReply::ByteCountMismatch;
+    if (auto fault = lengthFault(frame, RegisterByte(request.count) + CheckBytes)) return *fault;
+    Values values{frame[0], {}};
+    for (std::size_t k = 0; k < request.count; ++k)
+        values.registers.push_back(wordAt(frame, RegisterByte(k)));
+    return values;
+}
+
+// The echo repeats the address and the value (6) or the count (16).
+Reply parseEcho(const Request& request, const ByteArray& frame) {
+    if (auto fault = lengthFault(frame, EchoLength)) return *fault;
+    const bool single = request.function == Function::WriteSingleRegister;
+    const std::uint16_t expected =
+        single ? request.values.at(0) : static_cast<std::uint16_t>(request.values.size());
+    if (wordAt(frame, 2) != request.address || wordAt(frame, EchoValueByte) != expected)
+        return NotAReply::EchoDiffers;
+    Values values{frame[0], {}};
+    if (single) values.registers.push_back(expected);
+    return values;
+}
+}  // namespace
+
+Request Read(std::uint8_t station, std::uint16_t address, std::uint16_t count) {
+    return {station, Function::ReadHoldingRegisters, address, count, {}};
+}
+
+Request WriteSingle(std::uint8_t station, std::uint16_t address, std::uint16_t value) {
+    return {station, Function::WriteSingleRegister, address, 0, {value}};
+}
+
+Request WriteMultiple(std::uint8_t station, std::uint16_t address, std::vector<std::uint16_t> values) {
+    return {station, Function::WriteMultipleRegisters, address, 0, std::move(values)};
+}
+
+std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n) {
+    std::uint16_t crc = 0xFFFF;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return crc;
+}
+
+bool HasValidCheck(const ByteArray& frame) {
+    if (frame.size() < CheckBytes + 1) return false;
+    const std::size_t n = frame.size() - CheckBytes;
+    const std::uint16_t crc = Crc16(frame.data(), n);
+    return frame[n] == (crc & 0xFF) && frame[n + 1] == crc >> 8;
+}
+
+ByteArray encode(const Request& request) {
+    ByteArray frame{request.station, static_cast<std::uint8_t>(request.function)};
+    putWord(frame, request.address);
+    switch (request.function) {
+        case Function::ReadHoldingRegisters:
+            putWord(frame, request.count);
+            break;
+        case Function::WriteSingleRegister:
+            putWord(frame, request.values.at(0));
+            break;
+        case Function::WriteMultipleRegisters:
+            putWord(frame, static_cast<std::uint16_t>(request.values.size()));
+            frame.push_back(static_cast<std::uint8_t>(2 * request.values.size()));
+            for (std::uint16_t value : request.values) putWord(frame, value);
+            break;
+    }
+    const std::uint16_t crc = Crc16(frame.data(), frame.size());
+    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+    return frame;
+}
+
+std::optional<Request> decodeRequest(const ByteArray& frame) {
+    if (frame.size() < ReadLength || !HasValidCheck(frame)) return std::nullopt;
+    const std::uint8_t station = frame[0];
+    const std::uint16_t address = wordAt(frame, 2);
+    const std::uint16_t word = wordAt(frame, 4);
+    switch (static_cast<Function>(frame[1])) {
+        case Function::ReadHoldingRegisters:
+            if (frame.size() != ReadLength || word == 0) return std::nullopt;
+            return Read(station, address, word);
+        case Function::WriteSingleRegister:
+            if (frame.size() != EchoLength) return std::nullopt;
+            return WriteSingle(station, address, word);
+        case Function::WriteMultipleRegisters: {
+            const std::size_t valuesAt = 7;  // after station, function, address, count, byte count
+            if (word == 0 || frame[6] != 2 * word || frame.size() != valuesAt + 2 * word + CheckBytes)
+                return std::nullopt;
+            std::vector<std::uint16_t> values;
+            for (std::size_t k = 0; k < word; ++k) values.push_back(wordAt(frame, valuesAt + 2 * k));
+            return WriteMultiple(station, address, std::move(values));
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ExceptionName(std::uint8_t code) {
+    switch (code) {
+        case 0x01:
+            return "illegal function";
+        case 0x02:
+            return "illegal data address";
+        case 0x03:
+            return "illegal data value";
+        case 0x04:
+            return "server device failure";
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "exception %02X", code);
+    return text;
+}
+
+Reply parse(const Request& request, const ByteArray& frame) {
+    if (frame.size() < ExceptionLength) return NotAReply::TooShort;
+    if (!HasValidCheck(frame)) return NotAReply::BadCheck;
+    if (request.station != AnyStation && frame[0] != request.station) return NotAReply::OtherStation;
+    const auto asked = static_cast<std::uint8_t>(request.function);
+    if (frame[1] == (asked | ExceptionFlag)) {
+        if (auto fault = lengthFault(frame, ExceptionLength)) return *fault;
+        return Exception{frame[0], frame[2]};
+    }
+    if (frame[1] != asked) return NotAReply::OtherFunction;
+    if (request.function == Function::ReadHoldingRegisters) return parseRead(request, frame);
+    return parseEcho(request, frame);
+}
+
+}  // namespace modbus
