@@ -104,18 +104,6 @@ TEST_F(CommandPath, ExceptionReplyWithAValidCheckIsDecodedAsThePendingKindAndLog
     EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n01 83 02 C0 F1"});
 }
 
-TEST(CommandPathTimer, IsLeftAsItsOwnerSetIt) {
-    FakeSerialLibrary lib;
-    FakeClock clock;
-    FakeTimer Timer1{clock, 10};
-    cComm comm{lib, clock};
-    FakeLinkHost host;
-    RecordingMessenger messenger;
-    CommandLink link{comm, Timer1, host, messenger};
-    EXPECT_EQ(Timer1.interval(), 10);
-    EXPECT_FALSE(Timer1.enabled());
-}
-
 TEST_F(CommandPath, KindZeroFromCreationOnIsOnlyLogged) {
     EXPECT_EQ(link.PendingCmd(), 0);
     EXPECT_TRUE(link.RecvBuf().empty());
@@ -227,7 +215,9 @@ TEST_F(CommandPath, ATimerReArmedByALaterSubscriberKeepsTickingWhileSearching) {
 }
 
 TEST_F(CommandPath, ReplyIsTakenOneTimerIntervalAfterTheFrameEnd) {
+    // The link leaves its owner's timer as it was made.
     EXPECT_FALSE(Timer1.enabled());
+    EXPECT_EQ(Timer1.interval(), 300);
     std::optional<std::int64_t> frameEndAt;
     auto watch = comm.OnComm.subscribe([&] { frameEndAt = clock.now(); });
     std::optional<std::int64_t> decodedAt;

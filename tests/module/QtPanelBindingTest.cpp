@@ -153,7 +153,15 @@ TEST(RealPanelsUnjoined, CallNothing) {
     EXPECT_TRUE(link.sent.empty());
 }
 
-TEST_F(RealPanels, RenderOfThePanels) {
+// Every control stands whole inside its panel, and every panel inside the window; the rendering is kept
+// under the build tree for looking at.
+TEST_F(RealPanels, EveryControlLiesInsideItsPanel) {
+    for (const ControlSpec& controlSpec : ModuleControls()) {
+        SCOPED_TRACE(controlSpec.name);
+        const auto* w = widget<QWidget>(controlSpec.name.c_str());
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+            << "at " << w->x() << "," << w->y() << " size " << w->width() << "x" << w->height();
+    }
     QTest::qWait(0);
     const QString dir = qEnvironmentVariable("TMX_BINARY_DIR", ".") + "/screenshots";
     ASSERT_TRUE(QDir().mkpath(dir));
