@@ -160,6 +160,7 @@ const OptionSpec Specs[] = {
     {"--quiet", false, [](Options& o, std::string_view, std::string_view) { o.quiet = true; }},
     {"--no-stdin", false, [](Options& o, std::string_view, std::string_view) { o.commands = false; }},
     {"--help", false, [](Options& o, std::string_view, std::string_view) { o.help = true; }},
+    {"--version", false, [](Options& o, std::string_view, std::string_view) { o.version = true; }},
 };
 
 }  // namespace
@@ -232,6 +233,7 @@ Running:
   --no-stdin         read no commands on standard input (to run in the background or from a
                      script, where standard input may be /dev/null)
   --help             show this text and exit
+  --version          show the version and exit
 
 Commands on standard input, one per line:
   fail N             sensor N (1-8, or "module") fails: it reads -2048

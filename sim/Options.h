@@ -21,6 +21,7 @@ struct Options {
     bool quiet = false;
     bool commands = true;  // take commands on standard input
     bool help = false;
+    bool version = false;
 };
 
 // A wrong option or value; its text says which and why.

@@ -1,4 +1,6 @@
 // tmx810-sim: a virtual TMX-810 on a pseudo-terminal or a serial device.
+#include <BuildSettings.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -15,6 +17,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(sim::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tmx810-sim %s\n", build::Version);
         return 0;
     }
     try {

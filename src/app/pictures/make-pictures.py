@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Draws the splash photograph (splash.png, 800 x 641) and the icon (tmx810.ico: two 24 x 24 images,
-256 colours and 32-bit). Needs Debian's python3-pil; run it from anywhere, it writes beside itself."""
+"""Draws the splash photograph (splash.png, 800 x 641), the window's icon (tmx810.ico: two 24 x 24 images,
+256 colours and 32-bit) and the desktop's icon (icon/: SVG and PNGs of 16 to 256 px). Needs Debian's python3-pil; run it from anywhere, it writes beside itself."""
+import math
 import os
 import struct
 
@@ -102,20 +103,109 @@ def splash():
     img.resize((w, h), Image.LANCZOS).save(os.path.join(HERE, "splash.png"), optimize=True)
 
 
-def icon_rgba():
-    """The module in small: a blue body, a white thermometer with a red bulb."""
-    n = 24 * 8
-    img = Image.new("RGBA", (n, n), (0, 0, 0, 0))
+BLUE, WHITE, RED = (0, 92, 171), (255, 255, 255), (220, 40, 40)
+
+# The icon, the module in small: a blue body, a white thermometer with a red bulb and three marks.
+# Shapes on a grid of units, each (kind, geometry, colour, size): "rounded" box and corner radius,
+# "ellipse" box, "rect" box, "bar" (x0, x1, y) and thickness: a horizontal stroke. ICON is the drawing;
+# ICON_16 is it again on a 16-unit grid, whole pixels at 16 px, where the thermometer's walls would
+# otherwise melt into its mercury.
+ICON = (24, [
+    ("rounded", (1, 1, 23, 23), BLUE, 4),
+    ("rounded", (10, 3.5, 14, 16), WHITE, 2),
+    ("ellipse", (8, 13.5, 16, 21.5), WHITE, 0),
+    ("ellipse", (9.5, 15, 14.5, 20), RED, 0),
+    ("rect", (11.2, 9, 12.8, 16), RED, 0),
+    ("bar", (15.5, 18.5, 5.5), WHITE, 1),
+    ("bar", (15.5, 18.5, 8), WHITE, 1),
+    ("bar", (15.5, 18.5, 10.5), WHITE, 1),
+])
+ICON_16 = (16, [
+    ("rounded", (1, 1, 15, 15), BLUE, 3),
+    ("rounded", (6, 2, 10, 11), WHITE, 2),
+    ("ellipse", (5, 8, 11, 14), WHITE, 0),
+    ("ellipse", (6, 9, 10, 13), RED, 0),
+    ("rect", (7, 5, 9, 11), RED, 0),
+    ("bar", (11, 13, 3.5), WHITE, 1),
+    ("bar", (11, 13, 5.5), WHITE, 1),
+    ("bar", (11, 13, 7.5), WHITE, 1),
+])
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+SUPER = 8  # drawn at eight times the size, then reduced
+
+
+def box_of(kind, geometry, size):
+    if kind == "bar":
+        x0, x1, y = geometry
+        return x0, y - size / 2, x1, y + size / 2
+    return geometry
+
+
+def icon_image(px, sharp=True):
+    """The icon at px pixels. Sharp: straight edges fall on whole pixels, and the thermometer, mirrored
+    about the middle, stays centred. Not sharp: the shapes as they are, the 24 px image of tmx810.ico."""
+    grid, shapes = ICON_16 if sharp and px == 16 else ICON
+    k = px / grid
+    ks = k * SUPER
+
+    def whole(v):
+        return math.floor(v * k + 0.5)
+
+    def pixel_box(kind, geometry, size):  # in supersampled pixels, last row and column included
+        if kind == "bar":  # every bar equally thick
+            x0, x1, y = geometry
+            t = max(1, whole(size))
+            top = math.floor(y * k - t / 2 + 0.5)
+            box = whole(x0), top, whole(x1), top + t
+        else:
+            x0, y0, x1, y1 = (whole(v) for v in geometry)
+            box = x0, y0, px - x0 if math.isclose(geometry[0] + geometry[2], grid) else x1, y1
+        return [box[0] * SUPER, box[1] * SUPER, box[2] * SUPER - 1, box[3] * SUPER - 1]
+
+    img = Image.new("RGBA", (px * SUPER, px * SUPER), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    k = n / 24
-    d.rounded_rectangle([1 * k, 1 * k, 23 * k, 23 * k], radius=4 * k, fill=(0, 92, 171, 255))
-    d.rounded_rectangle([10 * k, 3.5 * k, 14 * k, 16 * k], radius=2 * k, fill=(255, 255, 255, 255))
-    d.ellipse([8 * k, 13.5 * k, 16 * k, 21.5 * k], fill=(255, 255, 255, 255))
-    d.ellipse([9.5 * k, 15 * k, 14.5 * k, 20 * k], fill=(220, 40, 40, 255))
-    d.rectangle([11.2 * k, 9 * k, 12.8 * k, 16 * k], fill=(220, 40, 40, 255))
-    for y in (5.5, 8, 10.5):
-        d.line([15.5 * k, y * k, 18.5 * k, y * k], fill=(255, 255, 255, 255), width=int(k))
-    return img.resize((24, 24), Image.LANCZOS)
+    for kind, geometry, colour, size in shapes:
+        fill = colour + (255,)
+        if kind == "ellipse":
+            d.ellipse([v * ks for v in geometry], fill=fill)
+        elif not sharp and kind == "bar":
+            x0, x1, y = geometry
+            d.line([x0 * ks, y * ks, x1 * ks, y * ks], fill=fill, width=int(size * ks))
+        else:
+            box = pixel_box(kind, geometry, size) if sharp else [v * ks for v in geometry]
+            if kind == "rounded":
+                d.rounded_rectangle(box, radius=size * ks, fill=fill)
+            else:
+                d.rectangle(box, fill=fill)
+    return img.resize((px, px), Image.BOX if sharp else Image.LANCZOS)
+
+
+def icon_svg():
+    """The icon as SVG, the scalable one of the desktop's theme."""
+    grid, shapes = ICON
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 {grid} {grid}">']
+    for kind, geometry, colour, size in shapes:
+        fill = "#%02x%02x%02x" % colour
+        x0, y0, x1, y1 = box_of(kind, geometry, size)
+        if kind == "ellipse":
+            out.append(f'  <ellipse cx="{(x0 + x1) / 2:g}" cy="{(y0 + y1) / 2:g}" rx="{(x1 - x0) / 2:g}" '
+                       f'ry="{(y1 - y0) / 2:g}" fill="{fill}"/>')
+        else:
+            radius = f' rx="{size:g}"' if kind == "rounded" else ""
+            out.append(f'  <rect x="{x0:g}" y="{y0:g}" width="{x1 - x0:g}" height="{y1 - y0:g}"{radius} '
+                       f'fill="{fill}"/>')
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
+
+
+def icons():
+    """icon/tmx810.svg and icon/tmx810-<px>.png: the desktop theme's icon."""
+    folder = os.path.join(HERE, "icon")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "tmx810.svg"), "w") as f:
+        f.write(icon_svg())
+    for px in ICON_SIZES:
+        icon_image(px).save(os.path.join(folder, f"tmx810-{px}.png"), optimize=True)
 
 
 def dib(pixels_rows, bit_count, palette, mask_rows):
@@ -166,4 +256,5 @@ def ico(rgba):
 
 if __name__ == "__main__":
     splash()
-    ico(icon_rgba())
+    ico(icon_image(24, sharp=False))
+    icons()
