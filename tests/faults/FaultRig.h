@@ -115,6 +115,7 @@ class TappedSerial final : public SerialLibrary {
     int sio_GetWriteTimeouts(int port, std::uint32_t& ms) override {
         return inner_.sio_GetWriteTimeouts(port, ms);
     }
+    PortError lastError(int port) override { return inner_.lastError(port); }
 
   private:
     SerialLibrary& inner_;

@@ -112,7 +112,8 @@ TEST(PortMap, ReadsPortsFromTheSettingsAndNumbersTheSystemsDevicesAroundThem) {
 
     // The machine's own devices (this one has /dev/ttyS0) fill the numbers that are not named.
     const QStringList system = PortMap::systemDevices();
-    const PortMap map = PortMap::fromSystem(settings);
+    PortMap map = PortMap::fromSystem(settings);
+    map.refresh();
     EXPECT_EQ(map.device(3), "/tmp/x/a");
     EXPECT_EQ(map.device(7), "/dev/serial/by-id/usb-FTDI_A1");
     QSet<QString> numbered;
