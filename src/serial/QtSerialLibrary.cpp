@@ -36,6 +36,9 @@ bool hungUp(const QSerialPort& serial) {
 
 bool broken(const QSerialPort& serial) { return failed(serial) || hungUp(serial); }
 
+// The device itself is gone, not merely unwilling: a setting it refused is said as refused.
+bool gone(const QSerialPort& serial) { return serial.error() == QSerialPort::ResourceError || hungUp(serial); }
+
 // The codes of the line-mode word's parity and of the flow mask, and what they become. A parity code of 16
 // and the other flow masks have no setting here (QSerialPort has no half or combined flow control).
 struct ParityRow {
@@ -171,7 +174,7 @@ int QtSerialLibrary::sio_ioctl(int port, int baud, int mode) {
 
 // A setting the device did not take: refused, unless the device itself has failed.
 int QtSerialLibrary::refused(int port, const QSerialPort& serial, PortError why) {
-    return fail(port, broken(serial) ? PortError::Gone : why, DeviceError);
+    return fail(port, gone(serial) ? PortError::Gone : why, DeviceError);
 }
 
 int QtSerialLibrary::sio_flowctrl(int port, int mode) {
