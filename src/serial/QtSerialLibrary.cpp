@@ -37,7 +37,9 @@ bool hungUp(const QSerialPort& serial) {
 bool broken(const QSerialPort& serial) { return failed(serial) || hungUp(serial); }
 
 // The device itself is gone, not merely unwilling: a setting it refused is said as refused.
-bool gone(const QSerialPort& serial) { return serial.error() == QSerialPort::ResourceError || hungUp(serial); }
+bool gone(const QSerialPort& serial) {
+    return serial.error() == QSerialPort::ResourceError || hungUp(serial);
+}
 
 // The codes of the line-mode word's parity and of the flow mask, and what they become. A parity code of 16
 // and the other flow masks have no setting here (QSerialPort has no half or combined flow control).

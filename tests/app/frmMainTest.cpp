@@ -410,8 +410,8 @@ TEST_F(MainWindow, AFailedOpenSaysWhyInOneMonitorLine) {
     } cases[] = {
         {"device missing", [](FakeSerialLibrary& s) { s.unplug(3); }, "9600",
          "打开失败: COM3 (/dev/ttyFAKE3): 设备不存在 (未插入?)"},
-        {"in use", [](FakeSerialLibrary& s) { s.openable.erase(3), s.openErrors[3] = PortError::InUse; }, "9600",
-         "打开失败: COM3 (/dev/ttyFAKE3): 已被占用"},
+        {"in use", [](FakeSerialLibrary& s) { s.openable.erase(3), s.openErrors[3] = PortError::InUse; },
+         "9600", "打开失败: COM3 (/dev/ttyFAKE3): 已被占用"},
         {"rate the device refuses",
          [](FakeSerialLibrary& s) {
              s.fails["sio_ioctl"] = -4;
@@ -484,8 +484,9 @@ TEST_F(MainWindow, AnUnpluggedAdapterIsSaidAndReopenedWhenItIsBack) {
     serial.plugIn(3);
     serial.clearRecord();
     clock.advance(cComm::ReopenEveryTicks * cComm::PollIntervalMs);
-    EXPECT_EQ(w->MonitorText(),
-              InitialMonitor + "串口已断开: COM3 (/dev/ttyFAKE3)\r\n串口已重新连接: COM3 (/dev/ttyFAKE3)\r\n");
+    EXPECT_EQ(
+        w->MonitorText(),
+        InitialMonitor + "串口已断开: COM3 (/dev/ttyFAKE3)\r\n串口已重新连接: COM3 (/dev/ttyFAKE3)\r\n");
     EXPECT_EQ(serial.callsNamed("sio_ioctl"), settingsApplied);
     EXPECT_EQ(panelOf(v), open);
     EXPECT_TRUE(messenger.shown.empty());

@@ -191,8 +191,7 @@ TEST(PortMap, AnAdapterBackUnderANewNameKeepsItsNumberByItsById) {
     devices.plug("/dev/ttyUSB3", a);
     devices.plug("/dev/ttyUSB4", "/dev/serial/by-id/usb-C3");
     map.refreshIfChanged();
-    expectNumbering(map,
-                    {{1, "/dev/ttyUSB3"}, {2, "/dev/ttyUSB1"}, {3, "/dev/ttyUSB2"}, {4, "/dev/ttyUSB4"}},
+    expectNumbering(map, {{1, "/dev/ttyUSB3"}, {2, "/dev/ttyUSB1"}, {3, "/dev/ttyUSB2"}, {4, "/dev/ttyUSB4"}},
                     "A back as ttyUSB3");
 
     // An adapter that has no by-id name and comes back elsewhere is a new one; one whose old node is still
@@ -245,8 +244,10 @@ TEST(PortMap, SaysEachPortsEntryThatCannotBeUsedAndWhy) {
         {"Ports/COM3", "/dev/ttyUSB0", "", nullptr},
         {"Ports/com4", "/dev/ttyUSB1", "", nullptr},
         {"Ports/COM100", "/dev/ttyUSB2", "", nullptr},
-        {"Ports/COM01", "/dev/ttyUSB3", "[Ports] COM01=/dev/ttyUSB3", "端口名须为 COM1 到 COM100, 不带前导零"},
-        {"Ports/COM101", "/dev/ttyUSB4", "[Ports] COM101=/dev/ttyUSB4", "端口名须为 COM1 到 COM100, 不带前导零"},
+        {"Ports/COM01", "/dev/ttyUSB3", "[Ports] COM01=/dev/ttyUSB3",
+         "端口名须为 COM1 到 COM100, 不带前导零"},
+        {"Ports/COM101", "/dev/ttyUSB4", "[Ports] COM101=/dev/ttyUSB4",
+         "端口名须为 COM1 到 COM100, 不带前导零"},
         {"Ports/COM0", "/dev/ttyUSB5", "[Ports] COM0=/dev/ttyUSB5", "端口名须为 COM1 到 COM100, 不带前导零"},
         {"Ports/LPT1", "/dev/lp0", "[Ports] LPT1=/dev/lp0", "端口名须为 COM1 到 COM100, 不带前导零"},
         {"Ports/COM5", "~/tmx810", "[Ports] COM5=~/tmx810", "路径中的 ~ 不会展开, 请写完整路径"},
