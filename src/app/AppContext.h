@@ -11,6 +11,7 @@
 #include "platform/WindowTimer.h"
 #include "serial/SerialLibrary.h"
 
+class PortMap;
 class SettingsStore;
 
 struct AppContext {
@@ -23,4 +24,7 @@ struct AppContext {
     Messenger& messenger;
     std::function<std::unique_ptr<WindowTimer>()> makeTimer;
     SettingsStore& settings;
+    // The numbering of the ports, listed again at load and before a search; its [Ports] entries that
+    // cannot be used and its named devices that are absent are said at load. Null: the ports are fixed.
+    PortMap* ports = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "BuildSettings.h"
 #include "app/SettingsStore.h"
 #include "module/PanelLayout.h"
+#include "serial/PortMap.h"
 
 namespace {
 constexpr double DefaultPt = 14.25;
@@ -51,8 +52,37 @@ const std::vector<ControlSpec>& MonitorControls() {
     return controls;
 }
 
-// The controls that "打开" disables and "关闭" enables again.
+// The controls that an open port disables and "关闭" enables again.
 const char* const LineSettings[] = {"Command1", "Combt", "StopBit", "Parity"};
+
+// Why a port did not open, as the monitor says it.
+std::string Why(PortError error) {
+    switch (error) {
+        case PortError::NoDevice:
+            return "设备不存在 (未插入?)";
+        case PortError::NoPermission:
+            return "权限不足";
+        case PortError::InUse:
+            return "已被占用";
+        case PortError::RateRefused:
+            return "不支持该波特率";
+        case PortError::SettingRefused:
+            return "不支持该校验或停止位";
+        case PortError::Gone:
+            return "设备已断开";
+        default:
+            return "无法打开";
+    }
+}
+
+// What a user who may not open a device does about it: join the group that owns it, then log in again.
+std::string PermissionFix(const QString& device) {
+    const QString group = PortMap::groupOf(device);
+    if (group.isEmpty()) return {};
+    return QStringLiteral(" (设备属于用户组 %1: 执行 sudo usermod -aG %1 $USER, 然后重新登录)")
+        .arg(group)
+        .toStdString();
+}
 }  // namespace
 
 QIcon frmMain::Icon() { return QIcon(QStringLiteral(":/app/pictures/tmx810.ico")); }
@@ -109,7 +139,15 @@ void frmMain::Load() {
     panels_ = std::make_unique<QtPanelBinding>(this, *commands_);
     search_ = std::make_unique<SearchControl>(*oComm_, *Timer1_, context_.loop, *link_, view_,
                                               [this](const std::string& line) { AppendMonitor(line); });
+    lost_ = oComm_->OnLost.subscribe([this] {
+        if (userOpened_) AppendMonitor("串口已断开: " + PortLabel(oComm_->PortNumber()));
+    });
+    back_ = oComm_->OnBack.subscribe([this] {
+        if (userOpened_) AppendMonitor("串口已重新连接: " + PortLabel(oComm_->PortNumber()));
+    });
     SetButtonState();
+    if (context_.ports) context_.ports->refresh();
+    SayPortSettings();
     ListPorts();
     view_.setListIndex("Combt",
                        context_.settings.GetNumber(Config, "Baudrate", view_.listCount("Combt") - 1));
@@ -132,6 +170,29 @@ void frmMain::ListPorts() {
     view_.setListIndex("ComboPort", context_.settings.GetNumber(Config, "ComPort", found) - 1);
 }
 
+// Each [Ports] entry that is not used, and each named device that is not there, once.
+void frmMain::SayPortSettings() {
+    if (!context_.ports) return;
+    for (const auto& [entry, why] : context_.ports->unusable())
+        AppendMonitor(("串口设置未使用: " + entry + ": " + why).toStdString());
+    for (const int n : context_.ports->absent())
+        AppendMonitor("串口设备不在: " + PortLabel(n) + ": 未插入, COM" + std::to_string(n) + " 为它保留");
+}
+
+std::string frmMain::PortLabel(std::int32_t port) const {
+    const std::string com = "COM" + std::to_string(port);
+    const std::string device = context_.portDevice(port).toStdString();
+    return device.empty() || device == com ? com : com + " (" + device + ")";
+}
+
+std::string frmMain::OpenFailure(std::int32_t result) const {
+    const std::int32_t port = oComm_->PortNumber();
+    const PortError error = result == cComm::RateRefused ? PortError::RateRefused : oComm_->LastError();
+    std::string line = "打开失败: " + PortLabel(port) + ": " + Why(error);
+    if (error == PortError::NoPermission) line += PermissionFix(context_.portDevice(port));
+    return line;
+}
+
 void frmMain::SetButtonState() {
     const bool open = oComm_->PortOpen();
     view_.setEnabled("ComboPort", !open);
@@ -148,15 +209,19 @@ void frmMain::cmdOpenPort_Click() {
     if (position < 0) return;
     const int ComPort = QString::fromStdString(view_.text("ComboPort")).mid(3).toInt();  // after "COM"
     const int Baudrate = QString::fromStdString(view_.text("Combt")).toInt();
-    // A port that does not open leaves the panel closed; nothing is said.
-    oComm_->OpenComm(ComPort, Baudrate, view_.listIndex("StopBit"), view_.listIndex("Parity"));
+    // A port that does not open leaves the panel as after load, and one monitor line says why.
+    const std::int32_t result =
+        oComm_->OpenComm(ComPort, Baudrate, view_.listIndex("StopBit"), view_.listIndex("Parity"));
     SetButtonState();
     context_.settings.SaveSetting(Config, "ComPort", QString::number(position + 1));
     context_.settings.SaveSetting(Config, "Baudrate", QString::number(view_.listIndex("Combt")));
-    SetLineSettingsEnabled(false);
+    userOpened_ = oComm_->PortOpen();
+    SetLineSettingsEnabled(!userOpened_);
+    if (result != cComm::Opened) AppendMonitor(OpenFailure(result));
 }
 
 void frmMain::cmdClosePort_Click() {
+    userOpened_ = false;
     oComm_->CloseComm();
     SetButtonState();
     SetLineSettingsEnabled(true);
@@ -170,7 +235,10 @@ std::string frmMain::MonitorText() const {
     return monitor_->text().replace('\n', QStringLiteral("\r\n")).toStdString();
 }
 
-void frmMain::Command1_Click() { search_->Command1_Click(); }
+void frmMain::Command1_Click() {
+    if (context_.ports) context_.ports->refresh();
+    search_->Command1_Click();
+}
 
 void frmMain::DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) {
     commands_->DecodeReply(kind, RecvBuf);
@@ -184,6 +252,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
 void frmMain::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    userOpened_ = false;
     oComm_->CloseComm();
     search_.reset();  // releases a running search's engine
     panels_.reset();

@@ -60,6 +60,10 @@ class frmMain final : public QWidget, public LinkHost {
     void Load();
     void Unload();
     void ListPorts();
+    void SayPortSettings();
+    // "COM3 (/dev/ttyUSB0)": the port and the device behind it.
+    std::string PortLabel(std::int32_t port) const;
+    std::string OpenFailure(std::int32_t result) const;
     void cmdOpenPort_Click();
     void cmdClosePort_Click();
     void Command23_Click();
@@ -80,4 +84,7 @@ class frmMain final : public QWidget, public LinkHost {
     std::unique_ptr<MonitorBox> monitor_;
     bool AllowMonitor_ = false;
     bool unloaded_ = false;
+    // True while the port is open by "打开": a lost and returning device is said in the monitor.
+    bool userOpened_ = false;
+    Connection lost_, back_;
 };

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(frmMain::Icon());
 
     SettingsStore settings;
+    // Lists no device yet: the main window's load does, once the splash is on screen.
     PortMap ports = PortMap::fromSystem(settings.qsettings());
     QtSerialLibrary serial(ports);
     QtTickCounter ticks;
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
                        .loop = loop,
                        .messenger = messenger,
                        .makeTimer = [] { return std::make_unique<QtWindowTimer>(); },
-                       .settings = settings};
+                       .settings = settings,
+                       .ports = &ports};
 
     Program program(context, [] { QCoreApplication::quit(); });
     program.Main();

@@ -1,7 +1,10 @@
 #include "serial/QtSerialLibrary.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 #include "serial/Global.h"
@@ -9,6 +12,7 @@
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -31,6 +35,11 @@ bool hungUp(const QSerialPort& serial) {
 }
 
 bool broken(const QSerialPort& serial) { return failed(serial) || hungUp(serial); }
+
+// The device itself is gone, not merely unwilling: a setting it refused is said as refused.
+bool gone(const QSerialPort& serial) {
+    return serial.error() == QSerialPort::ResourceError || hungUp(serial);
+}
 
 // The codes of the line-mode word's parity and of the flow mask, and what they become. A parity code of 16
 // and the other flow masks have no setting here (QSerialPort has no half or combined flow control).
@@ -79,9 +88,30 @@ bool frameKept(const QSerialPort& serial, int mode) {
 }
 
 constexpr int kModeBits = LineMode::DataMask | LineMode::StopMask | LineMode::ParityMask;
+
+// Why `device` did not open. QSerialPort reports a device that another program holds (its lock) and one
+// that the user may not open alike, as a permission error: the device's own permissions tell them apart.
+PortError openError(const QSerialPort& serial, const QString& device) {
+    switch (serial.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return PortError::NoDevice;
+        case QSerialPort::OpenError:
+            return PortError::InUse;
+        case QSerialPort::PermissionError:
+#ifdef Q_OS_UNIX
+            if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0 && errno == EACCES)
+                return PortError::NoPermission;
+#endif
+            return PortError::InUse;
+        default:
+            return QFileInfo::exists(device) ? PortError::Other : PortError::NoDevice;
+    }
+}
 }  // namespace
 
 QtSerialLibrary::QtSerialLibrary(const PortMap& ports) : ports_(ports) {}
+
+QtSerialLibrary::QtSerialLibrary(PortMap& ports) : ports_(ports), refreshable_(&ports) {}
 
 QtSerialLibrary::~QtSerialLibrary() = default;
 
@@ -92,14 +122,36 @@ QtSerialLibrary::OpenPort* QtSerialLibrary::find(int port) {
     return it->second.get();
 }
 
-int QtSerialLibrary::sio_open(int port) {
-    if (open_.count(port)) return InUse;
+int QtSerialLibrary::fail(int port, PortError why, int result) {
+    errors_[port] = why;
+    return result;
+}
+
+PortError QtSerialLibrary::lastError(int port) {
+    const auto it = errors_.find(port);
+    return it == errors_.end() ? PortError::None : it->second;
+}
+
+// A number whose device is not there may have a new one: an adapter plugged in, or back under a new name.
+QString QtSerialLibrary::deviceOf(int port) {
     const QString device = ports_.device(port);
-    if (device.isEmpty()) return NoDevice;
+    if (!refreshable_ || (!device.isEmpty() && QFileInfo::exists(device))) return device;
+    refreshable_->refreshIfChanged();
+    return ports_.device(port);
+}
+
+int QtSerialLibrary::sio_open(int port) {
+    if (open_.count(port)) return fail(port, PortError::InUse, InUse);
+    const QString device = deviceOf(port);
+    if (device.isEmpty()) return fail(port, PortError::NoDevice, NoDevice);
     auto opened = std::make_unique<OpenPort>();
-    opened->serial.setPortName(device);
-    if (!opened->serial.open(QIODevice::ReadWrite)) return DeviceError;
+    QSerialPort& s = opened->serial;
+    s.setPortName(device);
+    s.setReadBufferSize(ReadBufferSize);
+    if (!s.open(QIODevice::ReadWrite)) return fail(port, openError(s, device), DeviceError);
+    s.clear(QSerialPort::Input);  // what a previous user or the line left is no reply to anything
     open_[port] = std::move(opened);
+    errors_.erase(port);
     return 0;
 }
 
@@ -110,22 +162,29 @@ int QtSerialLibrary::sio_ioctl(int port, int baud, int mode) {
     if (!p) return NotOpen;
     const std::int32_t rate = Global::CodeToBaud(baud);
     const ParityRow* parity = rowOf(kParities, mode & LineMode::ParityMask);
-    if (rate < 0 || (mode & ~kModeBits) != 0 || !parity) return BadSetting;
+    if (rate < 0) return fail(port, PortError::RateRefused, BadSetting);
+    if ((mode & ~kModeBits) != 0 || !parity) return fail(port, PortError::SettingRefused, BadSetting);
     const auto dataBits =
         static_cast<QSerialPort::DataBits>(QSerialPort::Data5 + (mode & LineMode::DataMask));
     const auto stopBits = (mode & LineMode::StopMask) ? QSerialPort::TwoStop : QSerialPort::OneStop;
     QSerialPort& s = p->serial;
-    const bool applied = s.setBaudRate(rate) && s.setDataBits(dataBits) && s.setParity(parity->parity) &&
-                         s.setStopBits(stopBits) && frameKept(s, mode);
-    return applied ? 0 : DeviceError;
+    if (!s.setBaudRate(rate)) return refused(port, s, PortError::RateRefused);
+    const bool applied = s.setDataBits(dataBits) && s.setParity(parity->parity) && s.setStopBits(stopBits) &&
+                         frameKept(s, mode);
+    return applied ? 0 : refused(port, s, PortError::SettingRefused);
+}
+
+// A setting the device did not take: refused, unless the device itself has failed.
+int QtSerialLibrary::refused(int port, const QSerialPort& serial, PortError why) {
+    return fail(port, gone(serial) ? PortError::Gone : why, DeviceError);
 }
 
 int QtSerialLibrary::sio_flowctrl(int port, int mode) {
     OpenPort* p = find(port);
     if (!p) return NotOpen;
     const FlowRow* flow = rowOf(kFlows, mode);
-    if (!flow) return BadSetting;
-    return p->serial.setFlowControl(flow->flow) ? 0 : DeviceError;
+    if (!flow) return fail(port, PortError::SettingRefused, BadSetting);
+    return p->serial.setFlowControl(flow->flow) ? 0 : refused(port, p->serial, PortError::SettingRefused);
 }
 
 int QtSerialLibrary::sio_DTR(int port, int mode) {
@@ -141,7 +200,8 @@ int QtSerialLibrary::setLine(int port, bool (QSerialPort::*set)(bool), int mode)
     OpenPort* p = find(port);
     if (!p) return NotOpen;
     QSerialPort& s = p->serial;
-    return (s.*set)(mode != 0) || s.error() == QSerialPort::UnsupportedOperationError ? 0 : DeviceError;
+    if ((s.*set)(mode != 0) || s.error() == QSerialPort::UnsupportedOperationError) return 0;
+    return refused(port, s, PortError::Other);
 }
 
 long QtSerialLibrary::sio_getbaud(int port) {
@@ -156,7 +216,7 @@ int QtSerialLibrary::sio_read(int port, std::uint8_t* buf, int len) {
     s.waitForReadyRead(0);  // takes what the system holds, also when no event loop has run
     const qint64 n = len > 0 ? s.read(reinterpret_cast<char*>(buf), len) : 0;
     if (n > 0) return static_cast<int>(n);
-    return broken(s) ? DeviceError : 0;
+    return broken(s) ? fail(port, PortError::Gone, DeviceError) : 0;
 }
 
 int QtSerialLibrary::sio_write(int port, const std::uint8_t* buf, int len) {
@@ -172,7 +232,7 @@ int QtSerialLibrary::sio_write(int port, const std::uint8_t* buf, int len) {
     }
     const qint64 unwritten = s.bytesToWrite();
     if (unwritten > 0) s.clear(QSerialPort::Output);  // a frame cut short is not finished by a later write
-    if (broken(s)) return DeviceError;
+    if (broken(s)) return fail(port, PortError::Gone, DeviceError);
     return static_cast<int>(len - unwritten);
 }
 

@@ -1,6 +1,8 @@
 // The serial library on QSerialPort: port n is the device that the PortMap names for n. Every call
 // returns at once or within its bound, without an event loop: reads take what the system holds, writes
-// wait at most the total write timeout. A device that fails or vanishes gives negative results.
+// wait at most the total write timeout. A device that fails or vanishes gives negative results. At most
+// ReadBufferSize bytes wait in the library: a far end that keeps sending fills the system's queue and is
+// held back there, as by a driver, instead of filling memory. Opening a port drops what its device held.
 #pragma once
 #include <QSerialPort>
 #include <map>
@@ -20,9 +22,13 @@ class QtSerialLibrary final : public SerialLibrary {
 
     // Used until sio_SetWriteTimeouts sets another.
     static constexpr std::uint32_t DefaultWriteTimeoutMs = 1000;
+    // What one port holds of its input beyond the system's own queue.
+    static constexpr qint64 ReadBufferSize = 4096;
 
     // `ports` must outlive the library; a refresh of it is seen by the next sio_open.
     explicit QtSerialLibrary(const PortMap& ports);
+    // The same, and the library refreshes `ports` itself when a number has no device that is there.
+    explicit QtSerialLibrary(PortMap& ports);
     ~QtSerialLibrary() override;
 
     int sio_open(int port) override;
@@ -36,6 +42,7 @@ class QtSerialLibrary final : public SerialLibrary {
     int sio_write(int port, const std::uint8_t* buf, int len) override;
     int sio_SetWriteTimeouts(int port, std::uint32_t totalTimeoutMs) override;
     int sio_GetWriteTimeouts(int port, std::uint32_t& totalTimeoutMs) override;
+    PortError lastError(int port) override;
 
   private:
     struct OpenPort {
@@ -45,7 +52,13 @@ class QtSerialLibrary final : public SerialLibrary {
 
     OpenPort* find(int port);
     int setLine(int port, bool (QSerialPort::*set)(bool), int mode);
+    QString deviceOf(int port);
+    // Records why the call on `port` failed and returns `result`.
+    int fail(int port, PortError why, int result);
+    int refused(int port, const QSerialPort& serial, PortError why);
 
     const PortMap& ports_;
+    PortMap* refreshable_ = nullptr;
     std::map<int, std::unique_ptr<OpenPort>> open_;
+    std::map<int, PortError> errors_;
 };

@@ -1,7 +1,20 @@
-// The serial library the port object works through: eleven sio_* operations on ports named by number.
-// Results follow the library's convention: 0 is success, anything else a failure, unless noted.
+// The serial library the port object works through: eleven sio_* operations on ports named by number,
+// and why the last of them failed. Results follow the library's convention: 0 is success, anything else
+// a failure, unless noted.
 #pragma once
 #include <cstdint>
+
+// Why an operation on a port failed.
+enum class PortError {
+    None,
+    NoDevice,        // no device behind the number, or not there now
+    NoPermission,    // the user may not open the device
+    InUse,           // another program (or this one) holds the device
+    RateRefused,     // the device does not take the baud rate
+    SettingRefused,  // the device does not take the parity, data or stop bits, or the flow control
+    Gone,            // the open device failed or vanished
+    Other,
+};
 
 class SerialLibrary {
   public:
@@ -26,6 +39,10 @@ class SerialLibrary {
     virtual int sio_write(int port, const std::uint8_t* buf, int len) = 0;
     virtual int sio_SetWriteTimeouts(int port, std::uint32_t totalTimeoutMs) = 0;
     virtual int sio_GetWriteTimeouts(int port, std::uint32_t& totalTimeoutMs) = 0;
+
+    // Why the last failing sio_open, line setting, read or write of the port failed; None after a
+    // successful sio_open until the next failure.
+    virtual PortError lastError(int port) = 0;
 };
 
 // Line-mode word codes of sio_ioctl.

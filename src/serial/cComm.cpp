@@ -67,6 +67,7 @@ std::int32_t cComm::OpenComm(std::int32_t ComPort, std::int32_t Baudrate, std::i
         return OpenFailed;
     }
     portOpen_ = true;
+    lost_ = false;
     startPolling();
     return Opened;
 }
@@ -85,15 +86,19 @@ bool cComm::SetCommParams() {
 void cComm::CloseComm() {
     sio_.sio_close(portNumber_);
     portOpen_ = false;
+    lost_ = false;
 }
 
-void cComm::SendData(const ByteArray& arrData) {
+bool cComm::SendData(const ByteArray& arrData) {
     std::uint32_t saved = 0;
     sio_.sio_GetWriteTimeouts(portNumber_, saved);
     sio_.sio_SetWriteTimeouts(portNumber_, sendTimeoutMs(sio_.sio_getbaud(portNumber_)));
-    sio_.sio_write(portNumber_, arrData.data(), static_cast<int>(arrData.size()));
+    const int size = static_cast<int>(arrData.size());
+    const int written = sio_.sio_write(portNumber_, arrData.data(), size);
     sio_.sio_SetWriteTimeouts(portNumber_, saved);
+    if (written < 0 && portOpen_ && !lost_) Lose();
     OnSend.raise(arrData);
+    return written == size;
 }
 
 ByteArray cComm::GetData() {
@@ -104,8 +109,11 @@ ByteArray cComm::GetData() {
 }
 
 void cComm::Poll() {
+    if (lost_) TryReopen();
     const int count = sio_.sio_read(portNumber_, readChunk_.data(), ReadChunkSize);
     if (count > 0) Collect(std::min(count, ReadChunkSize));
+    if (count < 0 && portOpen_ && !lost_) Lose();
+    if (discarding_) DropWaiting();
 
     const std::uint32_t silence = ticks_.GetTickCount() - lastRxTick_;  // unsigned: right across the wrap
     if (silence <= static_cast<std::uint32_t>(frameGap_)) return;
@@ -131,6 +139,34 @@ void cComm::Collect(int count) {
     std::copy_n(readChunk_.begin(), count, rxBuffer_.begin() + dataLen_);
     dataLen_ += count;
     isIdle_ = false;
+}
+
+// Drops what the library holds, one chunk after the other, while it has any. Reception is untouched: only
+// a burst that is being dropped anyway is read faster than a chunk per tick.
+void cComm::DropWaiting() {
+    for (int i = 0; i < DropReadsPerTick; ++i) {
+        if (sio_.sio_read(portNumber_, readChunk_.data(), ReadChunkSize) <= 0) return;
+        lastRxTick_ = ticks_.GetTickCount();
+    }
+}
+
+void cComm::Lose() {
+    lost_ = true;
+    ticksLost_ = 0;
+    OnLost.raise();
+}
+
+// The same port number, and so the same device or the one that took its place (PortMap), with the same
+// settings.
+void cComm::TryReopen() {
+    if (++ticksLost_ % ReopenEveryTicks != 0) return;
+    sio_.sio_close(portNumber_);
+    if (sio_.sio_open(portNumber_) != 0 || !SetCommParams()) {
+        sio_.sio_close(portNumber_);
+        return;
+    }
+    lost_ = false;
+    OnBack.raise();
 }
 
 void cComm::stopPolling() {

@@ -1,6 +1,9 @@
 // The port object: opens one serial port by number, applies its line settings, writes frames, collects
 // incoming bytes on a lent polling timer and announces the end of a frame after FrameGap ms of silence.
-// It knows nothing of Modbus; consumers take all collected bytes with GetData.
+// It knows nothing of Modbus; consumers take all collected bytes with GetData. When the open port's
+// device fails or vanishes (a read or write fails) it says so once (OnLost), and from then on tries every
+// ReopenEveryTicks ticks to open the same port again with the same settings; when that works it says so
+// (OnBack). PortOpen stays true meanwhile: the port is still the one its user opened.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -16,6 +19,11 @@ class cComm {
     static constexpr int ReadChunkSize = 1024;
     static constexpr int RxBufferSize = 20480;
     static constexpr int PollIntervalMs = 50;
+    // While a burst is dropped, each tick reads up to this many chunks, so that what a flood left
+    // queued is gone within a few ticks.
+    static constexpr int DropReadsPerTick = 256;
+    // Ticks between two attempts to open a lost device again (500 ms).
+    static constexpr int ReopenEveryTicks = 10;
 
     // Open results.
     static constexpr int Opened = 0;
@@ -36,8 +44,8 @@ class cComm {
     std::int32_t OpenComm(std::int32_t ComPort, std::int32_t Baudrate, std::int32_t StopBit,
                           std::int32_t Parity);
     void CloseComm();
-    // Callers send only while PortOpen is true.
-    void SendData(const ByteArray& arrData);
+    // Callers send only while PortOpen is true. False when the library did not write every byte.
+    bool SendData(const ByteArray& arrData);
     // Every byte collected since the last call; one byte (the first of RxBuffer) when none were.
     ByteArray GetData();
 
@@ -50,14 +58,23 @@ class cComm {
     std::int16_t ParityCode() const { return parityCode_; }
     std::int16_t StopBitsCode() const { return stopBitsCode_; }
     std::int32_t FrameGap() const { return frameGap_; }
+    // Why the last open failed, or why the device was lost.
+    PortError LastError() const { return sio_.lastError(portNumber_); }
+    // True from the failure of the open port's device until it is open again or closed.
+    bool DeviceLost() const { return lost_; }
 
     Event<> OnComm;
     Event<const ByteArray&> OnSend;
+    Event<> OnLost;
+    Event<> OnBack;
 
   private:
     bool SetCommParams();
     void Poll();
     void Collect(int count);
+    void DropWaiting();
+    void Lose();
+    void TryReopen();
     void stopPolling();
     void startPolling();
 
@@ -82,6 +99,8 @@ class cComm {
     bool isIdle_ = true;
     // Set when a burst would overflow RxBuffer: bytes are dropped until the line is silent again.
     bool discarding_ = false;
+    bool lost_ = false;
+    int ticksLost_ = 0;
 
     WindowTimer* oTimer_ = nullptr;
     Connection tickConnection_;

@@ -1,6 +1,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <set>
@@ -8,6 +10,7 @@
 #include "AppFixture.h"
 #include "BuildSettings.h"
 #include "module/PanelLayout.h"
+#include "serial/PortMap.h"
 
 namespace {
 using Call = FakeSerialLibrary::Call;
@@ -143,7 +146,8 @@ TEST_F(MainWindow, RatesMissingFromThePortTableOpenNothingSilently) {
         EXPECT_TRUE(serial.callsNamed("sio_open").empty());
         EXPECT_FALSE(w->oComm().PortOpen());
         EXPECT_TRUE(messenger.shown.empty());
-        EXPECT_EQ(panelOf(v), (Panel{true, true, false, false, false}));
+        EXPECT_EQ(panelOf(v), (Panel{true, true, false, true, true}));
+        EXPECT_EQ(w->MonitorText(), InitialMonitor + "打开失败: COM3 (/dev/ttyFAKE3): 不支持该波特率\r\n");
         EXPECT_EQ(stored("ComPort"), "1");
         EXPECT_EQ(stored("Baudrate"), QString::number(v.listIndex("Combt")));
         w->close();
@@ -163,9 +167,10 @@ TEST_F(MainWindow, PortPanelFollowsItsStateTable) {
     } rows[] = {
         {"after load", {}, {true, true, false, true, true}},
         {"after 打开, port opened", {open}, {false, false, true, false, false}},
+        // A failed open leaves the panel as after load, so that another rate can be chosen.
         {"after 打开, open failed",
          {[](frmMain&, FakeSerialLibrary& s) { s.openable.clear(); }, open},
-         {true, true, false, false, false}},
+         {true, true, false, true, true}},
         {"after 关闭",
          {open, [](frmMain& w, FakeSerialLibrary&) { click(&w, "cmdClosePort"); }},
          {true, true, false, true, true}},
@@ -393,4 +398,138 @@ TEST_F(MainWindow, BuildsTheModulePanels) {
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(),
                   controlSpec.parent.empty() ? "frmMain" : controlSpec.parent);
     }
+}
+
+// A failed open is said in one monitor line with its reason, and in no message box.
+TEST_F(MainWindow, AFailedOpenSaysWhyInOneMonitorLine) {
+    const struct {
+        const char* what;
+        std::function<void(FakeSerialLibrary&)> script;
+        const char* rate;
+        std::string line;
+    } cases[] = {
+        {"device missing", [](FakeSerialLibrary& s) { s.unplug(3); }, "9600",
+         "打开失败: COM3 (/dev/ttyFAKE3): 设备不存在 (未插入?)"},
+        {"in use", [](FakeSerialLibrary& s) { s.openable.erase(3), s.openErrors[3] = PortError::InUse; },
+         "9600", "打开失败: COM3 (/dev/ttyFAKE3): 已被占用"},
+        {"rate the device refuses",
+         [](FakeSerialLibrary& s) {
+             s.fails["sio_ioctl"] = -4;
+             s.failReasons["sio_ioctl"] = PortError::RateRefused;
+         },
+         "115200", "打开失败: COM3 (/dev/ttyFAKE3): 不支持该波特率"},
+        {"parity the device refuses",
+         [](FakeSerialLibrary& s) {
+             s.fails["sio_ioctl"] = -4;
+             s.failReasons["sio_ioctl"] = PortError::SettingRefused;
+         },
+         "9600", "打开失败: COM3 (/dev/ttyFAKE3): 不支持该校验或停止位"},
+        {"43000, which the port object has no code for", [](FakeSerialLibrary&) {}, "43000",
+         "打开失败: COM3 (/dev/ttyFAKE3): 不支持该波特率"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serial = FakeSerialLibrary();
+        serial.openable = {3};
+        auto w = showMain();
+        FormView& v = w->view();
+        c.script(serial);
+        v.setListIndex("ComboPort", 0);
+        v.setListIndex("Combt", indexOf(v, "Combt", c.rate));
+        click(w.get(), "cmdOpenPort");
+        EXPECT_FALSE(w->oComm().PortOpen());
+        EXPECT_EQ(w->MonitorText(), InitialMonitor + c.line + "\r\n");
+        EXPECT_EQ(panelOf(v), (Panel{true, true, false, true, true}));
+        EXPECT_EQ(stored("Baudrate"), QString::number(v.listIndex("Combt")));
+        EXPECT_TRUE(messenger.shown.empty());
+        w->close();
+    }
+}
+
+// Where the user may not open the device, the line names the group that owns it and how to join it.
+TEST_F(MainWindow, APermissionRefusedNamesTheDevicesGroupAndTheFix) {
+    const QString device = QStringLiteral("/dev/null");
+    const QString group = PortMap::groupOf(device);
+    ASSERT_FALSE(group.isEmpty());
+    context.portDevice = [device](int) { return device; };
+    serial.openErrors[3] = PortError::NoPermission;
+    serial.openable = {3};
+    auto w = showMain();
+    serial.openable.clear();
+    w->view().setListIndex("ComboPort", 0);
+    click(w.get(), "cmdOpenPort");
+    const std::string g = group.toStdString();
+    EXPECT_EQ(w->MonitorText(), InitialMonitor + "打开失败: COM3 (/dev/null): 权限不足 (设备属于用户组 " + g +
+                                    ": 执行 sudo usermod -aG " + g + " $USER, 然后重新登录)\r\n");
+}
+
+// The open port's adapter pulled out and plugged in again: one line each way, the panel stays as it
+// was, and the port reads again with the same settings.
+TEST_F(MainWindow, AnUnpluggedAdapterIsSaidAndReopenedWhenItIsBack) {
+    serial.openable = {3};
+    auto w = showMain();
+    FormView& v = w->view();
+    v.setListIndex("ComboPort", 0);
+    v.setListIndex("Combt", indexOf(v, "Combt", "19200"));
+    click(w.get(), "cmdOpenPort");
+    const Panel open = panelOf(v);
+    const auto settingsApplied = serial.callsNamed("sio_ioctl");
+
+    serial.unplug(3);
+    clock.advance(cComm::PollIntervalMs);
+    clock.advance(2000);
+    EXPECT_EQ(w->MonitorText(), InitialMonitor + "串口已断开: COM3 (/dev/ttyFAKE3)\r\n");
+    EXPECT_EQ(panelOf(v), open);
+
+    serial.plugIn(3);
+    serial.clearRecord();
+    clock.advance(cComm::ReopenEveryTicks * cComm::PollIntervalMs);
+    EXPECT_EQ(
+        w->MonitorText(),
+        InitialMonitor + "串口已断开: COM3 (/dev/ttyFAKE3)\r\n串口已重新连接: COM3 (/dev/ttyFAKE3)\r\n");
+    EXPECT_EQ(serial.callsNamed("sio_ioctl"), settingsApplied);
+    EXPECT_EQ(panelOf(v), open);
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+// What cannot be used in [Ports], and a named device that is not plugged in, are said once at load.
+TEST_F(MainWindow, PortsEntriesThatCannotBeUsedAndAbsentDevicesAreSaidAtLoad) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings file(dir.filePath("ports.conf"), QSettings::IniFormat);
+    file.setValue("Ports/COM01", "/dev/ttyUSB0");
+    file.setValue("Ports/COM5", dir.filePath("absent"));
+    PortMap ports = PortMap::fromSystem(file);
+    context.ports = &ports;
+    context.portDevice = [&ports](int n) { return ports.device(n); };
+    serial.openable = {1};
+    auto w = showMain();
+    EXPECT_EQ(w->MonitorText(), InitialMonitor +
+                                    "串口设置未使用: [Ports] COM01=/dev/ttyUSB0: 端口名须为 COM1 到 COM100, "
+                                    "不带前导零\r\n串口设备不在: COM5 (" +
+                                    dir.filePath("absent").toStdString() + "): 未插入, COM5 为它保留\r\n");
+}
+
+// The ports are listed again at each load and before each search, so an adapter plugged in after the
+// start is found by both.
+TEST_F(MainWindow, ThePortsAreListedAgainAtLoadAndBeforeASearch) {
+    int listings = 0;
+    QStringList found;
+    PortMap ports = PortMap::listing({}, {.list =
+                                              [&] {
+                                                  ++listings;
+                                                  return found;
+                                              },
+                                          .idOf = {},
+                                          .generation = [] { return qint64{0}; }});
+    context.ports = &ports;
+    context.portDevice = [&ports](int n) { return ports.device(n); };
+    found << "/dev/ttyUSB0";
+    serial.openable = {1, 2};
+    auto w = showMain();
+    EXPECT_EQ(listings, 1);
+    found << "/dev/ttyACM0";
+    click(w.get(), "Command1");
+    EXPECT_EQ(listings, 2);
+    EXPECT_EQ(ports.device(2), "/dev/ttyACM0");
 }

@@ -17,6 +17,14 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) { return QTest::q
 
 void pause(int ms) { QTest::qWait(ms); }
 
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 TickMeter::TickMeter() {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(10);
@@ -101,7 +109,7 @@ void LinePeer::run() {
         bool writing;
         {
             std::lock_guard lock(mutex_);
-            writing = !outgoing_.empty();
+            writing = !outgoing_.empty() || flooding_;
         }
         pollfd pfd{fd_, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0};
         const int ready = ::poll(&pfd, 1, 10);
@@ -117,8 +125,14 @@ void LinePeer::run() {
         }
         if (ready > 0 && (pfd.revents & POLLOUT)) {
             std::lock_guard lock(mutex_);
-            const ssize_t n = ::write(fd_, outgoing_.data(), outgoing_.size());
-            if (n > 0) outgoing_.erase(outgoing_.begin(), outgoing_.begin() + n);
+            if (!outgoing_.empty()) {
+                const ssize_t n = ::write(fd_, outgoing_.data(), outgoing_.size());
+                if (n > 0) outgoing_.erase(outgoing_.begin(), outgoing_.begin() + n);
+            } else if (flooding_) {
+                static const ByteArray junk(4096, 0xA5);  // 0xA5 ... never passes a frame check
+                const ssize_t n = ::write(fd_, junk.data(), junk.size());
+                if (n > 0) flooded_ += static_cast<std::size_t>(n);
+            }
         }
         if (ready > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(pfd.revents & POLLIN))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the line is gone

@@ -27,6 +27,8 @@
 #include "serial/QtSerialLibrary.h"
 #include "support/RecordingMessenger.h"
 
+// The resident memory of this process, in KiB.
+long residentKiB();
 // Waits, with the event loop running, until done() or timeoutMs have passed.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // Lets the event loop run for ms.
@@ -72,6 +74,9 @@ class LinePeer {
 
     bool ok() const { return fd_ >= 0; }
     void push(const ByteArray& bytes);
+    // While on, it writes junk (no frame) as fast as the line takes it, besides its answers.
+    void flood(bool on) { flooding_ = on; }
+    std::size_t flooded() const { return flooded_; }
     std::vector<ByteArray> requests() const;
     // What it wrote, one entry per answer or push.
     std::vector<ByteArray> sent() const;
@@ -87,6 +92,8 @@ class LinePeer {
     ByteArray outgoing_;
     std::vector<ByteArray> requests_, sent_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> flooding_{false};
+    std::atomic<std::size_t> flooded_{0};
     std::thread thread_;
 };
 
@@ -115,6 +122,7 @@ class TappedSerial final : public SerialLibrary {
     int sio_GetWriteTimeouts(int port, std::uint32_t& ms) override {
         return inner_.sio_GetWriteTimeouts(port, ms);
     }
+    PortError lastError(int port) override { return inner_.lastError(port); }
 
   private:
     SerialLibrary& inner_;

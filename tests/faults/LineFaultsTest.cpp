@@ -3,6 +3,7 @@
 // and a port that another program holds. In each the window stays responsive, shows no message, shows in
 // its boxes only values that valid replies carried, and logs every frame it sent and every reply it took.
 #include <QProcess>
+#include <QTimer>
 #include <random>
 
 #include "faults/FaultRig.h"
@@ -113,6 +114,112 @@ TEST_F(OnSocat, AFloodLargerThanTheReceiveBufferIsDroppedAndTheNextReplyIsTaken)
     expectMonitorMatchesTheLine();
 }
 
+// A far end that keeps sending for seconds: what the tool holds stays bounded (the line is held back
+// instead), the window stays responsive, and a read right after the flood has its reply shown within a
+// few reads. The first may lose its reply: the flood's last bytes and the reply can arrive without the
+// silence that ends a burst.
+TEST_F(OnSocat, ASustainedFloodLeavesMemoryBoundedAndTheReplyAfterItIsShown) {
+    const ByteArray good = readReply(
+        {0x00, 0xEB, 0x00, 0xEC, 0x00, 0xED, 0x00, 0xEE, 0x00, 0xEF, 0x00, 0xF0, 0x00, 0xF1, 0x00, 0xF2});
+    const std::vector<std::string> shown = {"23.5", "23.6", "23.7", "23.8", "23.9", "24", "24.1", "24.2"};
+    answerWith(std::vector<ByteArray>(5, good));
+    const long before = residentKiB();
+    ASSERT_GT(before, 0);
+    TickMeter meter;
+    peer->flood(true);
+    long largest = before;
+    for (int i = 0; i < 10; ++i) {
+        pause(500);
+        largest = std::max(largest, residentKiB());
+    }
+    peer->flood(false);
+    RecordProperty("flooded_bytes", static_cast<int>(peer->flooded()));
+    RecordProperty("resident_growth_kib", static_cast<int>(largest - before));
+    EXPECT_GT(peer->flooded(), 1u << 20) << "the far end flooded";
+    EXPECT_LT(largest - before, 32 * 1024) << "resident memory grew by " << largest - before << " KiB";
+
+    int reads = 0;
+    bool replyShown = false;
+    while (!replyShown && reads < 5) {
+        ++reads;
+        click("Command12");
+        replyShown = waitFor([&] { return channels() == shown; }, 1500);
+    }
+    RecordProperty("reads_until_shown", reads);
+    EXPECT_TRUE(replyShown) << "no reply shown in " << reads << " reads after the flood";
+    EXPECT_TRUE(logged().received.size() >= 1);
+    EXPECT_TRUE(messenger.shown.empty());
+    expectResponsive(meter);
+}
+
+// The serial library alone under a flood, read as the port object reads a line it does not drain: one
+// chunk per 50 ms tick, with the event loop running in between. It holds no more than its read buffer
+// (the far end is held back), so memory stays flat, and every read hands over a full chunk.
+TEST(SerialLibraryFlood, HoldsNoMoreThanItsReadBufferWhenReadSlowerThanTheLineSends) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SocatLine line(dir.filePath("tool"), dir.filePath("peer"));
+    LinePeer peer(dir.filePath("peer"), {});
+    ASSERT_TRUE(peer.ok());
+    PortMap ports({{1, dir.filePath("tool")}}, {});
+    QtSerialLibrary library(ports);
+    ASSERT_EQ(library.sio_open(1), 0);
+
+    std::size_t read = 0;
+    int shortReads = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        std::uint8_t chunk[cComm::ReadChunkSize];
+        const int n = library.sio_read(1, chunk, sizeof chunk);
+        if (n > 0) read += static_cast<std::size_t>(n);
+        if (read > 0 && n != static_cast<int>(sizeof chunk)) ++shortReads;
+    });
+    const long before = residentKiB();
+    peer.flood(true);
+    tick.start(cComm::PollIntervalMs);
+    long largest = before;
+    for (int i = 0; i < 8; ++i) {
+        pause(500);
+        largest = std::max(largest, residentKiB());
+    }
+    peer.flood(false);
+    tick.stop();
+    RecordProperty("resident_growth_kib", static_cast<int>(largest - before));
+    EXPECT_GT(read, 0u);
+    EXPECT_LT(peer.flooded(), read + (256u << 10)) << "the far end is held back by what the line holds";
+    EXPECT_LT(largest - before, 16 * 1024) << "resident memory grew by " << largest - before << " KiB";
+    EXPECT_EQ(shortReads, 0);
+    library.sio_close(1);
+}
+
+// The adapter pulled out while the port is open and plugged in again: the monitor says both, the port is
+// opened again by itself with the same settings, and the next read is answered and shown.
+TEST_F(OnSocat, AnAdapterPulledOutAndPluggedInAgainIsReopenedByItself) {
+    answerWith({readReply({0x00, 0xEB}), readReply({0x00, 0xF5})});
+    click("Command8");
+    ASSERT_TRUE(waitFor([&] { return view().text("CH1") == "23.5"; }));
+    const std::string label = "COM1 (" + toolSide().toStdString() + ")";
+
+    peer.reset();
+    line->kill();
+    ASSERT_TRUE(waitFor(
+        [&] { return window().MonitorText().find("串口已断开: " + label + "\r\n") != std::string::npos; }));
+    EXPECT_TRUE(window().oComm().PortOpen()) << "the panel stays open";
+
+    line->start();
+    peer =
+        std::make_unique<LinePeer>(peerSide(), [this](const ByteArray& request) { return answer(request); });
+    ASSERT_TRUE(peer->ok());
+    ASSERT_TRUE(waitFor([&] {
+        return window().MonitorText().find("串口已重新连接: " + label + "\r\n") != std::string::npos;
+    }));
+    click("Command8");
+    EXPECT_TRUE(waitFor([&] { return view().text("CH1") == "24.5"; }));
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_FALSE(view().isEnabled("cmdOpenPort"));
+    EXPECT_TRUE(view().isEnabled("cmdClosePort"));
+}
+
 // A reply that is wrong, then a good one to the same request again.
 struct BadReply {
     const char* name;
@@ -176,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1", "2", " ", " ", " ", " ", " ", " "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Another program has the port: the open fails silently and leaves the panel in its failed-open state;
-// once the port is free, "打开" opens it.
+// Another program has the port: the open fails, says so in the monitor and in no message box, and leaves
+// the panel as after load; once the port is free, "打开" opens it.
 TEST_F(FaultRig, APortHeldByAnotherProgramIsNotOpenedAndOpensOnceFree) {
     SocatLine line(toolSide(), peerSide());
     LinePeer peer(peerSide(), [](const ByteArray&) { return readReply({0x00, 0xEB}); });
@@ -193,12 +300,14 @@ TEST_F(FaultRig, APortHeldByAnotherProgramIsNotOpenedAndOpensOnceFree) {
     click("cmdOpenPort");
     pause(300);
     EXPECT_FALSE(window().oComm().PortOpen());
+    // The panel as after load, so that another port or rate can be chosen, and one line says why.
     const std::pair<const char*, bool> panel[] = {{"ComboPort", true},     {"cmdOpenPort", true},
-                                                  {"cmdClosePort", false}, {"Combt", false},
-                                                  {"StopBit", false},      {"Parity", false}};
+                                                  {"cmdClosePort", false}, {"Combt", true},
+                                                  {"StopBit", true},       {"Parity", true}};
     for (const auto& [control, enabled] : panel) EXPECT_EQ(view().isEnabled(control), enabled) << control;
     EXPECT_TRUE(messenger.shown.empty());
-    EXPECT_EQ(window().MonitorText(), monitorBefore);
+    EXPECT_EQ(window().MonitorText(),
+              monitorBefore + "打开失败: COM1 (" + toolSide().toStdString() + "): 已被占用\r\n");
     expectResponsive(meter);
 
     holder.closeWriteChannel();

@@ -6,12 +6,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -407,5 +409,74 @@ TEST_F(OnPtyPair, AHungUpDeviceGivesErrorsWithoutHanging) {
     EXPECT_LT(lib.sio_write(kPort, buf, sizeof buf), 0);
     EXPECT_LT(clock.elapsed(), 3000);
     lib.sio_close(kPort);
+}
+}  // namespace
+
+namespace {
+TEST_F(OnPtyPair, EachFailureSaysWhy) {
+    EXPECT_EQ(lib.lastError(kPort), PortError::None) << "opened";
+    EXPECT_NE(lib.sio_open(kMissing), 0);
+    EXPECT_EQ(lib.lastError(kMissing), PortError::NoDevice);
+    EXPECT_NE(lib.sio_open(kUnnamed), 0);
+    EXPECT_EQ(lib.lastError(kUnnamed), PortError::NoDevice);
+    QtSerialLibrary other{ports};
+    EXPECT_NE(other.sio_open(kPort), 0);
+    EXPECT_EQ(other.lastError(kPort), PortError::InUse) << "another program holds it";
+
+    EXPECT_NE(lib.sio_ioctl(kPort, 20, LineMode::Bit8), 0);
+    EXPECT_EQ(lib.lastError(kPort), PortError::RateRefused);
+    EXPECT_NE(lib.sio_ioctl(kPort, 12, LineMode::Bit8 | LineMode::ParityEven), 0);
+    EXPECT_EQ(lib.lastError(kPort), PortError::SettingRefused) << "a pty keeps no parity bit";
+
+    pty.kill();
+    std::uint8_t buf[8] = {};
+    EXPECT_LT(lib.sio_read(kPort, buf, sizeof buf), 0);
+    EXPECT_EQ(lib.lastError(kPort), PortError::Gone);
+}
+
+TEST_F(OnPtyPair, ADeviceTheUserMayNotOpenSaysSo) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens every device";
+    lib.sio_close(kPort);
+    const QString device = QFileInfo(pty.a()).canonicalFilePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(device).constData(), 0), 0);
+    EXPECT_NE(lib.sio_open(kPort), 0);
+    EXPECT_EQ(lib.lastError(kPort), PortError::NoPermission);
+    ::chmod(QFile::encodeName(device).constData(), 0600);
+}
+
+// Bytes that reached the device while nobody had it open are stale: the open drops them.
+TEST_F(OnPtyPair, OpeningDropsWhatTheDeviceHeld) {
+    lib.sio_close(kPort);
+    peer->send(pattern(100, 3));
+    QThread::msleep(200);  // the stale bytes have reached our side
+    ASSERT_EQ(lib.sio_open(kPort), 0);
+    std::uint8_t buf[256] = {};
+    EXPECT_EQ(lib.sio_read(kPort, buf, sizeof buf), 0);
+    const Bytes fresh = pattern(20, 9);
+    peer->send(fresh);
+    EXPECT_EQ(readFromLibrary(fresh.size()), fresh);
+}
+
+// A number with no device is looked up again when the system's devices have changed since.
+TEST_F(OnPtyPair, ANumberWithoutADeviceIsLookedUpAgainWhenDevicesChanged) {
+    lib.sio_close(kPort);
+    QStringList found;
+    qint64 generation = 0;
+    int listings = 0;
+    PortMap map = PortMap::listing({}, {.list =
+                                            [&] {
+                                                ++listings;
+                                                return found;
+                                            },
+                                        .idOf = {},
+                                        .generation = [&] { return generation; }});
+    QtSerialLibrary refreshing{map};
+    EXPECT_NE(refreshing.sio_open(1), 0);
+    EXPECT_NE(refreshing.sio_open(2), 0);
+    EXPECT_EQ(listings, 1) << "listed once, then only when something changed";
+    found << pty.a();
+    ++generation;
+    ASSERT_EQ(refreshing.sio_open(1), 0) << "the adapter plugged in after start";
+    EXPECT_EQ(listings, 2);
 }
 }  // namespace

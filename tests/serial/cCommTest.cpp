@@ -262,3 +262,110 @@ TEST_F(PortObjectAcrossTheWrap, FrameEndsOnTimeWhenTheTickCounterWraps) {
     clock.advance(50);
     EXPECT_EQ(frames, 1);
 }
+
+// A flood queued in the library far beyond the buffer: once the burst is being dropped, what waits is
+// drained within a few ticks, and the first frame after the gap is taken whole.
+TEST_F(PortObject, ADroppedFloodIsDrainedWithinAFewTicksAndTheNextFrameIsTaken) {
+    openAt9600();
+    for (int i = 0; i < 2000; ++i) lib.deliver(ByteArray(1024, 0x5A));  // 2 MB waiting at once
+    // 21 ticks fill the buffer to overflowing; the rest goes in the next eight.
+    for (int tick = 0; tick < 21 + 8; ++tick) clock.advance(cComm::PollIntervalMs);
+    EXPECT_TRUE(lib.incoming.empty()) << "at 1024 bytes per tick this takes 100 s";
+    EXPECT_EQ(comm.DataLen(), 0);
+
+    clock.advance(150);  // the gap after the flood
+    lib.deliver({0x01, 0x03, 0x02, 0x00, 0xEB});
+    clock.advance(50);
+    clock.advance(150);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x01, 0x03, 0x02, 0x00, 0xEB}));
+}
+
+TEST_F(PortObject, NormalReceptionReadsOneChunkPerTick) {
+    openAt9600();
+    for (int i = 0; i < 5; ++i) lib.deliver(ByteArray(1024, 0x11));
+    clock.advance(cComm::PollIntervalMs);
+    EXPECT_EQ(lib.callsNamed("sio_read").size(), 1u);
+    EXPECT_EQ(comm.DataLen(), 1024);
+}
+
+TEST_F(PortObject, SendDataSaysWhetherEveryByteWasWritten) {
+    openAt9600();
+    const ByteArray frame{0x01, 0x03, 0x00, 0x28};
+    EXPECT_TRUE(comm.SendData(frame));
+    lib.fails["sio_write"] = 2;  // cut short by the write timeout
+    EXPECT_FALSE(comm.SendData(frame));
+    EXPECT_FALSE(comm.DeviceLost()) << "a slow line is no lost device";
+    lib.fails["sio_write"] = -5;
+    EXPECT_FALSE(comm.SendData(frame));
+    EXPECT_TRUE(comm.DeviceLost());
+}
+
+// The device of the open port vanishes and comes back: said once each way, reopened with the same settings
+// every ReopenEveryTicks ticks, and the port object stays open throughout.
+class LostDevice : public PortObject {
+  protected:
+    LostDevice() {
+        lost = comm.OnLost.subscribe([this] { ++losses; });
+        back = comm.OnBack.subscribe([this] { ++returns; });
+    }
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) clock.advance(cComm::PollIntervalMs);
+    }
+    int losses = 0, returns = 0;
+    Connection lost, back;
+};
+
+TEST_F(LostDevice, IsSaidOnceAndReopenedWithTheSameSettingsWhenItIsBack) {
+    ASSERT_EQ(comm.OpenComm(3, 19200, 1, 1), cComm::Opened);
+    const auto opened = lib.callsNamed("sio_ioctl");
+    lib.unplug(3);
+    tick();
+    EXPECT_EQ(losses, 1);
+    EXPECT_TRUE(comm.DeviceLost());
+    EXPECT_EQ(comm.LastError(), PortError::Gone);
+    tick(3 * cComm::ReopenEveryTicks);
+    EXPECT_EQ(losses, 1) << "said once";
+    EXPECT_EQ(returns, 0);
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_EQ(lib.callsNamed("sio_open").size(), 4u) << "the first open and one attempt per 500 ms";
+
+    lib.plugIn(3);
+    lib.clearRecord();
+    tick(cComm::ReopenEveryTicks);
+    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(comm.DeviceLost());
+    EXPECT_EQ(lib.callsNamed("sio_ioctl"), opened);
+    lib.deliver({0x01, 0x02});
+    tick(4);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x01, 0x02}));
+}
+
+TEST_F(LostDevice, AWriteToAVanishedDeviceFailsAndIsTheFirstToSaySo) {
+    openAt9600();
+    lib.unplug(3);
+    EXPECT_FALSE(comm.SendData({0x01, 0x03}));
+    EXPECT_EQ(losses, 1);
+    tick();
+    EXPECT_EQ(losses, 1);
+    EXPECT_TRUE(lib.written.empty());
+}
+
+TEST_F(LostDevice, ClosingEndsTheAttemptsAndAReadOnAClosedPortIsNoLoss) {
+    openAt9600();
+    lib.unplug(3);
+    tick();
+    comm.CloseComm();
+    EXPECT_FALSE(comm.DeviceLost());
+    lib.plugIn(3);
+    lib.clearRecord();
+    tick(3 * cComm::ReopenEveryTicks);
+    EXPECT_TRUE(lib.callsNamed("sio_open").empty());
+    EXPECT_EQ(returns, 0);
+    EXPECT_FALSE(comm.PortOpen());
+
+    lib.unplug(3);
+    tick(2);
+    EXPECT_EQ(losses, 1) << "the closed port's failing reads are no news";
+}

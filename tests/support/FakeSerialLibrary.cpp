@@ -9,15 +9,32 @@ std::vector<FakeSerialLibrary::Call> FakeSerialLibrary::callsNamed(const std::st
     return out;
 }
 
-int FakeSerialLibrary::result(const std::string& name) const {
+int FakeSerialLibrary::fail(int port, PortError why, int result) {
+    errors_[port] = why;
+    return result;
+}
+
+int FakeSerialLibrary::result(int port, const std::string& name) {
     auto it = fails.find(name);
-    return it == fails.end() ? 0 : it->second;
+    if (it == fails.end()) return 0;
+    const auto reason = failReasons.find(name);
+    return fail(port, reason == failReasons.end() ? PortError::Other : reason->second, it->second);
+}
+
+PortError FakeSerialLibrary::lastError(int port) {
+    const auto it = errors_.find(port);
+    return it == errors_.end() ? PortError::None : it->second;
 }
 
 int FakeSerialLibrary::sio_open(int port) {
     calls.push_back({"sio_open", {port}});
-    if (!openable.count(port) || open.count(port)) return -1;
+    if (open.count(port)) return fail(port, PortError::InUse, -1);
+    if (!openable.count(port)) {
+        const auto why = openErrors.find(port);
+        return fail(port, why == openErrors.end() ? PortError::NoDevice : why->second, -1);
+    }
     open.insert(port);
+    errors_.erase(port);
     return 0;
 }
 
@@ -29,22 +46,22 @@ int FakeSerialLibrary::sio_close(int port) {
 
 int FakeSerialLibrary::sio_ioctl(int port, int baudCode, int mode) {
     calls.push_back({"sio_ioctl", {port, baudCode, mode}});
-    return result("sio_ioctl");
+    return result(port, "sio_ioctl");
 }
 
 int FakeSerialLibrary::sio_flowctrl(int port, int mode) {
     calls.push_back({"sio_flowctrl", {port, mode}});
-    return result("sio_flowctrl");
+    return result(port, "sio_flowctrl");
 }
 
 int FakeSerialLibrary::sio_DTR(int port, int mode) {
     calls.push_back({"sio_DTR", {port, mode}});
-    return result("sio_DTR");
+    return result(port, "sio_DTR");
 }
 
 int FakeSerialLibrary::sio_RTS(int port, int mode) {
     calls.push_back({"sio_RTS", {port, mode}});
-    return result("sio_RTS");
+    return result(port, "sio_RTS");
 }
 
 long FakeSerialLibrary::sio_getbaud(int port) {
@@ -54,7 +71,7 @@ long FakeSerialLibrary::sio_getbaud(int port) {
 
 int FakeSerialLibrary::sio_read(int port, std::uint8_t* buf, int len) {
     calls.push_back({"sio_read", {port, len}});
-    if (readError < 0) return readError;
+    if (readError < 0 || gone.count(port)) return fail(port, PortError::Gone, readError < 0 ? readError : -5);
     if (!open.count(port) || incoming.empty()) return 0;
     ByteArray& front = incoming.front();
     const int n = std::min<int>(len, static_cast<int>(front.size()));
@@ -66,6 +83,8 @@ int FakeSerialLibrary::sio_read(int port, std::uint8_t* buf, int len) {
 
 int FakeSerialLibrary::sio_write(int port, const std::uint8_t* buf, int len) {
     calls.push_back({"sio_write", {port, len}});
+    if (gone.count(port)) return fail(port, PortError::Gone, -5);
+    if (const int failed = result(port, "sio_write")) return failed;
     written.emplace_back(buf, buf + len);
     return len;
 }

@@ -21,14 +21,27 @@ class FakeSerialLibrary final : public SerialLibrary {
 
     // --- script ---
     std::set<int> openable;            // ports whose sio_open returns 0
-    std::map<std::string, int> fails;  // operation name -> result to return instead of 0
-    long baud = 9600;                  // what sio_getbaud answers
+    std::map<std::string, int> fails;  // operation name -> result to return instead of 0 (sio_write too)
+    // Why a failing call fails: sio_open of a port that is not openable (default NoDevice), and the
+    // scripted failures of `fails` (default Other).
+    std::map<int, PortError> openErrors;
+    std::map<std::string, PortError> failReasons;
+    long baud = 9600;  // what sio_getbaud answers
     // Bytes for the next reads: each sio_read takes the front chunk (at most len bytes of it).
     std::deque<ByteArray> incoming;
     // A negative value makes every read return it (a device that failed).
     int readError = 0;
 
     void deliver(const ByteArray& bytes) { incoming.push_back(bytes); }
+    // The device of `port` vanishes: its reads and writes fail, it does not open; plugIn brings it back.
+    void unplug(int port) {
+        gone.insert(port);
+        openable.erase(port);
+    }
+    void plugIn(int port) {
+        gone.erase(port);
+        openable.insert(port);
+    }
 
     // --- record ---
     std::vector<Call> calls;
@@ -55,7 +68,12 @@ class FakeSerialLibrary final : public SerialLibrary {
     int sio_write(int port, const std::uint8_t* buf, int len) override;
     int sio_SetWriteTimeouts(int port, std::uint32_t totalTimeoutMs) override;
     int sio_GetWriteTimeouts(int port, std::uint32_t& totalTimeoutMs) override;
+    PortError lastError(int port) override;
 
   private:
-    int result(const std::string& name) const;
+    int result(int port, const std::string& name);
+    int fail(int port, PortError why, int result);
+
+    std::set<int> gone;
+    std::map<int, PortError> errors_;
 };
