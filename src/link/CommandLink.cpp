@@ -48,8 +48,10 @@ void CommandLink::SendCommand(const std::string& commandText) {
         messenger_.show({"串口未打开!", "", MessageIcon::Information});
         return;
     }
-    oComm_.SendData(frame);
-    if (host_.AllowMonitor()) host_.AppendMonitor("发送: \r\n" + Module1::GetHEXString(frame));
+    // A frame the line did not take (an adapter pulled out) is logged as not sent.
+    const bool sent = oComm_.SendData(frame);
+    if (host_.AllowMonitor())
+        host_.AppendMonitor((sent ? "发送: \r\n" : "发送失败: \r\n") + Module1::GetHEXString(frame));
 }
 
 // Each frame end starts the full settle delay anew, so a reply that comes in several bursts is taken

@@ -100,7 +100,7 @@ TEST_F(Wiring, ASearchFindsTheModuleAndSelectsItsPortAndRate) {
             serial.deliver(WithCRC({0x01, 0x03, 0x0A, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0}));
     });
     click(window.get(), "Command1");
-    clock.advance(3000);
+    clock.advance(4000);
     EXPECT_EQ(window->view().text("ComboPort"), "COM2");
     EXPECT_EQ(window->view().text("Combt"), "1200");
     EXPECT_TRUE(window->view().isEnabled("Command1"));

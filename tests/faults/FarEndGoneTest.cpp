@@ -53,7 +53,9 @@ TEST_F(FarEndGone, InTheMiddleOfARequestThenBackAndTheReopenedPortReads) {
     EXPECT_TRUE(messenger.shown.empty());
     expectResponsive(meter);
     const Logged gone = logged();
-    EXPECT_EQ(gone.sent.size(), first.sent.size() + 2) << "both requests are in the monitor";
+    EXPECT_EQ(gone.sent.size(), first.sent.size() + 1) << "the request before the unplug was sent";
+    EXPECT_NE(window().MonitorText().find("发送失败: \r\n"), std::string::npos)
+        << "the request to the line that is gone is logged as not sent";
     EXPECT_EQ(gone.received, first.received);
 
     sim = plugIn("24.5");

@@ -269,18 +269,15 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BadReplies,
     ::testing::Values(
         BadReply{"WrongCheck", "Command8", withBadCheck(Good), ch1(" ")},
-        // Any module on the line may answer; its value is a valid reply's all the same.
-        BadReply{"AnotherStation", "Command8", WithCRC({0x07, 0x03, 0x02, 0x01, 0x00}), ch1("25.6")},
+        // A station the request did not address answers: logged, not taken.
+        BadReply{"AnotherStation", "Command8", WithCRC({0x07, 0x03, 0x02, 0x01, 0x00}), ch1(" ")},
         BadReply{"Exception", "Command8", WithCRC({0x01, 0x83, 0x02}), ch1(" ")},
         BadReply{"ExceptionToAReadOfEight", "Command12", WithCRC({0x01, 0x83, 0x02}), Blank},
         BadReply{"CutShort", "Command8", firstBytes(Good, 4), ch1(" ")},
         BadReply{"CutShortToAReadOfEight", "Command12",
                  firstBytes(readReply({0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8}), 12), Blank},
-        // A checked reply that holds two of the eight values: the other boxes stay blank.
-        BadReply{"TwoValuesOfEight",
-                 "Command12",
-                 readReply({0x00, 0x0A, 0x00, 0x14}),
-                 {"1", "2", " ", " ", " ", " ", " ", " "}}),
+        // A checked reply that holds two of the eight values asked for: its byte count does not match.
+        BadReply{"TwoValuesOfEight", "Command12", readReply({0x00, 0x0A, 0x00, 0x14}), Blank}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another program has the port: the open fails, says so in the monitor and in no message box, and leaves

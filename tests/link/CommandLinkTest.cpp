@@ -64,6 +64,13 @@ TEST_F(CommandPath, SendsTheTextAsAFrameWithItsCheckLowByteFirstAndLogsIt) {
     EXPECT_TRUE(messenger.shown.empty());
 }
 
+TEST_F(CommandPath, AFrameTheLineDidNotTakeIsLoggedAsNotSent) {
+    lib.unplug(1);
+    link.SendCommand("01 03 00 28 00 08");
+    EXPECT_EQ(host.monitor, std::vector<std::string>{"发送失败: \r\n01 03 00 28 00 08 C4 04"});
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
 TEST_F(CommandPath, WithThePortClosedSaysSoAndSendsNothing) {
     comm.CloseComm();
     lib.clearRecord();
