@@ -6,15 +6,17 @@
 Program::Program(AppContext& context, std::function<void()> onEnd)
     : context_(context), onEnd_(std::move(onEnd)) {}
 
-Program::~Program() = default;
+Program::~Program() { delete splash_; }
 
 void Program::Main() {
     StartupActive = true;
     ++openWindows_;
-    splash_ = std::make_unique<frmSplash>(*this);
-    splashUnloaded_ = splash_->Unloaded.subscribe([this] { closed(); });
+    splash_ = new frmSplash(*this);
+    splashUnloaded_ = splash_->Unloaded.subscribe([this] { splashClosed(); });
     splash_->show();
 }
+
+frmSplash* Program::splash() const { return splash_; }
 
 void Program::ShowMain() {
     if (!main_) {
@@ -24,6 +26,13 @@ void Program::ShowMain() {
         mainUnloaded_ = main_->Unloaded.subscribe([this] { closed(); });
     }
     main_->show();
+}
+
+// The splash closes from inside its own handlers (a tick, a click), so it is deleted once they are over.
+void Program::splashClosed() {
+    splashUnloaded_.reset();
+    splash_->deleteLater();
+    closed();
 }
 
 void Program::closed() {

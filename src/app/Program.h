@@ -1,6 +1,8 @@
-// The program: its start (Main), its two windows and its end. Each window is created when first shown
-// and kept, hidden, once closed. The program ends (onEnd) when the last of its open windows closes.
+// The program: its start (Main), its two windows and its end. The splash is released once it has
+// closed (its window and picture are needed no more); the main window is created when first shown and
+// kept, hidden, once closed. The program ends (onEnd) when the last of its open windows closes.
 #pragma once
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -26,16 +28,18 @@ class Program {
     bool StartupActive = false;
 
     AppContext& context() { return context_; }
-    frmSplash* splash() const { return splash_.get(); }
+    // Null once the closed splash has been released (at the next turn of the event loop).
+    frmSplash* splash() const;
     frmMain* mainWindow() const { return main_.get(); }
 
   private:
     void closed();
+    void splashClosed();
 
     AppContext& context_;
     std::function<void()> onEnd_;
     int openWindows_ = 0;
-    std::unique_ptr<frmSplash> splash_;
+    QPointer<frmSplash> splash_;  // owned until it closes, then deleted later
     std::unique_ptr<frmMain> main_;
     Connection splashUnloaded_;
     Connection mainUnloaded_;

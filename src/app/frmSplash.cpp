@@ -1,10 +1,14 @@
 #include "app/frmSplash.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+#include <utility>
 
 #include "BuildSettings.h"
 #include "app/ModOpenFile.h"
@@ -30,7 +34,8 @@ frmSplash::frmSplash(Program& program)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       program_(program),
       Timer1_(program.context().makeTimer()),
-      picture_(QStringLiteral(":/app/pictures/splash.png")) {
+      // Decoded here rather than through QPixmap's file cache, so that it goes with the window.
+      picture_(QPixmap::fromImage(QImage(QStringLiteral(":/app/pictures/splash.png")))) {
     setObjectName("frmSplash");
     setWindowTitle("Form1");
     setFont(form::songti(9));
@@ -46,6 +51,11 @@ frmSplash::frmSplash(Program& program)
         w->installEventFilter(this);
     }
     move(screen()->availableGeometry().center() - rect().center());
+    // Another window taking the focus means that the splash did not get it back after the box (a late
+    // report for the box, hidden by then, does not).
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused && focused != windowHandle() && focused->isVisible()) focusHandedBack_ = false;
+    });
 
     Timer1_->setEnabled(false);
     Timer1_->setInterval(100);
@@ -95,8 +105,11 @@ void frmSplash::setLinkColour(Qt::GlobalColor colour) {
     labURL_->setPalette(palette);
 }
 
+// When a modal box over the splash closes (the main window's load may show one), the window system
+// gives the focus back to the splash: that activation is not the user's and does not count.
 bool frmSplash::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) Form_Activate();
+    if (e->type() == QEvent::WindowUnblocked) focusHandedBack_ = true;
+    if (e->type() == QEvent::WindowActivate && !std::exchange(focusHandedBack_, false)) Form_Activate();
     return QWidget::event(e);
 }
 

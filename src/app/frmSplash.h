@@ -1,6 +1,7 @@
 // The splash window: the product picture, a strip with the product line and the maker's web address.
 // It counts the ticks of its 100 ms timer: at the 15th it shows the main window, at the 20th it closes.
-// A click on the picture closes it at once.
+// A click on the picture closes it at once. Activations count only when the user causes them: the
+// window system handing the focus back after a modal box is not the user's doing.
 #pragma once
 #include <QPixmap>
 #include <QWidget>
@@ -54,4 +55,5 @@ class frmSplash final : public QWidget {
     bool shown_ = false;
     bool unloaded_ = false;
     bool pressedOnPicture_ = false;
+    bool focusHandedBack_ = false;  // a modal box over the splash has closed; its next activation follows
 };

@@ -3,6 +3,7 @@
 
 #include "app/Program.h"
 #include "app/QtMessenger.h"
+#include "app/QtTranslation.h"
 #include "app/SettingsStore.h"
 #include "app/frmMain.h"
 #include "platform/QtPlatform.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const auto qtTexts = InstallQtTranslation();
     // A splash is no primary window to Qt; the program decides itself when its last window has closed.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(frmMain::Icon());

@@ -9,9 +9,12 @@
 
 namespace form {
 
+// Where SimSun is missing, AR PL SungtiL GB stands in: a GB2312 Song face whose Latin letters and digits
+// are half an em wide like SimSun's, so that values fit their boxes, and a single light face (the one
+// bold title is emboldened from it). Without it, the CJK sans faces with the narrowest digits follow.
 QFont songti(double pointSize, bool bold) {
     QFont font;
-    font.setFamilies({"SimSun", QStringLiteral("宋体"), "NSimSun", "Noto Serif CJK SC", "Noto Sans CJK SC",
+    font.setFamilies({"SimSun", QStringLiteral("宋体"), "NSimSun", "AR PL SungtiL GB", "Noto Sans CJK SC",
                       "WenQuanYi Micro Hei"});
     font.setPointSizeF(pointSize);
     font.setBold(bold);

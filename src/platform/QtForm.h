@@ -12,7 +12,7 @@ namespace form {
 inline constexpr int TwipsPerPixel = 15;
 inline int px(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
 
-// 宋体 (SimSun) at the given size, falling back to a CJK font where SimSun is missing.
+// 宋体 (SimSun) at the given size, falling back to a Song face of the same widths where SimSun is missing.
 QFont songti(double pointSize, bool bold = false);
 QString qs(const std::string& utf8);
 

@@ -9,7 +9,9 @@
 #include "AppFixture.h"
 #include "app/Program.h"
 #include "app/QtMessenger.h"
+#include "app/QtTranslation.h"
 #include "app/frmSplash.h"
+#include "platform/QtForm.h"
 
 TEST(SettingsStore, LivesUnderTheExecutableNameInTheUsersConfigLocation) {
     SettingsStore store;
@@ -71,6 +73,21 @@ TEST(QtMessenger, ShowsTheTextIconAndTitleWithOneOkButton) {
     }
 }
 
+// Qt's own texts come from its Chinese translation: the box's one button reads "确定".
+TEST(QtMessenger, ItsOkButtonReadsInChineseOnceQtsTranslationIsInstalled) {
+    const auto translation = InstallQtTranslation();
+    ASSERT_NE(translation, nullptr) << "qtbase_zh_CN.qm not found (qt6-translations-l10n)";
+    QString button;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        button = box->button(QMessageBox::Ok)->text();
+        box->accept();
+    });
+    QtMessenger().show({"串口未打开!", "", MessageIcon::None});
+    EXPECT_EQ(button, QStringLiteral("确定"));
+}
+
 TEST(Pictures, IconHoldsTwo24PixelImagesOf256ColoursAnd32Bits) {
     QFile file(":/app/pictures/tmx810.ico");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -103,26 +120,48 @@ TEST(Pictures, SplashPhotographIs800By641) {
     EXPECT_EQ(QImage(":/app/pictures/splash.png").size(), QSize(800, 641));
 }
 
-// Renderings of both windows for a look by eye: ${TMX_BINARY_DIR}/screenshots/.
+// Renderings of both windows, kept for a look by eye in ${TMX_BINARY_DIR}/screenshots/: the splash
+// draws its photograph at its own size from the top left corner, and the main window's title is drawn in
+// blue, centred in its place.
 class Screenshots : public AppFixture {};
 
+namespace {
+// The bounding box of the pixels of `colour`.
+QRect pixelsOf(const QImage& image, QColor colour) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour) box |= QRect(x, y, 1, 1);
+    return box;
+}
+}  // namespace
+
 TEST_F(Screenshots, OfBothWindows) {
-    const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "TMX_BINARY_DIR not set";
-    ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
     serial.openable = {1, 3, 12};
     store("ComPort", "2");
     store("Baudrate", "5");
     Program program(context, [] {});
     program.Main();
-    const QPixmap splash = program.splash()->grab();
+    const QImage splash = program.splash()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     clock.advance(1500);
     ASSERT_NE(program.mainWindow(), nullptr);
     QCoreApplication::processEvents();  // lets the monitor lay out its text
-    const QPixmap main = program.mainWindow()->grab();
+    const QImage main = program.mainWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-    EXPECT_EQ(splash.size(), QSize(801, 712));
-    EXPECT_EQ(main.size(), QSize(685, 693));
-    EXPECT_TRUE(splash.save(dir + "/screenshots/splash.png"));
+    ASSERT_EQ(splash.size(), QSize(801, 712));
+    const QImage photograph = QImage(":/app/pictures/splash.png").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(splash.copy(photograph.rect()), photograph);
+
+    ASSERT_EQ(main.size(), QSize(685, 693));
+    const QRect title = form::control<QWidget>(program.mainWindow(), "Label5")->geometry();
+    const QRect blue = pixelsOf(main, QColor(0, 0, 255));
+    ASSERT_FALSE(blue.isEmpty());
+    EXPECT_TRUE(title.contains(blue)) << "blue only in the title";
+    EXPECT_LE(std::abs((blue.left() - title.left()) - (title.right() - blue.right())), 2) << "centred";
+
+    const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (dir.isEmpty()) return;
+    ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
+    EXPECT_TRUE(QImage(splash).save(dir + "/screenshots/splash.png"));
     EXPECT_TRUE(main.save(dir + "/screenshots/main.png"));
 }

@@ -1,12 +1,15 @@
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "AppFixture.h"
 #include "BuildSettings.h"
 #include "app/Program.h"
+#include "app/QtMessenger.h"
 #include "app/frmSplash.h"
 
 // Takes the web addresses that the program hands to the desktop.
@@ -38,6 +41,26 @@ class Startup : public AppFixture {
     void activateSplash() {
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&splash(), &activate);
+    }
+    // The window system gives the focus to a window and Qt delivers the activation.
+    static void windowSystemActivates(QWidget* window) {
+        window->activateWindow();
+        QCoreApplication::processEvents();
+    }
+    // The messages of the main window's load are real modal boxes, closed at once by the user. Once a
+    // box has gone, a window manager may give the focus back to the window under it, the splash, before
+    // the main window is shown and takes it.
+    void showRealMessageBoxes(Program& run, bool focusBackToSplash) {
+        messenger.onShow = [&run, focusBackToSplash](const Message& message) {
+            QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+            QtMessenger().show(message);
+            if (focusBackToSplash) windowSystemActivates(run.splash());
+        };
+    }
+    // A closed splash is deleted at the next turn of the event loop.
+    bool splashReleased() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return program.splash() == nullptr;
     }
 
     int ended = 0;
@@ -71,6 +94,7 @@ TEST_F(Startup, ShowsTheMainWindowAtTheFifteenthTickAndClosesAtTheTwentieth) {
     EXPECT_EQ(splash().SplashTicks(), 0);
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(splashReleased());
 
     mainWindow()->close();
     EXPECT_EQ(ended, 1) << "the last window closed";
@@ -97,6 +121,7 @@ TEST_F(Startup, AClickOnThePictureAfterTheMainWindowClosesOnlyTheSplash) {
     EXPECT_EQ(splash().SplashTicks(), 17) << "the count keeps its value";
     EXPECT_TRUE(program.mainWindow()->isVisible());
     EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(splashReleased());
     ticks(10);
     EXPECT_TRUE(program.mainWindow()->isVisible());
     mainWindow()->close();
@@ -153,6 +178,49 @@ TEST_F(Startup, ActivatingTheSplashAfterTheMainWindowStopsItsTimer) {
     clickPicture();
     EXPECT_FALSE(splash().isVisible());
     EXPECT_EQ(ended, 0);
+}
+
+// With no port the load shows "未发现串口!" over the splash; when the box closes, the window manager gives
+// the focus back to the splash. That activation is not the user's: the splash goes on counting and
+// closes at the 20th tick.
+TEST_F(Startup, TheFocusHandedBackAfterTheLoadsMessageBoxLeavesTheSplashCounting) {
+    serial.openable.clear();
+    showRealMessageBoxes(program, true);
+    program.Main();
+    QCoreApplication::processEvents();  // the window system activates the splash it has shown
+    ticks(15);
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    QCoreApplication::processEvents();  // the main window takes the focus
+    ASSERT_TRUE(mainWindow()->isActiveWindow());
+    EXPECT_TRUE(splash().Timer1().enabled());
+    ticks(4);
+    EXPECT_TRUE(splash().isVisible());
+    ticks(1);
+    EXPECT_FALSE(splash().isVisible()) << "closed at the 20th tick";
+}
+
+// Whether or not the focus went back to the splash after the box, the user's own activation of the
+// splash later on (a click on its strip) stops its timer.
+TEST_F(Startup, AfterTheBoxTheUsersActivationOfTheSplashStillStopsItsTimer) {
+    for (const bool focusBackToSplash : {true, false}) {
+        SCOPED_TRACE(focusBackToSplash ? "the focus went back to the splash, then to the main window"
+                                       : "the main window took the focus");
+        Program run(context, [] {});
+        serial.openable.clear();
+        showRealMessageBoxes(run, focusBackToSplash);
+        run.Main();
+        QCoreApplication::processEvents();
+        clock.advance(1500);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(run.mainWindow()->isActiveWindow());
+        frmSplash& shown = *run.splash();
+        EXPECT_TRUE(shown.Timer1().enabled());
+
+        windowSystemActivates(&shown);  // the user clicks the splash's strip
+        EXPECT_FALSE(shown.Timer1().enabled());
+        clock.advance(1000);
+        EXPECT_TRUE(shown.isVisible()) << "it stays until its picture is clicked";
+    }
 }
 
 TEST_F(Startup, TicksServedWhileTheMainWindowLoadsAreNotCounted) {
