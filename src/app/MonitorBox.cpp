@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <utility>
 
 MonitorBox::MonitorBox(QPlainTextEdit* box) : box_(box) {
@@ -46,4 +47,6 @@ void MonitorBox::flush() {
     end.insertText(lines);
     box_->setTextCursor(end);
     box_->ensureCursorVisible();
+    // With the caret's line in view part of a line can stay below it: the end is in view only at the end.
+    box_->verticalScrollBar()->setValue(box_->verticalScrollBar()->maximum());
 }

@@ -80,21 +80,27 @@ TEST(ModuleControls, ListsHoldTheirValueListsWithNothingChosen) {
 }
 
 // Controls in a frame name their font; one without would take the frame's 10.5 pt, not the window's.
-TEST(ModuleControls, EveryControlInAFrameNamesItsFontAndTextBoxesAreCentred) {
+// Panels and their lists are in 10.5 pt; text boxes and buttons name the window's 14.25 pt, which they would
+// not inherit from their panel, except the buttons below; the buttons on the window itself take its font.
+TEST(ModuleControls, EveryControlNamesItsFontAndTextBoxesAreCentred) {
+    const std::map<std::string, double> buttonsOfTheirOwn = {
+        {"Command12", 10.5}, {"Command19", 10.5}, {"Command22", 10.5},
+        {"Command54", 10.5}, {"Command55", 10.5}, {"Command24", 9},
+        {"Command56", 9},    {"Command61", 9},    {"Command59", 0},
+    };
     for (const auto& controlSpec : ModuleControls()) {
-        if (!controlSpec.parent.empty() || controlSpec.kind == ControlKind::Frame) {
-            EXPECT_TRUE(controlSpec.fontPt == 14.25 || controlSpec.fontPt == 10.5 || controlSpec.fontPt == 9)
-                << controlSpec.name;
-        }
+        SCOPED_TRACE(controlSpec.name);
+        double expected = 14.25;
+        if (controlSpec.kind == ControlKind::Frame || controlSpec.kind == ControlKind::List ||
+            controlSpec.kind == ControlKind::EditList)
+            expected = 10.5;
+        if (const auto own = buttonsOfTheirOwn.find(controlSpec.name); own != buttonsOfTheirOwn.end())
+            expected = own->second;
+        EXPECT_EQ(controlSpec.fontPt, expected);
         if (controlSpec.kind == ControlKind::TextBox) {
-            EXPECT_TRUE(controlSpec.centred) << controlSpec.name;
+            EXPECT_TRUE(controlSpec.centred);
         }
     }
-    EXPECT_EQ(find("Command12").fontPt, 10.5);
-    EXPECT_EQ(find("Command24").fontPt, 9);
-    EXPECT_EQ(find("Command61").fontPt, 9);
-    EXPECT_EQ(find("Command59").fontPt, 0);  // on the window: the window's font
-    EXPECT_EQ(find("CH1").fontPt, 14.25);
 }
 
 // Every code the register map lets a setting take has its entry in the setting's list.
