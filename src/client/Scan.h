@@ -16,7 +16,8 @@ struct ScanPlan {
     std::vector<LineSettings> lines;
     // Stations to probe; {0} probes once for whichever module is on the line, as the window's search.
     std::vector<std::uint8_t> stations;
-    std::optional<Milliseconds> wait;  // for each probe's reply; ProbeWait of the line when not given
+    std::optional<Milliseconds> wait =
+        std::nullopt;  // for each probe's reply; ProbeWait of the line when not given
 };
 
 struct Hit {

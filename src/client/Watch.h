@@ -17,8 +17,8 @@ namespace client {
 struct WatchPlan {
     std::vector<std::uint8_t> stations;
     Milliseconds interval{1000};  // between the starts of rounds; 0: one round after the other
-    std::optional<int> rounds;
-    std::optional<Milliseconds> duration;
+    std::optional<int> rounds = std::nullopt;
+    std::optional<Milliseconds> duration = std::nullopt;
     Milliseconds timeout{500};  // for each reply
 };
 
