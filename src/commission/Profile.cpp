@@ -1,0 +1,209 @@
+#include "commission/Profile.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace commission {
+namespace {
+using client::Entry;
+
+constexpr std::string_view Header = "tmx810-profile";
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// What a key does with its value: nothing, or why the value is refused.
+using Setter = std::function<std::optional<std::string>(Profile&, std::string_view)>;
+
+template <class T, class Field>
+Setter store(Entry<T> (*parse)(std::string_view), Field field) {
+    return [parse, field](Profile& p, std::string_view value) -> std::optional<std::string> {
+        auto entry = parse(value);
+        if (auto* why = std::get_if<std::string>(&entry)) return *why;
+        field(p) = std::get<T>(entry);
+        return std::nullopt;
+    };
+}
+
+Entry<Tenths> parseSettableOffset(std::string_view text) {
+    auto entry = client::ParseOffset(text);
+    if (const auto* tenths = std::get_if<Tenths>(&entry);
+        tenths && (*tenths < MinOffset || *tenths > MaxOffset))
+        return "offset: " + std::string(text) + " is outside the module's range, -12.8 to 12.7";
+    return entry;
+}
+
+Entry<std::uint16_t> parseIdentifier(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value > 0xFFFF)
+        return "id: a whole number from 0 to 65535, not '" + std::string(text) + "'";
+    return static_cast<std::uint16_t>(value);
+}
+
+// The channel index of "type3" for the prefix "type"; nothing for any other key.
+std::optional<int> channelOf(std::string_view key, std::string_view prefix) {
+    if (key.size() != prefix.size() + 1 || key.substr(0, prefix.size()) != prefix) return std::nullopt;
+    const int n = key.back() - '0';
+    if (n < 1 || n > registers::Channels) return std::nullopt;
+    return n - 1;
+}
+
+std::optional<Setter> setterOf(std::string_view section, std::string_view key) {
+    if (section == "channels") {
+        if (auto i = channelOf(key, "type"))
+            return store(
+                client::ParseType, [i = *i](Profile & p) -> auto& { return p.types[i]; });
+        if (auto i = channelOf(key, "offset"))
+            return store(
+                parseSettableOffset, [i = *i](Profile & p) -> auto& { return p.offsets[i]; });
+        return std::nullopt;
+    }
+    const struct {
+        std::string_view section, key;
+        Setter set;
+    } rows[] = {
+        {"line", "station",
+         store(
+             client::ParseStationAddress, [](Profile & p) -> auto& { return p.line.station; })},
+        {"line", "baud",
+         store(
+             client::ParseBaudCode, [](Profile & p) -> auto& { return p.line.baudCode; })},
+        {"line", "parity",
+         store(
+             client::ParseParityCode, [](Profile & p) -> auto& { return p.line.parityCode; })},
+        {"line", "stop-bits",
+         store(
+             client::ParseStopBitsCode, [](Profile & p) -> auto& { return p.line.stopBitsCode; })},
+        {"info", "id",
+         store(
+             parseIdentifier, [](Profile & p) -> auto& { return p.identifier; })},
+        {"info", "saved",
+         [](Profile& p, std::string_view value) {
+             p.saved = value;
+             return std::optional<std::string>{};
+         }},
+    };
+    for (const auto& row : rows)
+        if (row.section == section && row.key == key) return row.set;
+    return std::nullopt;
+}
+
+// A value the module holds that a profile can carry: in the register's write range (and a station of
+// its own, 1-247).
+std::optional<std::uint16_t> writable(const Register& target, std::uint16_t code) {
+    const bool station = &target == &registers::StationAddress;
+    if (!target.written->contains(code) || (station && (code < 1 || code > 247))) return std::nullopt;
+    return code;
+}
+
+bool knownSection(std::string_view name) {
+    return name == Header || name == "info" || name == "channels" || name == "line";
+}
+}  // namespace
+
+std::string DegreesText(Tenths tenths) {
+    const int magnitude = std::abs(int{tenths});
+    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+}
+
+std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
+    Profile profile;
+    std::string section;
+    bool versionSeen = false;
+    std::set<std::string> seen;  // "section.key" and "[section]"
+    int number = 0;
+    for (std::size_t from = 0; from <= text.size(); ++number) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        const std::string_view line = trimmed(text.substr(from, end - from));
+        from = end + 1;
+        const int at = number + 1;
+        const auto refuse = [at](std::string reason) { return ProfileError{at, std::move(reason)}; };
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') return refuse("a section is written [name]");
+            const std::string name(trimmed(line.substr(1, line.size() - 2)));
+            if (!knownSection(name)) return refuse("unknown section [" + name + "]");
+            if (section.empty() && name != Header) return refuse("a profile begins with [tmx810-profile]");
+            if (!section.empty() && !versionSeen) return refuse("[tmx810-profile] needs version = 1 first");
+            if (!seen.insert("[" + name + "]").second) return refuse("[" + name + "] a second time");
+            section = name;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return refuse("not a key = value line: '" + std::string(line) + "'");
+        const std::string key(trimmed(line.substr(0, equals)));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        if (section.empty()) return refuse("a profile begins with [tmx810-profile]");
+        if (!seen.insert(section + "." + key).second)
+            return refuse(key + " a second time in [" + section + "]");
+        if (section == Header) {
+            if (key != "version") return refuse("unknown key '" + key + "' in [tmx810-profile]");
+            if (value != std::to_string(ProfileVersion))
+                return refuse("version " + std::string(value) + " is not known; this tool reads version 1");
+            versionSeen = true;
+            continue;
+        }
+        const auto set = setterOf(section, key);
+        if (!set) return refuse("unknown key '" + key + "' in [" + section + "]");
+        if (auto why = (*set)(profile, value)) return refuse(*why);
+    }
+    if (!versionSeen) return ProfileError{0, "no [tmx810-profile] with version = 1: not a profile"};
+    return profile;
+}
+
+std::string ProfileText(const Profile& p) {
+    std::ostringstream out;
+    out << "# TMX-810 module profile, read by `tmx810ctl apply`.\n"
+           "# [channels]: typeN = K J R S T E B N, offsetN = degrees from -12.8 to 12.7 (N: 1-8).\n"
+           "# [line]: station = 1-247, baud = 1200 ... 115200 (not 43000), parity = none odd even,\n"
+           "#   stop-bits = 1 1.5 2. A key left out keeps the module's value; drop [line] to keep its "
+           "address.\n"
+           "# [info] is not sent. Lines starting with # or ; are comments.\n"
+           "[tmx810-profile]\nversion = "
+        << ProfileVersion << "\n";
+    if (p.identifier || !p.saved.empty()) {
+        out << "\n[info]\n";
+        if (p.identifier) out << "id = " << *p.identifier << "\n";
+        if (!p.saved.empty()) out << "saved = " << p.saved << "\n";
+    }
+    out << "\n[channels]\n";
+    for (int i = 0; i < registers::Channels; ++i)
+        if (p.types[i]) out << "type" << i + 1 << " = " << client::TypeName(*p.types[i]) << "\n";
+    for (int i = 0; i < registers::Channels; ++i)
+        if (p.offsets[i]) out << "offset" << i + 1 << " = " << DegreesText(*p.offsets[i]) << "\n";
+    const LineProfile& l = p.line;
+    if (l == LineProfile{}) return out.str();
+    out << "\n[line]\n";
+    if (l.station) out << "station = " << *l.station << "\n";
+    if (l.baudCode) out << "baud = " << client::BaudOfCode(*l.baudCode).value_or(0) << "\n";
+    if (l.parityCode) out << "parity = " << client::ParityName(*l.parityCode) << "\n";
+    if (l.stopBitsCode) out << "stop-bits = " << client::StopBitsName(*l.stopBitsCode) << "\n";
+    return out.str();
+}
+
+Profile ProfileOf(const client::ModuleState& state, const std::string& savedAt) {
+    Profile p;
+    // A value no profile may hold (a type or rate the module lacks, station 0) is left out: the module
+    // keeps it.
+    for (int i = 0; i < registers::Channels; ++i) {
+        p.types[i] = writable(registers::Types, state.types[i]);
+        if (state.offsets[i] >= MinOffset && state.offsets[i] <= MaxOffset) p.offsets[i] = state.offsets[i];
+    }
+    p.line.station = writable(registers::StationAddress, state.station);
+    p.line.baudCode = writable(registers::BaudCode, state.baudCode);
+    p.line.parityCode = writable(registers::Parity, state.parityCode);
+    p.line.stopBitsCode = writable(registers::StopBits, state.stopBitsCode);
+    p.identifier = state.identifier;
+    p.saved = savedAt;
+    return p;
+}
+
+}  // namespace commission
