@@ -1,5 +1,6 @@
 #include "client/FakeBus.h"
 
+#include "client/ModuleValues.h"
 #include "protocol/Registers.h"
 
 namespace {
@@ -19,7 +20,9 @@ ByteArray checked(ByteArray bytes) {
 }  // namespace
 
 FakeBus::Module& FakeBus::add(std::uint8_t station, client::LineSettings line) {
-    Module module{station, line, {}};
+    Module module;
+    module.station = station;
+    module.line = line;
     module.registers[registers::StationAddress.address] = station;
     module.registers[registers::BaudCode.address] = 5;
     module.registers[registers::ModuleTemperature.address] = 312;
@@ -35,6 +38,38 @@ FakeBus::Module& FakeBus::add(std::uint8_t station, client::LineSettings line) {
         module.registers.try_emplace(a, 0);
     modules_.push_back(module);
     return modules_.back();
+}
+
+void FakeBus::plug(Module& module, std::int64_t from, std::optional<std::int64_t> until) {
+    module.presentFrom = module.poweredUpAt = from;
+    module.presentUntil = until;
+}
+
+bool FakeBus::present(const Module& m) const {
+    return clock_.now() >= m.presentFrom && (!m.presentUntil || clock_.now() < *m.presentUntil);
+}
+
+std::uint16_t FakeBus::reading(Module& m, std::uint16_t address) {
+    const std::uint16_t word = m.registers[address];
+    const int channel = address - registers::Temperatures.address;
+    if (channel < 0 || channel >= registers::Channels || static_cast<std::int16_t>(word) == client::FaultMark)
+        return word;
+    noiseState_ = noiseState_ * 1103515245u + 12345u;
+    const int noise = m.noise ? static_cast<int>((noiseState_ >> 16) % (2 * m.noise + 1)) - m.noise : 0;
+    const auto offset = static_cast<std::int16_t>(m.registers[registers::Offsets.at(channel)]);
+    return static_cast<std::uint16_t>(static_cast<std::int16_t>(word) + offset + noise);
+}
+
+void FakeBus::restart(Module& m) {
+    if (m.ignoresRestart) return;
+    if (m.vanishesOnRestart) m.presentUntil = clock_.now();
+    m.station = static_cast<std::uint8_t>(m.registers[registers::StationAddress.address]);
+    m.line = {client::BaudOfCode(m.registers[registers::BaudCode.address]).value_or(0),
+              static_cast<client::Parity>(m.registers[registers::Parity.address]),
+              static_cast<client::StopBits>(m.registers[registers::StopBits.address])};
+    auto& identifier = m.registers[registers::Identifier.address];
+    identifier = static_cast<std::uint16_t>(identifier * 31 + 7);
+    m.poweredUpAt = clock_.now();
 }
 
 bool FakeBus::setLine(const client::LineSettings& line) {
@@ -53,7 +88,7 @@ std::optional<ByteArray> FakeBus::replyOf(Module& m, const modbus::Request& requ
         reply.push_back(static_cast<std::uint8_t>(2 * request.count));
         for (std::uint16_t a = request.address; a < request.address + request.count; ++a) {
             if (!m.registers.count(a)) return refuse(0x02);
-            putWord(reply, m.registers[a]);
+            putWord(reply, reading(m, a));
         }
         return checked(reply);
     }
@@ -65,6 +100,7 @@ std::optional<ByteArray> FakeBus::replyOf(Module& m, const modbus::Request& requ
     for (std::size_t i = 0; i < request.values.size(); ++i) {
         const auto a = static_cast<std::uint16_t>(request.address + i);
         if (!special && !m.registers.count(a)) return refuse(0x02);
+        if (m.refusesWritesTo.count(a)) return refuse(0x03);
         if (!m.keepsOldValues && !special) m.registers[a] = request.values[i];
     }
     putWord(reply, request.address);
@@ -79,7 +115,7 @@ client::Answer FakeBus::transact(const modbus::Request& request, client::Millise
     clock_.advance(client::OnTheLine(line_, static_cast<double>(modbus::encode(request).size())).count());
     for (Module& m : modules_) {
         const bool addressed = request.station == modbus::AnyStation || request.station == m.station;
-        if (!addressed || m.line != line_) continue;
+        if (!addressed || m.line != line_ || !present(m)) continue;
         if (m.silentFor > 0) {
             --m.silentFor;
             break;
@@ -88,6 +124,9 @@ client::Answer FakeBus::transact(const modbus::Request& request, client::Millise
         if (!reply) break;
         if (m.breakCheck) reply->back() ^= 0xFF;
         clock_.advance((Turnaround + client::OnTheLine(line_, static_cast<double>(reply->size()))).count());
+        if (request.address == registers::Restart.address &&
+            request.values == std::vector{build::RestartCode})
+            restart(m);
         return client::AnswerOf(request, *reply);
     }
     clock_.advance(wait.count());
