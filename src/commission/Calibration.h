@@ -1,0 +1,61 @@
+// The calibration assistant: with the channels at a known temperature (an ice bath, a calibrator), each
+// channel is read until it is stable, its offset corrected so that its mean meets the reference, written,
+// read back and checked with a new reading. A correction too large to be plausible is refused: a wrong
+// type or a wiring fault is the likelier cause.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/Clock.h"
+#include "client/ModuleClient.h"
+#include "commission/Profile.h"
+
+namespace commission {
+
+using client::Milliseconds;
+
+struct Stability {
+    int samples = 5;              // the last this many readings ...
+    Tenths spread = 2;            // ... lie within this much of each other (0.2 °C)
+    Milliseconds interval{1000};  // between readings
+    Milliseconds within{60000};   // the longest wait for it
+};
+
+struct CalibrationPlan {
+    std::map<int, Tenths> references;  // channel index (from 0) -> reference temperature
+    Stability stability;
+    Tenths limit = 100;  // the largest correction taken without `force` (10 °C)
+    bool force = false;
+};
+
+enum class ChannelResult {
+    Calibrated,
+    Fault,      // the sensor shows the fault mark: not calibrated
+    NotStable,  // no stable reading within the wait
+    Refused,    // the correction is beyond the limit, or the offset beyond the module's range
+    OffTarget,  // written and read back, but the new reading misses the reference
+    Failed,     // a request failed
+};
+
+struct ChannelCalibration {
+    int channel = 0;  // index from 0
+    Tenths reference = 0;
+    ChannelResult result = ChannelResult::Failed;
+    std::optional<double> before;  // mean reading, tenths
+    Tenths offsetBefore = 0;
+    std::optional<Tenths> offsetAfter;  // written
+    std::optional<double> after;        // mean reading with the new offset
+    std::string detail;
+};
+
+// "calibrated", "fault", "not-stable", "refused", "off-target", "failed".
+std::string ResultName(ChannelResult result);
+
+// Calibrates the channels of the plan, in channel order. A failure of the first reads ends it at once;
+// later ones are reported on the channels they touch.
+client::Result<std::vector<ChannelCalibration>> Calibrate(client::ModuleClient& module, client::Clock& clock,
+                                                          const CalibrationPlan& plan);
+
+}  // namespace commission

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "client/FakeBus.h"
+#include "commission/Calibration.h"
+
+using namespace commission;
+
+namespace {
+class CalibrationTest : public ::testing::Test {
+  protected:
+    FakeClock clock;
+    FakeClientClock clientClock{clock};
+    FakeBus bus{clock};
+    FakeBus::Module& module = bus.add(1);
+    client::ModuleClient client{bus, 1, client::Milliseconds(500)};
+
+    // Sensor `channel` (from 0) measures `tenths`; the module holds `offset`.
+    void sensor(int channel, Tenths tenths, Tenths offset = 0) {
+        module.registers[registers::Temperatures.at(channel)] = static_cast<std::uint16_t>(tenths);
+        module.registers[registers::Offsets.at(channel)] = static_cast<std::uint16_t>(offset);
+    }
+    Tenths offset(int channel) {
+        return static_cast<Tenths>(module.registers[registers::Offsets.at(channel)]);
+    }
+
+    std::vector<ChannelCalibration> calibrate(const CalibrationPlan& plan) {
+        auto result = Calibrate(client, clientClock, plan);
+        EXPECT_TRUE((std::holds_alternative<std::vector<ChannelCalibration>>(result)));
+        return std::get<std::vector<ChannelCalibration>>(result);
+    }
+};
+}  // namespace
+
+TEST_F(CalibrationTest, NoisyChannelsAreBroughtToAnIceBathAndToABoilingPointFromTheirOffsets) {
+    module.noise = 1;  // ±0.1 °C on every reading
+    const struct {
+        Tenths sensor, offsetBefore, reference, offsetAfter;
+    } cases[] = {
+        {7, 0, 0, -7},         // ice bath, reads 0.7
+        {-4, 0, 0, 4},         // reads -0.4
+        {3, -5, 0, 2},         // reads -0.2 with its offset: the correction adds to the offset
+        {992, 0, 1000, 8},     // calibrator at 100 °C
+        {1013, 0, 1000, -13},  // the offset reaches -1.3
+        {1003, -5, 1000, -3},  // reads 99.8 with -0.5 held: -0.3
+    };
+    CalibrationPlan plan;
+    for (int i = 0; i < 6; ++i) {
+        sensor(i, cases[i].sensor, cases[i].offsetBefore);
+        plan.references[i] = cases[i].reference;
+    }
+    const auto results = calibrate(plan);
+    ASSERT_EQ(results.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const ChannelCalibration& c = results[i];
+        EXPECT_EQ(c.result, ChannelResult::Calibrated) << i << ": " << c.detail;
+        EXPECT_EQ(c.offsetBefore, cases[i].offsetBefore) << i;
+        // The mean of noisy readings is within a tenth of the truth, so is the offset.
+        EXPECT_NEAR(offset(i), cases[i].offsetAfter, 1) << i;
+        EXPECT_EQ(c.offsetAfter, offset(i)) << i;
+        EXPECT_NEAR(*c.before, cases[i].sensor + cases[i].offsetBefore, 1) << i;
+        EXPECT_NEAR(*c.after, cases[i].reference, 1.5) << i;
+    }
+    EXPECT_EQ(offset(6), 0);  // channels not asked for are left alone
+}
+
+TEST_F(CalibrationTest, AnImplausibleCorrectionIsRefusedUnlessForcedAndNeverBeyondTheModulesRange) {
+    sensor(0, 1120);     // 12 °C off: a wrong type or wiring, more likely
+    sensor(1, 1150, 0);  // 15 °C off: beyond the offsets the module takes even when forced
+    CalibrationPlan plan;
+    plan.references = {{0, 1000}, {1, 1000}};
+    const auto refused = calibrate(plan);
+    EXPECT_EQ(refused[0].result, ChannelResult::Refused);
+    EXPECT_EQ(refused[0].detail,
+              "a correction of -12.0 °C is beyond the limit of 10.0 °C: check the type and the wiring, or "
+              "force it");
+    EXPECT_EQ(offset(0), 0);
+    const auto writes = std::count_if(bus.requests.begin(), bus.requests.end(), [](const modbus::Request& r) {
+        return r.function != modbus::Function::ReadHoldingRegisters;
+    });
+    EXPECT_EQ(writes, 0);
+
+    plan.force = true;
+    const auto forced = calibrate(plan);
+    EXPECT_EQ(forced[0].result, ChannelResult::Calibrated) << forced[0].detail;
+    EXPECT_EQ(offset(0), -120);
+    EXPECT_EQ(forced[1].result, ChannelResult::Refused);
+    EXPECT_EQ(forced[1].detail, "the offset -15.0 °C is outside the module's range, -12.8 to 12.7");
+    EXPECT_EQ(offset(1), 0);
+}
+
+TEST_F(CalibrationTest, AFaultChannelIsReportedAndTheOthersCalibrated) {
+    sensor(0, 5);
+    sensor(1, client::FaultMark);
+    CalibrationPlan plan;
+    plan.references = {{0, 0}, {1, 0}};
+    const auto results = calibrate(plan);
+    EXPECT_EQ(results[0].result, ChannelResult::Calibrated);
+    EXPECT_EQ(results[1].result, ChannelResult::Fault);
+    EXPECT_EQ(results[1].detail, "the sensor shows the fault mark: not calibrated");
+    EXPECT_FALSE(results[1].before);
+    EXPECT_EQ(offset(1), 0);
+}
+
+TEST_F(CalibrationTest, ReadingsThatNeverSettleEndAfterTheBoundedWaitWithNothingWritten) {
+    module.noise = 10;  // ±1 °C
+    sensor(0, 0);
+    CalibrationPlan plan;
+    plan.references = {{0, 0}};
+    plan.stability.within = client::Milliseconds(20000);
+    const auto results = calibrate(plan);
+    EXPECT_EQ(results[0].result, ChannelResult::NotStable);
+    EXPECT_EQ(results[0].detail, "not 5 readings within 0.2 °C in 20 s");
+    EXPECT_GE(clock.now(), 20000);
+    EXPECT_LT(clock.now(), 22000);
+    EXPECT_EQ(offset(0), 0);
+}
+
+TEST_F(CalibrationTest, ANewReadingThatMissesTheReferenceIsReported) {
+    sensor(0, 20);
+    module.keepsOldValues = true;  // takes the write but keeps its old offset
+    CalibrationPlan plan;
+    plan.references = {{0, 0}};
+    const auto results = calibrate(plan);
+    // The read-back of the write already shows it; the channel is not reported calibrated.
+    EXPECT_NE(results[0].result, ChannelResult::Calibrated);
+    EXPECT_NE(results[0].detail.find("read back differs"), std::string::npos) << results[0].detail;
+}
+
+TEST_F(CalibrationTest, AModuleThatDoesNotAnswerEndsTheCalibration) {
+    module.silentFor = 1;
+    CalibrationPlan plan;
+    plan.references = {{0, 0}};
+    const auto result = Calibrate(client, clientClock, plan);
+    ASSERT_TRUE(std::holds_alternative<client::Failure>(result));
+    EXPECT_EQ(std::get<client::Failure>(result).fault, client::Fault::NoReply);
+}
