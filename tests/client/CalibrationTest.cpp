@@ -38,7 +38,7 @@ TEST_F(CalibrationTest, NoisyChannelsAreBroughtToAnIceBathAndToABoilingPointFrom
     } cases[] = {
         {7, 0, 0, -7},         // ice bath, reads 0.7
         {-4, 0, 0, 4},         // reads -0.4
-        {3, -5, 0, 2},         // reads -0.2 with its offset: the correction adds to the offset
+        {3, -5, 0, -3},        // reads -0.2 with -0.5 held: the correction adds to it
         {992, 0, 1000, 8},     // calibrator at 100 °C
         {1013, 0, 1000, -13},  // the offset reaches -1.3
         {1003, -5, 1000, -3},  // reads 99.8 with -0.5 held: -0.3
