@@ -115,15 +115,30 @@ TEST_F(CalibrationTest, ReadingsThatNeverSettleEndAfterTheBoundedWaitWithNothing
     EXPECT_EQ(offset(0), 0);
 }
 
-TEST_F(CalibrationTest, ANewReadingThatMissesTheReferenceIsReported) {
-    sensor(0, 20);
-    module.keepsOldValues = true;  // takes the write but keeps its old offset
-    CalibrationPlan plan;
-    plan.references = {{0, 0}};
-    const auto results = calibrate(plan);
-    // The read-back of the write already shows it; the channel is not reported calibrated.
-    EXPECT_NE(results[0].result, ChannelResult::Calibrated);
-    EXPECT_NE(results[0].detail.find("read back differs"), std::string::npos) << results[0].detail;
+TEST_F(CalibrationTest, AnOffsetThatIsNotReadBackOrDoesNotMoveTheReadingLeavesTheChannelUncalibrated) {
+    const struct {
+        const char* name;
+        std::function<void(FakeBus::Module&)> fault;
+        ChannelResult result;
+        const char* detail;
+    } cases[] = {
+        {"keeps its old offset", [](auto& m) { m.keepsOldValues = true; }, ChannelResult::Failed,
+         "read back differs from what was written at register 0x01F4: wrote 65516, read 0"},
+        {"readings ignore the offset", [](auto& m) { m.readingsIgnoreOffsets = true; },
+         ChannelResult::OffTarget, "the new reading 2.00 °C misses the reference"},
+    };
+    std::uint8_t station = 2;
+    for (const auto& c : cases) {
+        FakeBus::Module& m = bus.add(station);
+        m.registers[registers::Temperatures.at(0)] = 20;
+        c.fault(m);
+        client::ModuleClient second{bus, station++, client::Milliseconds(500)};
+        CalibrationPlan plan;
+        plan.references = {{0, 0}};
+        const auto results = std::get<std::vector<ChannelCalibration>>(Calibrate(second, clientClock, plan));
+        EXPECT_EQ(results[0].result, c.result) << c.name;
+        EXPECT_EQ(results[0].detail, c.detail) << c.name;
+    }
 }
 
 TEST_F(CalibrationTest, AModuleThatDoesNotAnswerEndsTheCalibration) {

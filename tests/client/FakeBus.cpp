@@ -56,7 +56,8 @@ std::uint16_t FakeBus::reading(Module& m, std::uint16_t address) {
         return word;
     noiseState_ = noiseState_ * 1103515245u + 12345u;
     const int noise = m.noise ? static_cast<int>((noiseState_ >> 16) % (2 * m.noise + 1)) - m.noise : 0;
-    const auto offset = static_cast<std::int16_t>(m.registers[registers::Offsets.at(channel)]);
+    const auto offset =
+        m.readingsIgnoreOffsets ? 0 : static_cast<std::int16_t>(m.registers[registers::Offsets.at(channel)]);
     return static_cast<std::uint16_t>(static_cast<std::int16_t>(word) + offset + noise);
 }
 

@@ -29,7 +29,8 @@ class FakeBus final : public client::Transport {
         std::set<std::uint16_t> refusesWritesTo;  // registers whose writes get an illegal-value refusal
         std::int64_t poweredUpAt = 0;             // clock ms; the reset is taken within 2 s of it
         int noise = 0;                            // tenths: each reading off by up to this much either way
-        bool ignoresRestart = false;              // echoes the restart and carries on at its old settings
+        bool readingsIgnoreOffsets = false;
+        bool ignoresRestart = false;  // echoes the restart and carries on at its old settings
         bool vanishesOnRestart = false;
         std::int64_t presentFrom = 0;              // clock ms: plugged in (and powered up) then
         std::optional<std::int64_t> presentUntil;  // unplugged then
