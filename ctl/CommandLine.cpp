@@ -18,7 +18,13 @@ Examples:
   tmx810ctl set offset 3 -0.5 --port COM3
   tmx810ctl set baud 19200 --port COM3 && tmx810ctl restart --port COM3
   tmx810ctl watch --port COM3 --station 1,2,5-9 --interval 10 --format influx >> plant.lp
-  tmx810ctl scan --port COM3 --station 1-32)";
+  tmx810ctl scan --port COM3 --station 1-32
+  tmx810ctl profile save bench.ini --port COM3
+  tmx810ctl apply bench.ini --port COM3 --station 0
+  tmx810ctl apply bench.ini --line --report bench.csv --port COM3
+  tmx810ctl set station 5 --restart --port COM3
+  tmx810ctl calibrate --reference 0 --port COM3
+  tmx810ctl calibrate --reference 1=0.0,2=100.0 --port COM3)";
 
 void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& timeout,
                  std::string& baudText) {
@@ -79,6 +85,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         ->check(CLI::IsMember({"type", "offset", "station", "baud", "parity", "stop-bits"}));
     set->add_option("values", o.values, "[channel] value")->required();
     set->add_flag("!--no-verify", o.verify, "do not read the value back");
+    set->add_flag("--restart", o.restart,
+                  "station and line settings: restart the module and find it at the new settings (its "
+                  "values checked there); when it is not there, say where it is");
+    set->add_option("--find-within", o.findWithinSeconds,
+                    "with --restart: seconds to look for the module at its new settings (default 5)");
 
     app.add_subcommand("restart", "restart the module (new line settings take effect)");
     app.add_subcommand("reset-comm",
@@ -99,6 +110,50 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     app.add_subcommand("scan", "look for modules: ports x rates x parity x stop bits x stations")
         ->add_flag("--any", o.any,
                    "one probe of station 0 per line setting, for whichever module is on the line");
+
+    auto* profile = app.add_subcommand("profile",
+                                       "profile save FILE: the module's types, offsets, station and "
+                                       "line settings into a profile file (see `apply`)");
+    profile->add_option("action", o.profileAction, "save")->required()->check(CLI::IsMember({"save"}));
+    profile->add_option("file", o.file, "the profile to write")->required();
+
+    auto* apply = app.add_subcommand(
+        "apply",
+        "write a profile FILE and read every value back; a new station or line settings: restart the module, "
+        "find it there and check it, or say where it is. A bad file is refused, with its line, before "
+        "anything "
+        "is sent");
+    apply->add_option("file", o.file, "the profile (written by `profile save`, or by hand: see its header)")
+        ->required();
+    apply->add_flag(
+        "--line", o.benchLine,
+        "bench line: wait for a module at --station and line (default: factory settings, station 1 "
+        "at 9600 8N1; --station 0: any), apply, print one line, wait for the next; a module that "
+        "stays connected is applied once. Ends on Ctrl-C or --count");
+    apply->add_option("--report", o.report,
+                      "with --line: append each module's line to this .csv or .jsonl file");
+    apply->add_option("--count", o.count, "with --line: end after this many modules")
+        ->check(CLI::PositiveNumber);
+    apply->add_option("--find-within", o.findWithinSeconds,
+                      "seconds to look for the module at its new settings after its restart (default 5)");
+
+    auto* calibrate = app.add_subcommand(
+        "calibrate",
+        "with the channels at a known temperature: read each until stable, correct its offset so that the "
+        "mean "
+        "meets the reference, write, read back and check the new reading; before and after per channel");
+    calibrate
+        ->add_option("--reference", o.reference,
+                     "°C of every channel (e.g. 0 for an ice bath), or per channel: 1=0.0,2=100.0")
+        ->required();
+    calibrate->add_option("--samples", o.samples, "readings in a row that must agree (default 5)");
+    calibrate->add_option("--spread", o.spread, "°C within which they agree (default 0.2)");
+    calibrate->add_option("--interval", o.intervalSeconds, "seconds between readings (default 1)");
+    calibrate->add_option("--within", o.withinSeconds, "seconds to wait for stable readings (default 60)");
+    calibrate->add_option(
+        "--limit", o.limit,
+        "°C: a larger correction is refused, a wrong type or wiring being likelier (default 10)");
+    calibrate->add_flag("--force", o.force, "take a correction beyond the limit");
 
     try {
         app.parse(argc, argv);

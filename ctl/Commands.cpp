@@ -7,6 +7,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "CommandSupport.h"
+#include "Commissioning.h"
 #include "ExitCode.h"
 #include "Ports.h"
 #include "Records.h"
@@ -21,24 +23,6 @@ std::atomic<bool> StopRequested{false};
 
 namespace {
 using namespace client;
-
-// Ends a command with its exit code and what to tell the user.
-struct Stop : std::runtime_error {
-    Stop(ExitCode code, const std::string& text) : std::runtime_error(text), code(code) {}
-    ExitCode code;
-};
-
-template <class T>
-T need(Entry<T> entry) {
-    if (auto* why = std::get_if<std::string>(&entry)) throw Stop(BadUsage, *why);
-    return std::get<T>(std::move(entry));
-}
-
-template <class T>
-T need(Result<T> result) {
-    if (auto* failure = std::get_if<Failure>(&result)) throw Stop(ExitCodeOf(failure->fault), failure->text);
-    return std::get<T>(std::move(result));
-}
 
 std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> items;
@@ -57,6 +41,8 @@ LineSettings lineOf(const std::string& baud, const std::string& parity, const st
             static_cast<StopBits>(need(ParseStopBitsCode(stopBits)))};
 }
 
+}  // namespace
+
 LineSettings lineOf(const Options& o) { return lineOf(o.baud.value_or("9600"), o.parity, o.stopBits); }
 
 std::uint8_t singleStation(const Options& o) {
@@ -66,6 +52,8 @@ std::uint8_t singleStation(const Options& o) {
 }
 
 Milliseconds timeoutOf(const Options& o) { return Milliseconds(o.timeoutMs.value_or(DefaultTimeoutMs)); }
+
+namespace {
 
 std::string hex(const ByteArray& bytes) {
     std::string text;
@@ -93,6 +81,8 @@ std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o,
     return std::unique_ptr<Transport>(std::move(transport));
 }
 
+}  // namespace
+
 std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& line) {
     if (o.ports.size() != 1) throw Stop(BadUsage, "name one port with --port (see `tmx810ctl ports`)");
     auto opened = openPort(o, o.ports.front(), line);
@@ -100,10 +90,11 @@ std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& lin
     return std::move(std::get<0>(opened));
 }
 
-// One record of the command's result, in the chosen format.
 void print(const Options& o, const Record& record) {
     Output(std::cout, o.format, Layout::Block, "tmx810").write(record);
 }
+
+namespace {
 
 int ports(const Options& o) {
     Output out(std::cout, o.format, Layout::Rows, "tmx810_port");
@@ -170,6 +161,7 @@ int set(const Options& o) {
     const std::uint8_t station = singleStation(o);
     const LineSettings line = lineOf(o);
     Setting setting = settingOf(o);
+    if (o.restart) return SetAndFind(o, setting.write);
     auto transport = openThePort(o, line);
     ModuleClient module(*transport, station, timeoutOf(o));
     need(module.write(setting.write, o.verify));
@@ -200,11 +192,14 @@ int resetComm(const Options& o) {
 }
 
 void onSignal(int) { StopRequested = true; }
+}  // namespace
 
 void catchStop() {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 }
+
+namespace {
 
 int watch(const Options& o) {
     WatchPlan plan{need(ParseStations(o.station.value_or("1"))),
@@ -292,8 +287,9 @@ int scan(const Options& o) {
 
 int RunCommand(const Options& o) {
     static const std::map<std::string, int (*)(const Options&)> commands{
-        {"ports", ports},          {"read", read},   {"set", set},  {"restart", restart},
-        {"reset-comm", resetComm}, {"watch", watch}, {"scan", scan}};
+        {"ports", ports},          {"read", read},          {"set", set},   {"restart", restart},
+        {"reset-comm", resetComm}, {"watch", watch},        {"scan", scan}, {"profile", ProfileSave},
+        {"apply", Apply},          {"calibrate", Calibrate}};
     try {
         return commands.at(o.command)(o);
     } catch (const Stop& stop) {

@@ -12,6 +12,9 @@ enum ExitCode : int {
     BadReply = 4,         // check, length, station
     ExceptionReply = 5,   // the module refused, the exception named
     ReadBackDiffers = 6,  // the module reads back another value than was written
+    AtOldSettings = 7,    // after re-addressing: not found at the new settings, still at the old ones
+    ModuleLost = 8,       // after re-addressing: found at neither; the report says where it was last seen
+    NotCalibrated = 9,    // calibrate: a channel was not calibrated, its reason reported
 };
 
 constexpr ExitCode ExitCodeOf(client::Fault fault) {
@@ -31,12 +34,16 @@ constexpr ExitCode ExitCodeOf(client::Fault fault) {
 inline constexpr const char* ExitCodesHelp = R"(Exit codes:
   0  done
   1  bad usage or value (nothing was sent)
-  2  the port did not open
+  2  the port did not open, or does not take the line settings asked for
   3  no reply
   4  bad reply (check, length, station)
   5  exception reply (named)
   6  read-back differs from what was written
+  7  re-addressed module not found at its new settings; it still answers at its old ones (named)
+  8  re-addressed module found at neither its new nor its old settings (where it was last seen named)
+  9  calibrate: a channel was not calibrated (fault, not stable, correction refused, off target)
 watch: 0 when every sample was read, else the code of the last that failed. scan: 0 when a module
-answered, 3 when none did, 2 when no port opened.)";
+answered, 3 when none did, 2 when no port opened. apply --line: 0 when every module was applied, else
+the code of the last that failed.)";
 
 }  // namespace ctl

@@ -10,7 +10,7 @@
 namespace ctl {
 
 struct Options {
-    std::string command;                 // ports, read, set, restart, reset-comm, watch, scan
+    std::string command;  // ports, read, set, restart, reset-comm, watch, scan, profile, apply, calibrate
     std::string what = "all";            // read
     std::string setting;                 // set
     std::vector<std::string> values;     // set: [channel] value
@@ -28,6 +28,18 @@ struct Options {
     std::optional<int> count;               // watch
     std::optional<double> durationSeconds;  // watch
     bool any = false;                       // scan
+    std::string profileAction;              // profile: save
+    std::string file;                       // profile save, apply: the profile
+    bool restart = false;                   // set: restart and find the module at its new settings
+    double findWithinSeconds = 5;           // apply, set --restart
+    bool benchLine = false;                 // apply --line
+    std::optional<std::string> report;      // apply --line: a .csv or .jsonl file appended to
+    std::string reference;                  // calibrate: "T" or "1=0.0,2=100.0"
+    int samples = 5;                        // calibrate
+    double spread = 0.2;                    // calibrate, °C
+    double withinSeconds = 60;              // calibrate
+    double limit = 10;                      // calibrate, °C
+    bool force = false;                     // calibrate
 };
 
 inline constexpr int DefaultTimeoutMs = 500;

@@ -41,6 +41,8 @@ class Output {
     Output(std::ostream& out, Format format, Layout layout, std::string measurement);
 
     void write(const Record& record);
+    // Rows go on under a header written before, as when appending to a file.
+    void assumeHeaderWritten() { headerWritten_ = true; }
 
   private:
     void table(const Record& record);
