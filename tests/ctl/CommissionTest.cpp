@@ -1,0 +1,193 @@
+// Commissioning with tmx810ctl against the virtual module: profiles saved and applied, bad ones refused
+// with nothing sent, re-addressing there and back, the bench line over power cycles, calibration.
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "CtlProcess.h"
+#include "support/SimProcess.h"
+
+namespace {
+using ::testing::HasSubstr;
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+int requestsIn(const std::string& log) {
+    int n = 0;
+    for (std::size_t at = log.find(" rx "); at != std::string::npos; at = log.find(" rx ", at + 1)) ++n;
+    return n;
+}
+
+std::string path(const std::string& name) { return std::string(TMX_CTL_TEST_DIR) + "/" + name; }
+
+std::string written(const std::string& name, const std::string& text) {
+    std::ofstream(path(name)) << text;
+    return path(name);
+}
+
+std::string contents(const std::string& file) {
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+}
+
+// The row after the header of a csv read.
+std::string row(const CtlResult& r) { return r.out.substr(r.out.find('\n') + 1); }
+
+constexpr const char* Header = "[tmx810-profile]\nversion = 1\n";
+}  // namespace
+
+TEST(Commission, AProfileSavedFromOneModuleMakesAnotherTheSame) {
+    SimProcess original({"--types", "K,J,R,S,T,E,B,N", "--offsets", "1.5,-2,0,0.3,-1,12.7,0,-12.8"});
+    SimProcess blank;
+    const std::string file = path("saved.ini");
+    const CtlResult save = RunCtl({"profile", "save", file, "--port", original.device()});
+    ASSERT_EQ(save.code, 0) << save.err;
+    EXPECT_THAT(contents(file), HasSubstr("type2 = J\n"));
+    EXPECT_THAT(contents(file), HasSubstr("offset8 = -12.8\n"));
+    EXPECT_THAT(contents(file), HasSubstr("[info]\nid = "));
+
+    const CtlResult apply = RunCtl({"apply", file, "--port", blank.device()});
+    EXPECT_EQ(apply.code, 0) << apply.err;
+    EXPECT_THAT(apply.out, HasSubstr("result     ok\n"));
+    for (const char* what : {"types", "offsets"})
+        EXPECT_EQ(row(RunCtl({"read", what, "--format", "csv", "--port", blank.device()})),
+                  row(RunCtl({"read", what, "--format", "csv", "--port", original.device()})))
+            << what;
+}
+
+TEST(Commission, BadProfilesAreRefusedWithTheirLineAndNothingIsSent) {
+    SimProcess sim;
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {std::string(Header) + "[channels]\ntype1 = K\ntypo2 = J\n", ":5: unknown key 'typo2' in [channels]"},
+        {std::string(Header) + "[channels]\ntype3 = Q\n", ":4: type: one of K J R S T E B N, not 'Q'"},
+        {std::string(Header) + "[channels]\noffset1 = 20\n", ":4: offset: 20 is outside the module's range"},
+        {std::string(Header) + "[line]\nstation = 248\n",
+         ":4: station address: a whole number from 1 to 247"},
+        {std::string(Header) + "[line]\nbaud = 43000\n", ":4: baud rate: one of 1200"},
+        {"[channels]\ntype1 = K\n", ":1: a profile begins with [tmx810-profile]"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = written("bad.ini", c.text);
+        const CtlResult r = RunCtl({"apply", file, "--port", sim.device()});
+        EXPECT_EQ(r.code, 1) << c.text;
+        EXPECT_THAT(r.err, HasSubstr(file + c.error)) << c.text;
+        EXPECT_THAT(r.err, HasSubstr("nothing was sent")) << c.text;
+    }
+    EXPECT_EQ(RunCtl({"apply", path("no-such.ini"), "--port", sim.device()}).code, 1);
+    EXPECT_EQ(requestsIn(sim.log()), 0) << sim.log();
+}
+
+TEST(Commission, ReaddressingToAnotherStationAndRateAndBackFindsTheModule) {
+    SimProcess sim({"--seed", "11"});
+    const std::string there =
+        written("there.ini", std::string(Header) + "[line]\nstation = 9\nbaud = 19200\n");
+    const CtlResult moved = RunCtl({"apply", there, "--port", sim.device(), "--format", "json"});
+    EXPECT_EQ(moved.code, 0) << moved.err;
+    EXPECT_THAT(
+        moved.out,
+        HasSubstr(R"("written":"station=9 baud=19200","result":"ok","station":9,"line":"19200 8N1")"));
+    EXPECT_TRUE(sim.waitForLog("power-up: 19200 bit/s 8N1, station 9"));
+
+    const std::string back = written("back.ini", std::string(Header) + "[line]\nstation = 1\nbaud = 9600\n");
+    const CtlResult returned =
+        RunCtl({"apply", back, "--port", sim.device(), "--station", "9", "--baud", "19200"});
+    EXPECT_EQ(returned.code, 0) << returned.err;
+    EXPECT_EQ(RunCtl({"read", "station", "--port", sim.device()}).out, "station  1\n");
+
+    const CtlResult set = RunCtl({"set", "station", "30", "--restart", "--port", sim.device()});
+    EXPECT_EQ(set.code, 0) << set.err;
+    EXPECT_THAT(set.out, HasSubstr("restarted and found at station 30 at 9600 8N1"));
+}
+
+TEST(Commission, ALineThePortCannotTakeIsRefusedBeforeAnythingIsWritten) {
+    SimProcess sim;
+    const std::string even =
+        written("even.ini", std::string(Header) + "[channels]\ntype1 = J\n[line]\nparity = even\n");
+    const CtlResult r = RunCtl({"apply", even, "--port", sim.device()});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("the port does not take 9600 8E1; nothing was written"));
+    EXPECT_EQ(row(RunCtl({"read", "types", "--format", "csv", "--port", sim.device()})), "K,K,K,K,K,K,K,K\n");
+}
+
+TEST(Commission, TheBenchLineAppliesEachNewModuleOnceAndAppendsItsReport) {
+    SimProcess sim({"--seed", "5"});
+    const std::string profile =
+        written("line.ini", std::string(Header) + "[channels]\ntype1 = J\noffset1 = -0.5\n");
+    const std::string report = path("bench.csv");
+    std::filesystem::remove(report);
+    {
+        // A module that stays on the bench is applied once, however long it stays.
+        CtlProcess line(
+            {"apply", profile, "--line", "--report", report, "--port", sim.device(), "--format", "csv"});
+        ASSERT_TRUE(line.waitForLines(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        line.signal(SIGINT);
+        const CtlResult r = line.wait();
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_THAT(r.err, HasSubstr("1 modules applied, 0 failed"));
+    }
+    // Each power-up is a new module (a new identifier): three in turn.
+    CtlProcess line({"apply", profile, "--line", "--count", "3", "--report", report, "--port", sim.device()});
+    for (std::size_t seen = 1; seen <= 2; ++seen) {
+        ASSERT_TRUE(line.waitForLines(seen + 1));  // header and rows
+        sim.powerCycle();
+    }
+    const CtlResult r = line.wait();
+    EXPECT_EQ(r.code, 0) << r.err;
+
+    std::istringstream rows(contents(report));
+    std::string header;
+    std::getline(rows, header);
+    EXPECT_EQ(header, "time,id,written,result,station,line,id_now,last_seen,detail");
+    std::set<std::string> identifiers;
+    int lines = 0;
+    for (std::string row; std::getline(rows, row); ++lines) {
+        EXPECT_THAT(row, HasSubstr(",type1=J offset1=-0.5,ok,1,9600 8N1,")) << row;
+        identifiers.insert(
+            row.substr(row.find(',') + 1, row.find(',', row.find(',') + 1) - row.find(',') - 1));
+    }
+    EXPECT_EQ(lines, 1 + 3);  // appended under the one header
+    EXPECT_EQ(identifiers.size(),
+              3u);  // the module of the first run (applied again by the second) and two more
+}
+
+TEST(Commission, CalibrationBringsChannelsToTheirReferencesAndReportsAFaultChannel) {
+    SimProcess sim(
+        {"--temps", "0.7,99.2,-0.4,20,20,20,20,20", "--offsets", "0,0,-0.5,0,0,0,0,0", "--fail", "4"});
+    const CtlResult r = RunCtl({"calibrate", "--reference", "1=0,2=100,3=0,4=0", "--interval", "0.1",
+                                "--port", sim.device(), "--format", "csv"});
+    EXPECT_EQ(r.code, 9) << r.err;  // channel 4 could not be calibrated
+    EXPECT_EQ(r.out,
+              "channel,reference,before,offset_before,offset_after,after,result,detail\n"
+              "1,0.0,0.7,0.0,-0.7,0.0,calibrated,\n"
+              "2,100.0,99.2,0.0,0.8,100.0,calibrated,\n"
+              "3,0.0,-0.9,-0.5,0.4,0.0,calibrated,\n"
+              "4,0.0,fault,0.0,,,fault,the sensor shows the fault mark: not calibrated\n");
+    EXPECT_EQ(row(RunCtl({"read", "offsets", "--format", "csv", "--port", sim.device()})),
+              "-0.7,0.8,0.4,0.0,0.0,0.0,0.0,0.0\n");
+}
+
+TEST(Commission, AnImplausibleCorrectionIsRefusedUnlessForced) {
+    SimProcess sim({"--temps", "12"});
+    const std::vector<std::string> args{"calibrate", "--reference", "1=0",       "--interval",
+                                        "0.1",       "--port",      sim.device()};
+    const CtlResult refused = RunCtl(args);
+    EXPECT_EQ(refused.code, 9);
+    EXPECT_THAT(refused.out, HasSubstr("refused"));
+    EXPECT_THAT(refused.out, HasSubstr("beyond the limit of 10.0 °C"));
+    const CtlResult forced = RunCtl(with(args, {"--force"}));
+    EXPECT_EQ(forced.code, 0) << forced.out;
+    EXPECT_EQ(row(RunCtl({"read", "offsets", "--format", "csv", "--port", sim.device()})),
+              "-12.0,0.0,0.0,0.0,0.0,0.0,0.0,0.0\n");
+}
