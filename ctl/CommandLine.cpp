@@ -79,7 +79,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         app.add_subcommand("set",
                            "set type CH|all NAME, offset CH|all VALUE, station N, baud RATE, parity P, "
                            "stop-bits S; written and read back. Station and line settings take effect "
-                           "at the next power-up or restart");
+                           "at the next power-up or restart, or at once with --restart");
     set->add_option("setting", o.setting, "type, offset, station, baud, parity or stop-bits")
         ->required()
         ->check(CLI::IsMember({"type", "offset", "station", "baud", "parity", "stop-bits"}));
