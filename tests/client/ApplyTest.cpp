@@ -184,3 +184,25 @@ TEST_F(ApplyTest, NoModuleMeansNothingWritten) {
     EXPECT_EQ(r.text, "no reply from station 1 within 500 ms; nothing was written");
     EXPECT_EQ(writesSent(), 0u);
 }
+
+TEST_F(ApplyTest, AProfileSavedFromOneModuleMakesAnotherTheSameStationIncluded) {
+    for (int i = 0; i < registers::Channels; ++i) {
+        module.registers[registers::Types.at(i)] = static_cast<std::uint16_t>(7 - i);
+        module.registers[registers::Offsets.at(i)] = static_cast<std::uint16_t>(10 * i - 40);
+    }
+    client::ModuleClient original(bus, 1, client::Milliseconds(500));
+    const auto saved = std::get<client::ModuleState>(original.all());
+    const Profile file =
+        std::get<Profile>(ParseProfile(ProfileText(ProfileOf(saved, "2024-05-01T10:00:00Z"))));
+    FakeBus::plug(module, 0, clock.now());  // taken off the line
+
+    FakeBus::Module& other = bus.add(3);
+    const ApplyReport r = apply(file, {Factory, 3});
+    ASSERT_TRUE(r.ok()) << r.text;
+    EXPECT_EQ(r.at, (Address{Factory, 1}));
+    const auto copied =
+        std::get<client::ModuleState>(client::ModuleClient(bus, 1, client::Milliseconds(500)).all());
+    EXPECT_EQ(copied.types, saved.types);
+    EXPECT_EQ(copied.offsets, saved.offsets);
+    EXPECT_EQ(other.station, 1);
+}
