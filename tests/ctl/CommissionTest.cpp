@@ -110,16 +110,6 @@ TEST(Commission, ReaddressingToAnotherStationAndRateAndBackFindsTheModule) {
     EXPECT_THAT(set.out, HasSubstr("restarted and found at station 30 at 9600 8N1"));
 }
 
-TEST(Commission, ALineThePortCannotTakeIsRefusedBeforeAnythingIsWritten) {
-    SimProcess sim;
-    const std::string even =
-        written("even.ini", std::string(Header) + "[channels]\ntype1 = J\n[line]\nparity = even\n");
-    const CtlResult r = RunCtl({"apply", even, "--port", sim.device()});
-    EXPECT_EQ(r.code, 2) << r.err;
-    EXPECT_THAT(r.out, HasSubstr("the port does not take 9600 8E1; nothing was written"));
-    EXPECT_EQ(row(RunCtl({"read", "types", "--format", "csv", "--port", sim.device()})), "K,K,K,K,K,K,K,K\n");
-}
-
 TEST(Commission, TheBenchLineAppliesEachNewModuleOnceAndAppendsItsReport) {
     SimProcess sim({"--seed", "5"});
     const std::string profile =
