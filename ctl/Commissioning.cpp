@@ -125,7 +125,7 @@ int benchLine(const Options& o, const Profile& profile) {
             if (!m.report.ok()) code = exitCodeOf(m.report);
         },
         [] { return StopRequested.load(); });
-    std::cerr << tally.applied << " modules applied, " << tally.failed << " failed" << std::endl;
+    std::cerr << "modules applied: " << tally.applied << ", failed: " << tally.failed << std::endl;
     return code;
 }
 

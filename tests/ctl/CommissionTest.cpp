@@ -125,7 +125,7 @@ TEST(Commission, TheBenchLineAppliesEachNewModuleOnceAndAppendsItsReport) {
         line.signal(SIGINT);
         const CtlResult r = line.wait();
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_THAT(r.err, HasSubstr("1 modules applied, 0 failed"));
+        EXPECT_THAT(r.err, HasSubstr("modules applied: 1, failed: 0"));
     }
     // Each power-up is a new module (a new identifier): three in turn.
     CtlProcess line({"apply", profile, "--line", "--count", "3", "--report", report, "--port", sim.device()});
