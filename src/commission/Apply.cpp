@@ -49,10 +49,12 @@ std::vector<Step> lineSteps(const LineProfile& wanted, const ModuleState& curren
         {"stop-bits", &registers::StopBits, wanted.stopBitsCode, current.stopBitsCode, StopBitsName},
     };
     std::vector<Step> steps;
-    for (const auto& row : rows)
-        if (row.value && *row.value != row.now)
-            steps.push_back(
-                {{row.target, 0, {*row.value}}, {std::string(row.key) + "=" + row.show(*row.value)}});
+    for (const auto& row : rows) {
+        if (!row.value || *row.value == row.now) continue;
+        Step& step = steps.emplace_back();
+        step.write = {row.target, 0, {*row.value}};
+        step.keys.push_back(std::string(row.key) + "=" + row.show(*row.value));
+    }
     return steps;
 }
 

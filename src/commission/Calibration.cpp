@@ -142,6 +142,7 @@ Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& c
             continue;
         }
         c.after = std::get<std::map<int, Settled>>(after)[c.channel].mean;
+        // The new mean may miss by the spread the readings are allowed, and by a tenth at least.
         const double tolerance = std::max<double>(plan.stability.spread, 1);
         const bool onTarget = c.after && std::abs(*c.after - c.reference) <= tolerance;
         c.result = onTarget ? ChannelResult::Calibrated : ChannelResult::OffTarget;

@@ -110,7 +110,11 @@ bool knownSection(std::string_view name) {
 
 std::string DegreesText(Tenths tenths) {
     const int magnitude = std::abs(int{tenths});
-    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+    std::string text = tenths < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10);
+    text += '.';
+    text += std::to_string(magnitude % 10);
+    return text;
 }
 
 std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
@@ -166,7 +170,7 @@ std::string ProfileText(const Profile& p) {
            "# [line]: station = 1-247, baud = 1200 ... 115200 (not 43000), parity = none odd even,\n"
            "#   stop-bits = 1 1.5 2. A key left out keeps the module's value; drop [line] to keep its "
            "address.\n"
-           "# [info] is not sent. Lines starting with # or ; are comments.\n"
+           "# [info] is not sent. Lines starting with # or ; are comments (not after a value).\n"
            "[tmx810-profile]\nversion = "
         << ProfileVersion << "\n";
     if (p.identifier || !p.saved.empty()) {
