@@ -18,7 +18,9 @@ std::string WhyNotOpen(const std::string& device, QSerialPort::SerialPortError e
         const group* owner = getgrgid(info.st_gid);
         const std::string name = owner ? owner->gr_name : std::to_string(info.st_gid);
         return "no permission to open " + device + ": it belongs to group " + name +
-               "; join it with `sudo usermod -aG " + name + " $USER` and log in again";
+               "; join it with `sudo usermod -aG " + name +
+               " $USER` and log in again, or install the udev rule 70-tmx810-serial.rules (in the package) "
+               "and plug the adapter in again";
     }
     if (error == QSerialPort::PermissionError || error == QSerialPort::ResourceError)
         return device + " is in use by another program";

@@ -463,8 +463,10 @@ TEST_F(MainWindow, APermissionRefusedNamesTheDevicesGroupAndTheFix) {
     w->view().setListIndex("ComboPort", 0);
     click(w.get(), "cmdOpenPort");
     const std::string g = group.toStdString();
-    EXPECT_EQ(w->MonitorText(), InitialMonitor + "打开失败: COM3 (/dev/null): 权限不足 (设备属于用户组 " + g +
-                                    ": 执行 sudo usermod -aG " + g + " $USER, 然后重新登录)\r\n");
+    EXPECT_EQ(w->MonitorText(),
+              InitialMonitor + "打开失败: COM3 (/dev/null): 权限不足 (设备属于用户组 " + g +
+                  ": 执行 sudo usermod -aG " + g +
+                  " $USER, 然后重新登录; 或安装 udev 规则 70-tmx810-serial.rules 后重新插拔适配器)\r\n");
 }
 
 // The open port's adapter pulled out and plugged in again: one line each way, the panel stays as it
