@@ -12,9 +12,9 @@
 
 #include "link/CommandLink.h"
 #include "link/Module1.h"
-#include "module/ModuleCommands.h"
-#include "module/ModuleForm.h"
 #include "module/ModuleTexts.h"
+#include "module/PanelLayout.h"
+#include "module/PanelLogic.h"
 #include "support/FakeClock.h"
 #include "support/FakeForm.h"
 #include "support/FakeSerialLibrary.h"
@@ -77,7 +77,7 @@ class Host final : public LinkHost {
         ++decoded;
     }
     FakeForm* form = nullptr;
-    ModuleCommands* commands = nullptr;
+    PanelLogic* commands = nullptr;
     std::vector<std::string> lines;
     int decoded = 0;
 };
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     oComm.InitObject(timerPCComm);
     Host host;
     CommandLink link(oComm, Timer1, host, messenger);
-    ModuleCommands commands(form, link, messenger);
+    PanelLogic commands(form, link, messenger);
     host.form = &form;
     host.commands = &commands;
     form.onListChanged = [&](const std::string& list) { commands.listChanged(list); };
