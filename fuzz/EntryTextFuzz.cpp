@@ -1,8 +1,8 @@
 // What a user types into the station, offset and address boxes, and which entries the lists show:
-// through the value encoders and every button of the module panels. No crash; an encoder's bytes read
-// back as the value typed; a request that is sent parses back as a command text to the typed station, and
-// the value it carries, decoded as the module would echo it, shows a text that encodes to the same bytes;
-// a request that is not sent is refused with a message.
+// through the value encoders and the button of the module panels that the input chooses. No crash; an
+// encoder's bytes read back as the value typed; a request that is sent parses back as a command text to the
+// typed station, and the value it carries, decoded as the module would echo it, shows a text that encodes to
+// the same bytes; a request that is not sent is refused with a message.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "PanelForm.h"
 #include "link/Module1.h"
 #include "module/PanelLayout.h"
 #include "module/PanelLogic.h"
 #include "module/ValueCoding.h"
-#include "support/FakeForm.h"
 #include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
 
@@ -65,42 +65,64 @@ void checkEncoders(const std::string& station, const std::string& offset, const 
 ByteArray readReply(std::uint8_t high, std::uint8_t low) {
     return Module1::WithCRC({0x01, 0x03, 0x02, high, low});
 }
+
+// The panels, made once: their commands keep nothing from one press to the next.
+struct Panels {
+    PanelForm form;
+    FakeRequestSink sink;
+    RecordingMessenger messenger;
+    PanelLogic commands{form, sink, messenger};
+    Panels() {
+        form.onListChanged = [this](const std::string& list) { commands.listChanged(list); };
+    }
+    // The form as made, nothing sent or shown.
+    void reset() {
+        form.reset();
+        sink.sent.clear();
+        messenger.shown.clear();
+    }
+};
+
+const std::vector<std::string>& buttons() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const auto& control : ModuleControls())
+            if (control.kind == ControlKind::Button) n.push_back(control.name);
+        return n;
+    }();
+    return names;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
+    const std::string& button = buttons()[input.ConsumeIntegralInRange<std::size_t>(0, buttons().size() - 1)];
     const std::string station = input.ConsumeRandomLengthString(24);
     const std::string offset = input.ConsumeRandomLengthString(24);
     const std::string address = input.ConsumeRandomLengthString(24);
     checkEncoders(station, offset, address);
 
-    FakeForm form(ModuleControls());
-    FakeRequestSink sink;
-    RecordingMessenger messenger;
-    PanelLogic commands(form, sink, messenger);
-    form.onListChanged = [&](const std::string& list) { commands.listChanged(list); };
-    std::vector<std::pair<std::string, int>> selections;
+    static Panels panels;
+    panels.reset();
+    PanelForm& form = panels.form;
+    FakeRequestSink& sink = panels.sink;
+    RecordingMessenger& messenger = panels.messenger;
+    PanelLogic& commands = panels.commands;
+
+    form.setText("Slaveaddr", station);
+    for (int n = 1; n <= 8; ++n) form.setText("just" + std::to_string(n), offset);
+    form.setText("fhGPRSaddr", address);
     for (const auto& control : ModuleControls())
         if (control.kind == ControlKind::List || control.kind == ControlKind::EditList)
-            selections.emplace_back(control.name,
-                                    input.ConsumeIntegralInRange<int>(-1, form.listCount(control.name) - 1));
+            form.setListIndex(control.name,
+                              input.ConsumeIntegralInRange<int>(-1, form.listCount(control.name) - 1));
 
-    for (const auto& control : ModuleControls()) {
-        if (control.kind != ControlKind::Button) continue;
-        form.setText("Slaveaddr", station);
-        for (int n = 1; n <= 8; ++n) form.setText("just" + std::to_string(n), offset);
-        form.setText("fhGPRSaddr", address);
-        for (const auto& [list, index] : selections) form.setListIndex(list, index);
-        sink.sent.clear();
-        messenger.shown.clear();
-
-        require(commands.press(control.name));
-        require(sink.sent.size() <= 1);
-        if (sink.sent.empty()) {
-            const bool refill = control.name == "Command24" || control.name == "Command56";
-            require(refill ? messenger.shown.empty() : messenger.shown.size() == 1);
-            continue;
-        }
+    require(commands.press(button));
+    require(sink.sent.size() <= 1);
+    if (sink.sent.empty()) {
+        const bool refill = button == "Command24" || button == "Command56";
+        require(refill ? messenger.shown.empty() : messenger.shown.size() == 1);
+    } else {
         require(messenger.shown.empty());
         const ByteArray request = bytesOf(sink.sent[0].text);
         require(request.size() >= 6 &&
@@ -108,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A sent offset and address come back through the decoder as texts that encode to the same bytes.
-    const auto checkEcho = [&](const std::string& button, std::int32_t kind, const std::string& box) {
+    const auto checkEcho = [&](const std::string& echoed, std::int32_t kind, const std::string& box) {
         form.setText("Slaveaddr", station);
         form.setText(box, box == "fhGPRSaddr" ? address : offset);
         sink.sent.clear();
-        commands.press(button);
+        commands.press(echoed);
         if (sink.sent.empty()) return;
         const ByteArray request = bytesOf(sink.sent[0].text);
         commands.DecodeReply(kind, readReply(request[4], request[5]));

@@ -1,38 +1,58 @@
 // The whole receive path on the fake clock: bursts of arbitrary bytes reach the real port object through
-// the fake serial library, end as frames after the frame gap, wait out the settle delay on the reply
-// timer, and pass the command path's checks into the module commands' decoder, for every request kind in
-// turn. Nothing may decode from a reply whose check fails, no decoder may fail, no message but the reset
-// confirmation (and that only for the reset) may show, a reply may change only the controls its kind
-// decodes into, nothing but a decoder changes a box, and every reply logged is a checked frame.
+// a far end of the line, end as frames after the frame gap, wait out the settle delay on the reply
+// timer, and pass the command path's checks into the panels' decoder of the request that the input's first
+// byte chooses (sent to station 0, so that a reply from any station answers it). Nothing may decode from a
+// reply whose check fails, no decoder may fail, no message but the reset confirmation (and that only for the
+// reset) may show, a reply may change only the controls its kind decodes into, nothing but a decoder changes
+// a box, and every reply logged is a checked frame.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "PanelForm.h"
 #include "link/CommandLink.h"
 #include "link/Module1.h"
+#include "module/ModuleRequests.h"
 #include "module/ModuleTexts.h"
 #include "module/PanelLayout.h"
 #include "module/PanelLogic.h"
+#include "module/ValueCoding.h"
+#include "serial/SerialLibrary.h"
 #include "support/FakeClock.h"
-#include "support/FakeForm.h"
-#include "support/FakeSerialLibrary.h"
+#include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
 
 namespace {
 constexpr int Port = 1;
 const std::string Received = "接收: \r\n";
+const std::string Refused = "未采用: ";
 
 void require(bool condition) {
     if (!condition) std::abort();
 }
 
-// Every kind a request sets, one without a decoder, and the search's.
-std::vector<std::int32_t> allKinds() {
-    std::set<std::int32_t> kinds{kinds::LogOnly, kinds::Reset, 1, 99, -1};
-    for (const auto& r : ReadRequests()) kinds.insert(r.kind);
-    return {kinds.begin(), kinds.end()};
+// A request kind and the request text sent for it (none while a search runs).
+struct KindRequest {
+    std::int32_t kind;
+    std::string text;
+};
+
+// Every kind a request sets with its request, two kinds without a decoder, and the search's.
+const std::vector<KindRequest>& allKinds() {
+    static const std::vector<KindRequest> all = [] {
+        const std::string readCh1 = "00 03 00 28 00 01";
+        std::map<std::int32_t, std::string> requests{{1, readCh1}, {99, readCh1}, {kinds::Searching, ""}};
+        for (const auto& r : ReadRequests()) requests[r.kind] = "00" + r.literal;
+        for (const auto& w : CodeWrites())
+            requests[w.kind] = "00" + w.fixedText + ValueCoding::WordBytes(w.code);
+        std::vector<KindRequest> list;
+        for (const auto& [kind, text] : requests) list.push_back({kind, text});
+        return list;
+    }();
+    return all;
 }
 
 // The controls a reply can change, and what each shows: its text and its selection.
@@ -50,7 +70,7 @@ const std::vector<std::string>& shownControls() {
 
 using Snapshot = std::vector<std::pair<std::string, int>>;
 
-Snapshot snapshot(const FakeForm& form) {
+Snapshot snapshot(const FormView& form) {
     Snapshot s;
     for (const auto& name : shownControls()) s.emplace_back(form.text(name), form.listIndex(name));
     return s;
@@ -76,15 +96,73 @@ class Host final : public LinkHost {
             if (after[i] != before[i]) require(decodedInto.count(shownControls()[i]) > 0);
         ++decoded;
     }
-    FakeForm* form = nullptr;
+    FormView* form = nullptr;
     PanelLogic* commands = nullptr;
     std::vector<std::string> lines;
     int decoded = 0;
 };
 
+// The panels, made once: their decoder keeps nothing from one reply to the next.
+struct Panels {
+    PanelForm form;
+    RecordingMessenger messenger;
+    FakeRequestSink unused;  // only the decoder runs: the panels send nothing
+    PanelLogic commands{form, unused, messenger};
+    Panels() {
+        form.onListChanged = [this](const std::string& list) { commands.listChanged(list); };
+    }
+    void reset() {
+        form.reset();
+        messenger.shown.clear();
+    }
+};
+
+// A burst of the line: bytes of the input, sent once or repeated, then a silence.
 struct Burst {
-    ByteArray bytes;
+    const std::uint8_t* bytes;
+    std::size_t length;
+    int repeats;
     int pauseMs;  // silence after it
+};
+
+// The far end of the line: bytes delivered wait there until a read takes them, as from a driver's queue.
+// Leaner than the tests' fake library, which records every call: the fuzzer needs only the bytes.
+class FarEnd final : public SerialLibrary {
+  public:
+    // Room for every burst of the line at once.
+    explicit FarEnd(const std::vector<Burst>& line) {
+        std::size_t bytes = 0;
+        for (const Burst& burst : line) bytes += burst.length * static_cast<std::size_t>(burst.repeats);
+        waiting_.reserve(bytes);
+    }
+    void deliver(const Burst& burst) {
+        for (int i = 0; i < burst.repeats; ++i)
+            waiting_.insert(waiting_.end(), burst.bytes, burst.bytes + burst.length);
+    }
+
+    int sio_read(int, std::uint8_t* buf, int len) override {
+        const std::size_t n = std::min(static_cast<std::size_t>(len), waiting_.size() - taken_);
+        std::copy_n(waiting_.begin() + static_cast<long>(taken_), n, buf);
+        taken_ += n;
+        return static_cast<int>(n);
+    }
+    int sio_open(int) override { return 0; }
+    int sio_close(int) override { return 0; }
+    int sio_ioctl(int, int, int) override { return 0; }
+    int sio_flowctrl(int, int) override { return 0; }
+    int sio_DTR(int, int) override { return 0; }
+    int sio_RTS(int, int) override { return 0; }
+    long sio_getbaud(int) override { return 9600; }
+    int sio_write(int, const std::uint8_t*, int len) override { return len; }
+    int sio_SetWriteTimeouts(int, std::uint32_t) override { return 0; }
+    int sio_GetWriteTimeouts(int, std::uint32_t& totalTimeoutMs) override {
+        totalTimeoutMs = 0;
+        return 0;
+    }
+
+  private:
+    ByteArray waiting_;
+    std::size_t taken_ = 0;
 };
 
 // The line, as records of a control byte, a length byte and that many bytes. The control byte's low
@@ -98,55 +176,51 @@ std::vector<Burst> bursts(const std::uint8_t* data, std::size_t size) {
     while (at + 2 <= size && out.size() < 64 && total < 3 * cComm::RxBufferSize) {
         const std::uint8_t control = data[at];
         const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
-        const std::uint8_t* bytes = data + at + 2;
+        const Burst burst{data + at + 2, length, (control & 0x80) ? 64 : 1,
+                          Pauses[(control & 0x0F) % std::size(Pauses)]};
         at += 2 + length;
-        Burst burst{{}, Pauses[(control & 0x0F) % std::size(Pauses)]};
-        for (int i = 0; i < ((control & 0x80) ? 64 : 1); ++i)
-            burst.bytes.insert(burst.bytes.end(), bytes, bytes + length);
-        total += burst.bytes.size();
-        out.push_back(std::move(burst));
+        total += burst.length * static_cast<std::size_t>(burst.repeats);
+        out.push_back(burst);
     }
     return out;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<Burst> line = bursts(data, size);
+    if (size == 0) return 0;
+    const auto& [kind, request] = allKinds()[data[0] % allKinds().size()];
+    const std::vector<Burst> line = bursts(data + 1, size - 1);
+
+    static Panels panels;
+    panels.reset();
+    RecordingMessenger& messenger = panels.messenger;
 
     FakeClock clock;
     FakeTimer timerPCComm(clock), Timer1(clock, 300);
-    FakeSerialLibrary serial;
-    serial.openable = {Port};
-    RecordingMessenger messenger;
-    FakeForm form(ModuleControls());
+    FarEnd serial(line);
     cComm oComm(serial, clock);
     oComm.InitObject(timerPCComm);
     Host host;
+    host.form = &panels.form;
+    host.commands = &panels.commands;
     CommandLink link(oComm, Timer1, host, messenger);
-    PanelLogic commands(form, link, messenger);
-    host.form = &form;
-    host.commands = &commands;
-    form.onListChanged = [&](const std::string& list) { commands.listChanged(list); };
     require(oComm.OpenComm(Port, 9600, 0, 0) == cComm::Opened);
 
-    const Snapshot atStart = snapshot(form);
-    for (std::int32_t kind : allKinds()) {
-        link.setPendingCmd(kind);
-        const std::size_t shownBefore = messenger.shown.size();
-        for (const Burst& burst : line) {
-            if (!burst.bytes.empty()) serial.deliver(burst.bytes);
-            clock.advance(burst.pauseMs);
-        }
-        clock.advance(600);       // whatever is still collected ends as a frame and settles
-        serial.incoming.clear();  // the next kind hears the same line afresh
-        serial.clearRecord();
-        for (std::size_t i = shownBefore; i < messenger.shown.size(); ++i)
-            require(kind == kinds::Reset && messenger.shown[i].text == ModuleTexts::ResetDone);
-        require(oComm.DataLen() <= cComm::RxBufferSize);
+    link.setPendingCmd(kind);
+    if (!request.empty()) link.SendCommand(request);
+    host.lines.clear();  // the request's own line
+    for (const Burst& burst : line) {
+        serial.deliver(burst);
+        clock.advance(burst.pauseMs);
     }
-    if (host.decoded == 0) require(snapshot(form) == atStart);  // nothing but a decoder changes a box
+    clock.advance(600);  // whatever is still collected ends as a frame and settles
+    for (const auto& message : messenger.shown)
+        require(kind == kinds::Reset && message.text == ModuleTexts::ResetDone);
+    require(oComm.DataLen() <= cComm::RxBufferSize);
+    if (host.decoded == 0) require(panels.form.untouched());  // nothing but a decoder sets a control
 
     for (const std::string& text : host.lines) {
+        if (text.rfind(Refused, 0) == 0) continue;  // why the frame before was not taken
         require(text.rfind(Received, 0) == 0);
         const auto frame = Module1::GetByteArrForHexString(text.substr(Received.size()), " ");
         require(frame && Module1::CheckCRC(*frame, frame->size()));

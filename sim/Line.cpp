@@ -2,15 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "LineSpeed.h"
@@ -58,6 +60,12 @@ bool waitWritable(int fd) {
     return n > 0;
 }
 
+// Whole milliseconds until `due`, rounded up, at least 0.
+int millisecondsUntil(std::chrono::steady_clock::time_point due) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long>(0, left.count()));
+}
+
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -80,6 +88,8 @@ Line::Line(int fd, int client, std::string path, std::string link)
 Line::Line(Line&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       client_(std::exchange(other.client_, -1)),
+      clients_(std::exchange(other.clients_, -1)),
+      openCount_(other.openCount_),
       path_(std::move(other.path_)),
       link_(std::exchange(other.link_, {})) {}
 
@@ -89,6 +99,7 @@ Line::~Line() {
         const ssize_t n = ::readlink(link_.c_str(), target, sizeof target);
         if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == path_) ::unlink(link_.c_str());
     }
+    if (clients_ >= 0) ::close(clients_);
     if (client_ >= 0) ::close(client_);
     if (fd_ >= 0) ::close(fd_);
 }
@@ -106,6 +117,7 @@ Line Line::pty(const CommSettings& initial, const std::string& link) {
     if (client < 0) fail(std::string("cannot open ") + name);
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     configure(client, initial, false, name);
+    line.watchClients();
     if (!link.empty()) {
         makeLink(link, name);
         line.link_ = link;
@@ -119,6 +131,42 @@ Line Line::device(const std::string& path, const CommSettings& initial) {
     Line line(fd, -1, path, "");
     configure(fd, initial, true, path);
     return line;
+}
+
+// The module holds the client end open itself, so a client's open or close shows nowhere on the line:
+// the device's inode tells it.
+void Line::watchClients() {
+    clients_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (clients_ < 0 || ::inotify_add_watch(clients_, path_.c_str(), IN_OPEN | IN_CLOSE) < 0)
+        fail(path_ + ": cannot watch for its clients");
+}
+
+Line::Clients Line::clients() {
+    Clients seen;
+    if (clients_ < 0) return seen;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(clients_, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->mask & IN_OPEN) ++openCount_;
+            if (event->mask & IN_CLOSE) {
+                openCount_ = std::max(0, openCount_ - 1);
+                seen.closed = true;
+            }
+            if (event->mask & IN_Q_OVERFLOW) {  // events were lost: count no client, keep nothing unread
+                openCount_ = 0;
+                seen.closed = true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    seen.anyOpen = openCount_ > 0;
+    if (seen.closed) {
+        int unread = 0;
+        if (::ioctl(client_, FIONREAD, &unread) == 0) seen.dropped = static_cast<std::size_t>(unread);
+        ::tcflush(client_, TCIFLUSH);
+    }
+    return seen;
 }
 
 void Line::follow(const CommSettings& settings) {
@@ -149,16 +197,21 @@ bool Line::read(Bytes& into) {
     }
 }
 
-bool Line::write(const Bytes& bytes, std::chrono::nanoseconds characterTime) {
-    if (characterTime == characterTime.zero() || client_ < 0)
-        return writeAll(fd_, bytes.data(), bytes.size());
-    // Each byte leaves once the line has had the time to carry it.
+Line::Sent Line::write(const Bytes& bytes, std::chrono::nanoseconds characterTime) {
+    if (characterTime == characterTime.zero() || client_ < 0) {
+        if (!writeAll(fd_, bytes.data(), bytes.size())) return Sent::Stuck;
+        return clients().closed ? Sent::ClientClosed : Sent::All;
+    }
+    // Each byte leaves once the line has had the time to carry it, unless the client has gone meanwhile.
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::this_thread::sleep_until(start + characterTime * static_cast<long>(i + 1));
-        if (!writeAll(fd_, &bytes[i], 1)) return false;
+        const auto due = start + characterTime * static_cast<long>(i + 1);
+        pollfd p{clients_, POLLIN, 0};
+        for (int n; (n = ::poll(&p, 1, millisecondsUntil(due))) != 0;)
+            if (n > 0 && clients().closed) return Sent::ClientClosed;
+        if (!writeAll(fd_, &bytes[i], 1)) return Sent::Stuck;
     }
-    return true;
+    return clients().closed ? Sent::ClientClosed : Sent::All;
 }
 
 }  // namespace sim

@@ -24,6 +24,17 @@ class Line {
     const std::string& path() const { return path_; }
     // The descriptor to poll for input.
     int fd() const { return fd_; }
+    // On a pseudo-terminal, a descriptor to poll that becomes readable when a client opens or closes
+    // the device; -1 on a serial device.
+    int clientsFd() const { return clients_; }
+    struct Clients {
+        bool closed = false;  // a client closed the device since the last look
+        bool anyOpen = true;  // a client has it open now
+        std::size_t dropped = 0;
+    };
+    // What the clients did since the last look. After a close, what was left unread (a reply that no
+    // one waits for) is dropped, so that the next client does not read it as its own.
+    Clients clients();
 
     // The module's line settings changed: a device follows them; a pseudo-terminal has only the
     // client's settings, which the module cannot change.
@@ -35,16 +46,21 @@ class Line {
 
     // Appends what has arrived; false at end of line (the device went away).
     bool read(Bytes& into);
+    enum class Sent { All, ClientClosed, Stuck };
     // Sends `bytes`. On a pseudo-terminal, which carries bytes at no speed at all, one every
-    // `characterTime` when that is not zero; a serial device paces them itself. False when the line
-    // would not take them within a second.
-    bool write(const Bytes& bytes, std::chrono::nanoseconds characterTime);
+    // `characterTime` when that is not zero; a serial device paces them itself. ClientClosed when a
+    // client closed the device before all were read (what was not read is dropped, the rest not sent);
+    // Stuck when the line would not take them within a second.
+    Sent write(const Bytes& bytes, std::chrono::nanoseconds characterTime);
 
   private:
     Line(int fd, int client, std::string path, std::string link);
+    void watchClients();
 
     int fd_;      // the module's end
     int client_;  // a pseudo-terminal's client end, held open so the line stays up between clients; or -1
+    int clients_ = -1;   // inotify on a pseudo-terminal's device, for its clients' opens and closes; or -1
+    int openCount_ = 0;  // clients that have the device open
     std::string path_;
     std::string link_;
 };

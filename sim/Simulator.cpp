@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -58,6 +59,13 @@ std::chrono::nanoseconds frameGap(const CommSettings& settings) {
     return std::max<std::chrono::nanoseconds>(characterTime(settings) * 7 / 2, std::chrono::milliseconds(5));
 }
 
+// Whether standard input is the terminal of a session in whose background this process runs: a read
+// would stop it (or fail, SIGTTIN being ignored).
+bool inTheBackgroundOfItsTerminal() {
+    const pid_t foreground = ::tcgetpgrp(0);
+    return foreground >= 0 && foreground != ::getpgrp();
+}
+
 std::string hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", value);
@@ -102,6 +110,10 @@ int Simulator::run() {
     std::fflush(stdout);
     log_.line(start_, "power-up on " + line_.path() + ": " + describe(module_.active()) + ", identifier " +
                           hex4(module_.identifier()) + ", seed " + std::to_string(seed_));
+    if (commands_ && inTheBackgroundOfItsTerminal()) {
+        commands_ = false;
+        log_.error("running in the background of a terminal: commands are not read (use --no-stdin)");
+    }
 
     Burst burst;
     for (;;) {
@@ -111,8 +123,11 @@ int Simulator::run() {
             timeout = static_cast<int>(
                 std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         }
-        pollfd fds[] = {{signals.fd(), POLLIN, 0}, {line_.fd(), POLLIN, 0}, {commands_ ? 0 : -1, POLLIN, 0}};
-        if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
+        pollfd fds[] = {{signals.fd(), POLLIN, 0},
+                        {line_.fd(), POLLIN, 0},
+                        {commands_ ? 0 : -1, POLLIN, 0},
+                        {line_.clientsFd(), POLLIN, 0}};
+        if (::poll(fds, std::size(fds), timeout) < 0 && errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "poll");
         const TimePoint now = Clock::now();
 
@@ -129,6 +144,8 @@ int Simulator::run() {
             }
             burst.add(chunk, now);
         }
+        // After the line's bytes: a client that sent and closed at once has its request dropped.
+        if (fds[3].revents != 0 && clientsChanged(burst, now)) burst = {};
         if (!burst.empty() && now - burst.last >= frameGap(module_.active())) {
             handle(burst);
             burst = {};
@@ -150,13 +167,24 @@ bool Simulator::readCommands() {
         }
         return true;
     }
-    input_.append(chunk, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = input_.find('\n')) != std::string::npos;) {
-        const std::string command = input_.substr(0, end);
-        input_.erase(0, end + 1);
-        if (!execute(command)) return false;
+    for (const auto& line : input_.add({chunk, static_cast<std::size_t>(n)})) {
+        if (line.cut())
+            log_.error("a line of " + std::to_string(line.length) + " characters is no command: ignored");
+        else if (!execute(line.text))
+            return false;
     }
     return true;
+}
+
+bool Simulator::clientsChanged(const Burst& burst, TimePoint now) {
+    const Line::Clients clients = line_.clients();
+    if (!clients.closed) return false;
+    const bool dropRequest = !burst.empty() && !clients.anyOpen;
+    if (clients.dropped > 0 || dropRequest)
+        log_.line(now, "client gone: " +
+                           (dropRequest ? "its request of " + std::to_string(burst.size) + " bytes dropped"
+                                        : std::to_string(clients.dropped) + " unread bytes dropped"));
+    return dropRequest;
 }
 
 bool Simulator::execute(const std::string& command) {
@@ -205,8 +233,17 @@ void Simulator::handle(const Burst& burst) {
     if (!answer.pdu) return;
     const Bytes reply = codec_.frame(static_cast<std::uint8_t>(module_.active().station), *answer.pdu);
     log_.line(Clock::now(), "tx " + hex(reply));
-    if (!line_.write(reply, pacing_ ? characterTime(module_.active()) : std::chrono::nanoseconds::zero()))
-        log_.error(line_.path() + ": the line took no reply (is anyone reading?)");
+    switch (
+        line_.write(reply, pacing_ ? characterTime(module_.active()) : std::chrono::nanoseconds::zero())) {
+        case Line::Sent::All:
+            break;
+        case Line::Sent::ClientClosed:
+            log_.line(Clock::now(), "client gone: what it had not read of the reply dropped");
+            break;
+        case Line::Sent::Stuck:
+            log_.error(line_.path() + ": the line took no reply (is anyone reading?)");
+            break;
+    }
     apply(answer.after);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "CommandLines.h"
 #include "Line.h"
 #include "Log.h"
 #include "Module.h"
@@ -32,6 +33,8 @@ class Simulator {
         void add(const Bytes& chunk, TimePoint at);
     };
     void handle(const Burst& burst);
+    // A client opened or closed the device; true when the request it was sending is to be dropped.
+    bool clientsChanged(const Burst& burst, TimePoint now);
     void apply(AfterReply after);
 
     const TimePoint start_;
@@ -42,7 +45,7 @@ class Simulator {
     Module module_;
     Line line_;
     RtuCodec codec_;
-    std::string input_;
+    CommandLines input_;
 };
 
 }  // namespace sim

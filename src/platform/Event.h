@@ -86,6 +86,12 @@ class Event {
     // Arguments are forwarded as declared, so Event<ByteArray&, bool&> hands references on.
     void raise(Args... args) {
         auto state = state_;  // keeps the slot list alive if the owner is destroyed meanwhile
+        // A single handler, the usual case, needs no copy of the list: holding its slot is enough.
+        if (state->handlers.size() == 1) {
+            const auto only = state->handlers.front();
+            static_cast<Slot&>(*only).handler(args...);
+            return;
+        }
         auto snapshot = state->handlers;
         for (auto& base : snapshot) {
             if (!state->alive) return;

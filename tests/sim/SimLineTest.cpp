@@ -1,12 +1,15 @@
 // tmx810-sim driven as a client on a serial line drives it: mbpoll and raw frames on its pseudo-terminal.
 #include <BuildSettings.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <thread>
@@ -221,6 +224,39 @@ TEST(SimOnRawFrames, ChannelsFailAndMendOnCommand) {
     EXPECT_EQ(client.ask(read(1, 0x0005, 1)), withCrc({0x01, 0x03, 0x02, 0xF8, 0x00}));
 }
 
+struct GoneCase {
+    const char* name;
+    std::vector<std::string> module;
+    int baud;
+    std::chrono::milliseconds closedAfter;  // from the request to the client's close
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class SimClientGone : public ::testing::TestWithParam<GoneCase> {};
+
+// The module keeps the device open between clients: a reply to one that has gone must not wait there
+// for the next, which would then run one reply behind.
+TEST_P(SimClientGone, TheNextClientReadsOnlyItsOwnReply) {
+    const GoneCase& c = GetParam();
+    SimProcess sim(c.module);
+    {
+        PtyClient gone(sim.device(), c.baud);
+        gone.send(read(1, 0x0028, 8));
+        std::this_thread::sleep_for(c.closedAfter);
+    }
+    EXPECT_TRUE(sim.waitForLog("client gone"));
+    PtyClient next(sim.device(), c.baud);
+    EXPECT_EQ(next.ask(read(1, 0x0001, 1)), withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimClientGone,
+                         ::testing::Values(GoneCase{"BeforeTheReply", {"--no-pacing"}, 9600, 0ms},
+                                           // 21 bytes at 1200 bit/s take 175 ms, after a frame gap of 30 ms
+                                           GoneCase{"InTheMiddleOfTheReply", {"--baud", "1200"}, 1200, 120ms},
+                                           GoneCase{"WithTheReplyUnread", {"--no-pacing"}, 9600, 300ms}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // First to last byte of the reply to a read of eight registers: 21 bytes.
 Clock::duration replySpread(const std::vector<std::string>& arguments) {
     SimProcess sim(arguments);
@@ -299,6 +335,101 @@ TEST(SimProcessLife, ExitsCleanlyOnSignalsQuitAndTheEndOfItsInput) {
     unbothered.closeInput();
     EXPECT_EQ(unbothered.waitForExit(300ms), std::nullopt);
     EXPECT_EQ(unbothered.stop(), 0);
+}
+
+TEST(SimProcessLife, ALineLongerThanAnyCommandIsRefusedAndTheNextCommandWorks) {
+    SimProcess sim({"--temps", "22.2"});
+    sim.command(std::string(1 << 20, 'x') + "\nfail 2");
+    EXPECT_TRUE(sim.waitForLog("a line of 1048576 characters is no command: ignored"));
+    EXPECT_TRUE(sim.waitForLog("channel 2 failed"));
+}
+
+// tmx810-sim started as `tmx810-sim &` in an interactive shell: its standard input is the terminal of
+// its session, whose foreground is another process group (the shell's).
+class InTheBackground {
+  public:
+    InTheBackground() {
+        terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[256] = {};
+        if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0 ||
+            ::ptsname_r(terminal_, name, sizeof name) != 0 || ::pipe2(output_, O_CLOEXEC) != 0 ||
+            ::pipe2(errors_, O_CLOEXEC) != 0 || ::pipe2(pid_, O_CLOEXEC) != 0)
+            throw std::runtime_error("InTheBackground: no terminal or pipes");
+        const std::string program = SimProcess::binary();
+        shell_ = ::fork();
+        if (shell_ == 0) {
+            // The shell: a session leader whose terminal this is, in the foreground of it.
+            ::setsid();
+            const int terminal = ::open(name, O_RDWR);
+            const pid_t module = ::fork();
+            if (module == 0) {
+                ::setpgid(0, 0);
+                ::dup2(terminal, 0);
+                ::dup2(output_[1], 1);
+                ::dup2(errors_[1], 2);
+                ::execl(program.c_str(), program.c_str(), "--no-pacing", nullptr);
+                ::_exit(127);
+            }
+            [[maybe_unused]] const ssize_t n = ::write(pid_[1], &module, sizeof module);
+            ::waitpid(module, nullptr, 0);
+            ::_exit(0);
+        }
+        for (int* pipe : {output_, errors_, pid_}) ::close(pipe[1]);
+        if (::read(pid_[0], &module_, sizeof module_) != sizeof module_) module_ = -1;
+        char chunk[256];
+        std::string device;
+        for (ssize_t n; device.find('\n') == std::string::npos && (n = readFor(output_[0], chunk, 5000)) > 0;)
+            device.append(chunk, static_cast<std::size_t>(n));
+        device_ = device.substr(0, device.find('\n'));
+    }
+    ~InTheBackground() {
+        if (module_ > 0) ::kill(module_, SIGTERM);
+        if (shell_ > 0) ::waitpid(shell_, nullptr, 0);
+        for (int fd : {terminal_, output_[0], errors_[0], pid_[0]}) ::close(fd);
+    }
+    const std::string& device() const { return device_; }
+    // Types a line on its terminal.
+    void type(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(::write(terminal_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // Its standard error, once it has exited.
+    std::string stopAndReadErrors() {
+        ::kill(module_, SIGTERM);
+        module_ = -1;
+        std::string errors;
+        char chunk[4096];
+        for (ssize_t n; (n = readFor(errors_[0], chunk, 5000)) > 0;)
+            errors.append(chunk, static_cast<std::size_t>(n));
+        return errors;
+    }
+
+  private:
+    static ssize_t readFor(int fd, char* into, int timeoutMs) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, timeoutMs) > 0 ? ::read(fd, into, 256) : -1;
+    }
+
+    int terminal_ = -1;
+    int output_[2] = {-1, -1}, errors_[2] = {-1, -1}, pid_[2] = {-1, -1};
+    pid_t shell_ = -1, module_ = -1;
+    std::string device_;
+};
+
+TEST(SimProcessLife, InTheBackgroundOfATerminalItAnswersWithoutReadingCommandsAndSaysSoOnce) {
+    InTheBackground sim;
+    ASSERT_FALSE(sim.device().empty());
+    PtyClient client(sim.device(), 9600);
+    EXPECT_EQ(client.ask(read(1, 0x0001, 1)), withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    sim.type("quit");  // not read: the module goes on
+    EXPECT_EQ(client.ask(read(1, 0x0001, 1)), withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    const std::string errors = sim.stopAndReadErrors();
+    const std::string note = "running in the background of a terminal: commands are not read";
+    const auto first = errors.find(note);
+    ASSERT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(note, first + 1), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("quit"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("signal 15: exit"), std::string::npos) << errors;
 }
 
 TEST(SimProcessLife, LinkPointsAtTheDeviceAndGoesAtExit) {

@@ -2,9 +2,9 @@
 // entry from code calls onListChanged, as a real list's change signal would.
 #pragma once
 #include <functional>
-#include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Form.h"
@@ -69,5 +69,5 @@ class FakeForm final : public FormView {
     }
     const Control& at(const std::string& name) const { return const_cast<FakeForm*>(this)->at(name); }
 
-    std::map<std::string, Control> controls_;
+    std::unordered_map<std::string, Control> controls_;
 };

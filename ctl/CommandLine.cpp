@@ -1,0 +1,116 @@
+#include <CLI/CLI.hpp>
+#include <map>
+
+#include "ExitCode.h"
+#include "Options.h"
+#include "Records.h"
+
+namespace ctl {
+namespace {
+constexpr const char* Description = R"(tmx810ctl: the TMX-810 thermocouple module from the command line.
+Temperatures in °C (a failed sensor shows as a fault), types K J R S T E B N, offsets in °C.)";
+
+constexpr const char* Examples = R"(
+Examples:
+  tmx810ctl ports
+  tmx810ctl read temps --port COM3
+  tmx810ctl read all --port /dev/ttyUSB0 --station 5 --format json
+  tmx810ctl set offset 3 -0.5 --port COM3
+  tmx810ctl set baud 19200 --port COM3 && tmx810ctl restart --port COM3
+  tmx810ctl watch --port COM3 --station 1,2,5-9 --interval 10 --format influx >> plant.lp
+  tmx810ctl scan --port COM3 --station 1-32)";
+
+void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& timeout,
+                 std::string& baudText) {
+    app.add_option("--port", o.ports,
+                   "COM<n> as the window numbers it (see `ports`) or a device path; scan: several, "
+                   "separated by commas (default: every numbered port)")
+        ->delimiter(',');
+    baud = app.add_option("--baud", baudText,
+                          "bit/s (default 9600); scan: a list (default: every rate the module offers)");
+    app.add_option("--parity", o.parity, "none, odd or even (default none); scan: a list");
+    app.add_option("--stop-bits", o.stopBits, "1, 1.5 or 2 (default 1); scan: a list");
+    app.add_option("--station", o.station,
+                   "the module's station, 1-247, or 0 for whichever is on the line (default 1); watch and "
+                   "scan: a list such as 1,2,5-9 (scan default: 1-247)");
+    timeout = app.add_option("--timeout", o.timeoutMs,
+                             "ms to wait for a reply once the request is out (default 500; scan: from the "
+                             "line's character time)");
+    app.add_flag("--trace", o.trace,
+                 "every frame in hexadecimal on standard error, with a timestamp and -> or <-");
+}
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
+    CLI::App app{Description, "tmx810ctl"};
+    app.set_version_flag("--version", std::string(TMX_VERSION));
+    app.footer(std::string(Examples) + "\n\n" + ExitCodesHelp);
+    app.require_subcommand(1, 1);
+    app.fallthrough();
+
+    CLI::Option* baud = nullptr;
+    CLI::Option* timeout = nullptr;
+    std::string baudText;
+    std::string format = "table";
+    lineOptions(app, o, baud, timeout, baudText);
+    const std::map<std::string, Format> formats{
+        {"table", Format::Table}, {"csv", Format::Csv}, {"json", Format::Json}, {"influx", Format::Influx}};
+    app.add_option("--format", format,
+                   "table (default), csv (with a header), json (one object per line) or influx")
+        ->check(CLI::IsMember({"table", "csv", "json", "influx"}));
+
+    app.add_subcommand("ports", "the numbered ports with their devices and descriptions");
+
+    std::vector<std::string> reads;
+    for (const ReadCommand& r : ReadCommands()) reads.push_back(r.name);
+    app.add_subcommand("read", "read values of the module, decoded")
+        ->add_option(
+            "what", o.what,
+            "temps, module-temp, types, offsets, station, baud, parity, stop-bits, id or all (default)")
+        ->check(CLI::IsMember(reads));
+
+    auto* set =
+        app.add_subcommand("set",
+                           "set type CH|all NAME, offset CH|all VALUE, station N, baud RATE, parity P, "
+                           "stop-bits S; written and read back. Station and line settings take effect "
+                           "at the next power-up or restart");
+    set->add_option("setting", o.setting, "type, offset, station, baud, parity or stop-bits")
+        ->required()
+        ->check(CLI::IsMember({"type", "offset", "station", "baud", "parity", "stop-bits"}));
+    set->add_option("values", o.values, "[channel] value")->required();
+    set->add_flag("!--no-verify", o.verify, "do not read the value back");
+
+    app.add_subcommand("restart", "restart the module (new line settings take effect)");
+    app.add_subcommand("reset-comm",
+                       "reset the module to 9600 8N1, station 1; it takes this only within 2 s of power-up")
+        ->add_option("--wait", o.waitSeconds,
+                     "keep trying for this many seconds while the module is powered on");
+
+    auto* watch = app.add_subcommand("watch", "temperatures of one or several stations, one line per sample");
+    watch
+        ->add_option("--interval", o.intervalSeconds,
+                     "seconds between samples (default 1; 0: as fast as the line allows)")
+        ->check(CLI::NonNegativeNumber);
+    watch->add_option("--count", o.count, "stop after this many samples of each station")
+        ->check(CLI::PositiveNumber);
+    watch->add_option("--duration", o.durationSeconds, "stop after this many seconds")
+        ->check(CLI::NonNegativeNumber);
+
+    app.add_subcommand("scan", "look for modules: ports x rates x parity x stop bits x stations")
+        ->add_flag("--any", o.any,
+                   "one probe of station 0 per line setting, for whichever module is on the line");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? Done : BadUsage;
+    }
+    o.command = app.get_subcommands().front()->get_name();
+    o.format = formats.at(format);
+    if (baud->count()) o.baud = baudText;
+    if (!timeout->count()) o.timeoutMs.reset();
+    return std::nullopt;
+}
+
+}  // namespace ctl

@@ -1,0 +1,305 @@
+#include "Commands.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "ExitCode.h"
+#include "Ports.h"
+#include "Records.h"
+#include "SerialTransport.h"
+#include "SystemClock.h"
+#include "client/Scan.h"
+#include "client/Watch.h"
+
+namespace ctl {
+
+std::atomic<bool> StopRequested{false};
+
+namespace {
+using namespace client;
+
+// Ends a command with its exit code and what to tell the user.
+struct Stop : std::runtime_error {
+    Stop(ExitCode code, const std::string& text) : std::runtime_error(text), code(code) {}
+    ExitCode code;
+};
+
+template <class T>
+T need(Entry<T> entry) {
+    if (auto* why = std::get_if<std::string>(&entry)) throw Stop(BadUsage, *why);
+    return std::get<T>(std::move(entry));
+}
+
+template <class T>
+T need(Result<T> result) {
+    if (auto* failure = std::get_if<Failure>(&result)) throw Stop(ExitCodeOf(failure->fault), failure->text);
+    return std::get<T>(std::move(result));
+}
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> items;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = text.find(',', from);
+        items.push_back(text.substr(from, comma - from));
+        if (comma == std::string::npos) return items;
+        from = comma + 1;
+    }
+}
+
+int rateOf(const std::string& text) { return *BaudOfCode(need(ParseBaudCode(text))); }
+
+LineSettings lineOf(const std::string& baud, const std::string& parity, const std::string& stopBits) {
+    return {rateOf(baud), static_cast<Parity>(need(ParseParityCode(parity))),
+            static_cast<StopBits>(need(ParseStopBitsCode(stopBits)))};
+}
+
+LineSettings lineOf(const Options& o) { return lineOf(o.baud.value_or("9600"), o.parity, o.stopBits); }
+
+std::uint8_t singleStation(const Options& o) {
+    const auto stations = need(ParseStations(o.station.value_or("1")));
+    if (stations.size() != 1) throw Stop(BadUsage, "this command talks to one station, not " + *o.station);
+    return stations.front();
+}
+
+Milliseconds timeoutOf(const Options& o) { return Milliseconds(o.timeoutMs.value_or(DefaultTimeoutMs)); }
+
+std::string hex(const ByteArray& bytes) {
+    std::string text;
+    char byte[4];
+    for (std::uint8_t b : bytes) {
+        std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
+        text += byte;
+    }
+    return text;
+}
+
+void traceFrame(Direction direction, const ByteArray& frame) {
+    std::cerr << IsoTime(std::chrono::system_clock::now()) << (direction == Direction::Sent ? " -> " : " <- ")
+              << hex(frame) << std::endl;
+}
+
+std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
+                                                               const LineSettings& line) {
+    const std::string device = DeviceOf(port);
+    if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
+    auto opened = SerialTransport::open(device, line);
+    if (auto* why = std::get_if<std::string>(&opened)) return *why;
+    auto& transport = std::get<0>(opened);
+    if (o.trace) transport->trace(traceFrame);
+    return std::unique_ptr<Transport>(std::move(transport));
+}
+
+std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& line) {
+    if (o.ports.size() != 1) throw Stop(BadUsage, "name one port with --port (see `tmx810ctl ports`)");
+    auto opened = openPort(o, o.ports.front(), line);
+    if (auto* why = std::get_if<std::string>(&opened)) throw Stop(PortNotOpen, *why);
+    return std::move(std::get<0>(opened));
+}
+
+// One record of the command's result, in the chosen format.
+void print(const Options& o, const Record& record) {
+    Output(std::cout, o.format, Layout::Block, "tmx810").write(record);
+}
+
+int ports(const Options& o) {
+    Output out(std::cout, o.format, Layout::Rows, "tmx810_port");
+    for (const PortEntry& p : NumberedPorts())
+        out.write({{"port", p.name, "", true}, {"device", p.device}, {"description", p.description}});
+    return Done;
+}
+
+int read(const Options& o) {
+    const std::uint8_t station = singleStation(o);
+    const LineSettings line = lineOf(o);
+    const auto& commands = ReadCommands();
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const ReadCommand& c) { return o.what == c.name; });
+    auto transport = openThePort(o, line);
+    ModuleClient module(*transport, station, timeoutOf(o));
+    print(o, need(command->read(module)));
+    return Done;
+}
+
+// What `set` writes, checked; its record without the verdict.
+struct Setting {
+    SettingWrite write;
+    Record record;
+};
+
+Setting settingOf(const Options& o) {
+    const std::size_t wanted = o.setting == "type" || o.setting == "offset" ? 2 : 1;
+    if (o.values.size() != wanted)
+        throw Stop(BadUsage,
+                   "set " + o.setting +
+                       (wanted == 2 ? " takes a channel (1-8 or all) and a value" : " takes one value"));
+    const std::string& value = o.values.back();
+    Setting s{{}, {{"setting", o.setting}}};
+    if (wanted == 2) {
+        const auto channels = need(ParseChannels(o.values[0]));
+        const std::uint16_t word = o.setting == "type" ? need(ParseType(value))
+                                                       : static_cast<std::uint16_t>(need(ParseOffset(value)));
+        s.write = {o.setting == "type" ? &registers::Types : &registers::Offsets, channels.front(),
+                   std::vector<std::uint16_t>(channels.size(), word)};
+        s.record.push_back(
+            {"channel", channels.size() == 1 ? std::to_string(channels[0] + 1) : std::string("all")});
+        s.record.push_back(
+            {"value", o.setting == "type" ? Value{TypeName(word)} : Value{Decimal{static_cast<Tenths>(word)}},
+             o.setting == "type" ? "" : "°C"});
+        return s;
+    }
+    const struct {
+        const char* setting;
+        const Register* target;
+        Entry<std::uint16_t> (*parse)(std::string_view);
+    } lineSettings[] = {{"station", &registers::StationAddress, ParseStationAddress},
+                        {"baud", &registers::BaudCode, ParseBaudCode},
+                        {"parity", &registers::Parity, ParseParityCode},
+                        {"stop-bits", &registers::StopBits, ParseStopBitsCode}};
+    for (const auto& row : lineSettings)
+        if (o.setting == row.setting) s.write = {row.target, 0, {need(row.parse(value))}};
+    s.record.push_back({"value", value});
+    s.record.push_back({"note", std::string("takes effect at the next power-up or restart")});
+    return s;
+}
+
+int set(const Options& o) {
+    const std::uint8_t station = singleStation(o);
+    const LineSettings line = lineOf(o);
+    Setting setting = settingOf(o);
+    auto transport = openThePort(o, line);
+    ModuleClient module(*transport, station, timeoutOf(o));
+    need(module.write(setting.write, o.verify));
+    setting.record.push_back({"verified", std::string(o.verify ? "yes" : "no")});
+    print(o, setting.record);
+    return Done;
+}
+
+int restart(const Options& o) {
+    const std::uint8_t station = singleStation(o);
+    auto transport = openThePort(o, lineOf(o));
+    need(ModuleClient(*transport, station, timeoutOf(o)).restart());
+    print(o, {{"result", std::string("restarted")}});
+    return Done;
+}
+
+int resetComm(const Options& o) {
+    const std::uint8_t station = singleStation(o);
+    if (o.waitSeconds < 0) throw Stop(BadUsage, "--wait takes seconds from 0 up");
+    auto transport = openThePort(o, lineOf(o));
+    SystemClock clock;
+    ModuleClient module(*transport, station, timeoutOf(o));
+    need(module.resetCommunication(clock, Milliseconds(static_cast<long>(o.waitSeconds * 1000))));
+    print(
+        o,
+        {{"result", std::string("reset")}, {"line", std::string("9600 8N1")}, {"station", std::int64_t{1}}});
+    return Done;
+}
+
+void onSignal(int) { StopRequested = true; }
+
+void catchStop() {
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
+
+int watch(const Options& o) {
+    WatchPlan plan{need(ParseStations(o.station.value_or("1"))),
+                   Milliseconds(static_cast<long>(o.intervalSeconds * 1000)), o.count, std::nullopt,
+                   timeoutOf(o)};
+    if (o.durationSeconds) plan.duration = Milliseconds(static_cast<long>(*o.durationSeconds * 1000));
+    auto transport = openThePort(o, lineOf(o));
+    catchStop();
+    SystemClock clock;
+    Output out(std::cout, o.format, Layout::Rows, "tmx810");
+    int code = Done;
+    const WatchTally tally = Watch(
+        *transport, clock, plan,
+        [&](const Sample& sample) {
+            out.write(SampleRecord(sample));
+            if (const auto* failure = std::get_if<Failure>(&sample.result)) code = ExitCodeOf(failure->fault);
+        },
+        [] { return StopRequested.load(); });
+    for (const auto& [station, t] : tally)
+        std::cerr << "station " << int{station} << ": " << t.samples << " samples, " << t.timeouts
+                  << " timeouts, " << t.badReplies << " bad replies, " << t.exceptions << " exceptions"
+                  << std::endl;
+    return code;
+}
+
+class SerialPorts final : public PortOpener {
+  public:
+    SerialPorts(const Options& o, const LineSettings& first) : options_(o), first_(first) {}
+    std::variant<std::unique_ptr<Transport>, std::string> open(const std::string& port) override {
+        return openPort(options_, port, first_);
+    }
+
+  private:
+    const Options& options_;
+    LineSettings first_;
+};
+
+std::vector<LineSettings> scanLines(const Options& o) {
+    std::vector<std::string> rates;
+    if (o.baud)
+        rates = split(*o.baud);
+    else
+        for (int rate : ModuleRates()) rates.push_back(std::to_string(rate));
+    std::vector<LineSettings> lines;
+    for (const std::string& rate : rates)
+        for (const std::string& parity : split(o.parity))
+            for (const std::string& stop : split(o.stopBits)) lines.push_back(lineOf(rate, parity, stop));
+    return lines;
+}
+
+int scan(const Options& o) {
+    ScanPlan plan{o.ports, scanLines(o), need(ParseStations(o.station.value_or("1-247"))), std::nullopt};
+    if (o.any) plan.stations = {modbus::AnyStation};
+    if (o.timeoutMs) plan.wait = Milliseconds(*o.timeoutMs);
+    if (plan.ports.empty())
+        for (const PortEntry& p : NumberedPorts()) plan.ports.push_back(p.name);
+    if (plan.ports.empty()) throw Stop(PortNotOpen, "no ports to scan; name one with --port");
+    catchStop();
+    const bool progress = isatty(STDERR_FILENO);
+    Output out(std::cout, o.format, Layout::Rows, "tmx810_scan");
+    SerialPorts opener(o, plan.lines.front());
+    const auto clearProgress = [&] {
+        if (progress) std::cerr << "\r\033[K" << std::flush;
+    };
+    const ScanTally tally = Scan(
+        opener, plan,
+        [&](const Hit& hit) {
+            clearProgress();
+            out.write(HitRecord(hit));
+        },
+        [&](const ScanStep& step) {
+            if (progress)
+                std::cerr << "\r\033[Kscanning " << step.port << " " << Describe(step.line) << " station "
+                          << int{step.station} << " (" << step.done + 1 << "/" << step.total << ")"
+                          << std::flush;
+        },
+        [] { return StopRequested.load(); });
+    clearProgress();
+    for (const std::string& problem : tally.problems) std::cerr << "tmx810ctl: " << problem << std::endl;
+    std::cerr << tally.probes << " probes, " << tally.hits << " modules found" << std::endl;
+    if (tally.hits) return Done;
+    return tally.probes ? NoReply : PortNotOpen;
+}
+}  // namespace
+
+int RunCommand(const Options& o) {
+    static const std::map<std::string, int (*)(const Options&)> commands{
+        {"ports", ports},          {"read", read},   {"set", set},  {"restart", restart},
+        {"reset-comm", resetComm}, {"watch", watch}, {"scan", scan}};
+    try {
+        return commands.at(o.command)(o);
+    } catch (const Stop& stop) {
+        std::cerr << "tmx810ctl: " << stop.what() << std::endl;
+        return stop.code;
+    }
+}
+
+}  // namespace ctl

@@ -1,0 +1,15 @@
+// The commands of tmx810ctl: each checks its values, opens the port, talks to the module and prints.
+#pragma once
+#include <atomic>
+
+#include "Options.h"
+
+namespace ctl {
+
+// Set from a signal handler: watch and scan end after the request on the line.
+extern std::atomic<bool> StopRequested;
+
+// Runs the command of `options`; the exit code.
+int RunCommand(const Options& options);
+
+}  // namespace ctl

@@ -1,0 +1,39 @@
+// What the command line asks for, as given: values are checked by the command that uses them, so that a
+// wrong one is refused before the port is opened.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Output.h"
+
+namespace ctl {
+
+struct Options {
+    std::string command;                 // ports, read, set, restart, reset-comm, watch, scan
+    std::string what = "all";            // read
+    std::string setting;                 // set
+    std::vector<std::string> values;     // set: [channel] value
+    std::vector<std::string> ports;      // --port, repeated or separated by commas for scan
+    std::optional<std::string> baud;     // a list for scan
+    std::string parity = "none";         // a list for scan
+    std::string stopBits = "1";          // a list for scan
+    std::optional<std::string> station;  // default 1; a list for watch and scan (default 1-247)
+    std::optional<int> timeoutMs;        // the default, or scan's own wait per probe, when not given
+    Format format = Format::Table;
+    bool trace = false;
+    bool verify = true;
+    double waitSeconds = 0;                 // reset-comm
+    double intervalSeconds = 1;             // watch
+    std::optional<int> count;               // watch
+    std::optional<double> durationSeconds;  // watch
+    bool any = false;                       // scan
+};
+
+inline constexpr int DefaultTimeoutMs = 500;
+
+// Parses the arguments into `options`; an exit code when the program should end at once (after --help,
+// --version or a bad argument, its text written).
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& options);
+
+}  // namespace ctl

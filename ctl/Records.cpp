@@ -1,0 +1,135 @@
+#include "Records.h"
+
+namespace ctl {
+namespace {
+using client::PerChannel;
+constexpr const char* Celsius = "°C";
+
+Value temperature(const client::Temperature& t) {
+    if (!t) return FaultMark{};
+    return Decimal{*t};
+}
+
+std::string channelName(const char* prefix, int i) { return prefix + std::to_string(i + 1); }
+
+void addTemperatures(Record& record, const PerChannel<client::Temperature>& temperatures) {
+    for (int i = 0; i < registers::Channels; ++i)
+        record.push_back({channelName("ch", i), temperature(temperatures[i]), Celsius});
+}
+
+void addOffsets(Record& record, const PerChannel<client::Tenths>& offsets) {
+    for (int i = 0; i < registers::Channels; ++i)
+        record.push_back({channelName("offset", i), Decimal{offsets[i]}, Celsius});
+}
+
+void addTypes(Record& record, const PerChannel<std::uint16_t>& types) {
+    for (int i = 0; i < registers::Channels; ++i)
+        record.push_back({channelName("type", i), client::TypeName(types[i])});
+}
+
+Field baud(std::uint16_t code) {
+    if (auto rate = client::BaudOfCode(code)) return {"baud", std::int64_t{*rate}, "bit/s"};
+    return {"baud", "unsupported code " + std::to_string(code)};
+}
+Field parity(std::uint16_t code) { return {"parity", client::ParityName(code)}; }
+Field stopBits(std::uint16_t code) { return {"stop_bits", client::StopBitsName(code)}; }
+Field integer(const char* name, std::uint16_t value) { return {name, std::int64_t{value}}; }
+
+Record stateRecord(const client::ModuleState& s) {
+    Record record{integer("station", s.station), baud(s.baudCode),
+                  parity(s.parityCode),          stopBits(s.stopBitsCode),
+                  integer("id", s.identifier),   {"module", temperature(s.moduleTemperature), Celsius}};
+    addTemperatures(record, s.temperatures);
+    addOffsets(record, s.offsets);
+    addTypes(record, s.types);
+    return record;
+}
+
+// A read command whose value becomes a record through `toRecord`.
+template <class T>
+ReadCommand command(const char* name, client::Result<T> (client::ModuleClient::*read)(),
+                    std::function<Record(const T&)> toRecord) {
+    return {name, [=](client::ModuleClient& module) -> client::Result<Record> {
+                auto result = (module.*read)();
+                if (auto* failure = std::get_if<client::Failure>(&result)) return *failure;
+                return toRecord(std::get<T>(result));
+            }};
+}
+
+template <class T>
+std::function<Record(const T&)> into(void (*add)(Record&, const T&)) {
+    return [add](const T& values) {
+        Record record;
+        add(record, values);
+        return record;
+    };
+}
+
+std::function<Record(const std::uint16_t&)> single(Field (*field)(std::uint16_t)) {
+    return [field](const std::uint16_t& code) { return Record{field(code)}; };
+}
+}  // namespace
+
+const std::vector<ReadCommand>& ReadCommands() {
+    using M = client::ModuleClient;
+    static const std::vector<ReadCommand> commands{
+        command("temps", &M::temperatures, into(addTemperatures)),
+        command<client::Temperature>("module-temp", &M::moduleTemperature,
+                                     [](const auto& t) {
+                                         return Record{{"module", temperature(t), Celsius}};
+                                     }),
+        command("types", &M::types, into(addTypes)),
+        command("offsets", &M::offsets, into(addOffsets)),
+        command<std::uint16_t>("station", &M::stationAddress,
+                               [](const auto& v) { return Record{integer("station", v)}; }),
+        command("baud", &M::baudCode, single(baud)),
+        command("parity", &M::parityCode, single(parity)),
+        command("stop-bits", &M::stopBitsCode, single(stopBits)),
+        command<std::uint16_t>("id", &M::identifier, [](const auto& v) { return Record{integer("id", v)}; }),
+        command<client::ModuleState>("all", &M::all, stateRecord),
+    };
+    return commands;
+}
+
+std::string StatusName(client::Fault fault) {
+    switch (fault) {
+        case client::Fault::NoReply:
+            return "no-reply";
+        case client::Fault::BadReply:
+            return "bad-reply";
+        case client::Fault::Exception:
+            return "exception";
+        case client::Fault::ReadBackDiffers:
+            return "read-back-differs";
+    }
+    return "unknown";
+}
+
+Record SampleRecord(const client::Sample& sample) {
+    Record record{{"time", sample.time}, {"station", std::int64_t{sample.station}, "", true}};
+    if (const auto* reading = std::get_if<client::Reading>(&sample.result)) {
+        addTemperatures(record, reading->temperatures);
+        record.push_back({"module", temperature(reading->module), Celsius});
+        record.push_back({"status", std::string("ok")});
+        record.push_back({"detail", NoValue{}});
+        return record;
+    }
+    const auto& failure = std::get<client::Failure>(sample.result);
+    for (int i = 0; i < registers::Channels; ++i)
+        record.push_back({channelName("ch", i), NoValue{}, Celsius});
+    record.push_back({"module", NoValue{}, Celsius});
+    record.push_back({"status", StatusName(failure.fault)});
+    record.push_back({"detail", failure.text});
+    return record;
+}
+
+Record HitRecord(const client::Hit& hit) {
+    return {{"port", hit.port, "", true},
+            {"baud", std::int64_t{hit.line.baud}, "bit/s"},
+            parity(static_cast<std::uint16_t>(hit.line.parity)),
+            stopBits(static_cast<std::uint16_t>(hit.line.stopBits)),
+            {"station", std::int64_t{hit.station}, "", true},
+            {"id", hit.identifier ? Value{std::int64_t{*hit.identifier}} : Value{NoValue{}}}};
+}
+
+}  // namespace ctl

@@ -1,0 +1,30 @@
+// The module's values as output records: one field per value, named the same in every format.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Output.h"
+#include "client/ModuleClient.h"
+#include "client/Scan.h"
+#include "client/Watch.h"
+
+namespace ctl {
+
+// A read command: `read temps`, `read baud` ...
+struct ReadCommand {
+    const char* name;
+    std::function<client::Result<Record>(client::ModuleClient&)> read;
+};
+// Every read command, in the order of `read --help`.
+const std::vector<ReadCommand>& ReadCommands();
+
+// time, station, ch1-ch8, module, status (ok, no-reply, bad-reply, exception), detail.
+Record SampleRecord(const client::Sample& sample);
+// port, baud, parity, stop_bits, station, id.
+Record HitRecord(const client::Hit& hit);
+
+// "ok", "no-reply", "bad-reply", "exception", "read-back-differs".
+std::string StatusName(client::Fault fault);
+
+}  // namespace ctl

@@ -1,0 +1,32 @@
+// The settings of a serial line and the times they give: a character's time on the line, how long a
+// frame takes, the silence that ends a frame.
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace client {
+
+using Milliseconds = std::chrono::milliseconds;
+
+enum class Parity { None, Odd, Even };
+enum class StopBits { One, OneAndHalf, Two };
+
+struct LineSettings {
+    int baud = 9600;
+    Parity parity = Parity::None;
+    StopBits stopBits = StopBits::One;
+    bool operator==(const LineSettings&) const = default;
+};
+
+// "9600 8N1", "19200 8E2", "9600 8N1.5".
+std::string Describe(const LineSettings& line);
+
+// A character on the line in microseconds: start bit, eight data bits, the parity bit, the stop bits.
+double CharacterMicros(const LineSettings& line);
+// The time `bytes` characters take on the line, rounded up to the next millisecond.
+Milliseconds OnTheLine(const LineSettings& line, double characters);
+// The silence between two bytes that ends a frame: 3.5 characters.
+inline Milliseconds InterFrameSilence(const LineSettings& line) { return OnTheLine(line, 3.5); }
+
+}  // namespace client

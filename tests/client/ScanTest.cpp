@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "client/FakeBus.h"
+#include "client/Scan.h"
+
+using namespace client;
+
+namespace {
+class FakePorts final : public PortOpener {
+  public:
+    std::map<std::string, FakeBus*> buses;
+    std::variant<std::unique_ptr<Transport>, std::string> open(const std::string& port) override {
+        if (!buses.count(port)) return port + " does not exist";
+        return std::unique_ptr<Transport>(new Borrowed(*buses[port]));
+    }
+
+  private:
+    struct Borrowed final : Transport {
+        explicit Borrowed(FakeBus& bus) : bus(bus) {}
+        bool setLine(const LineSettings& line) override { return bus.setLine(line); }
+        Answer transact(const modbus::Request& r, Milliseconds wait) override {
+            return bus.transact(r, wait);
+        }
+        FakeBus& bus;
+    };
+};
+
+std::vector<std::uint8_t> stations(int first, int last) {
+    std::vector<std::uint8_t> all;
+    for (int s = first; s <= last; ++s) all.push_back(static_cast<std::uint8_t>(s));
+    return all;
+}
+
+class ScanTest : public ::testing::Test {
+  protected:
+    FakeClock clock;
+    FakeBus com1{clock}, com2{clock};
+    FakePorts ports;
+    std::vector<Hit> hits;
+    std::vector<int> steps;
+
+    ScanTest() { ports.buses = {{"COM1", &com1}, {"COM2", &com2}}; }
+
+    ScanTally scan(const ScanPlan& plan) {
+        return Scan(
+            ports, plan, [&](const Hit& h) { hits.push_back(h); },
+            [&](const ScanStep& s) { steps.push_back(s.done); }, [] { return false; });
+    }
+};
+}  // namespace
+
+TEST_F(ScanTest, ProbeWaitComesFromTheCharacterTime) {
+    EXPECT_EQ(ProbeWait({9600}), Milliseconds(24));
+    EXPECT_EQ(ProbeWait({1200}), Milliseconds(50));
+    EXPECT_EQ(ProbeWait({115200}), Milliseconds(21));
+}
+
+TEST_F(ScanTest, ABusOfDeadAddressesAt9600GoesByInWellUnderAMinute) {
+    const auto tally = scan({.ports = {"COM1"}, .lines = {{9600}}, .stations = stations(1, 247)});
+    EXPECT_EQ(tally.probes, 247);
+    EXPECT_TRUE(hits.empty());
+    // Each probe: its 8 characters on the line and the wait.
+    EXPECT_EQ(clock.now(), 247 * (9 + 24));
+    EXPECT_LT(clock.now(), 10000);
+}
+
+TEST_F(ScanTest, FindsEveryModuleAtItsOwnSettingsWithItsIdentifier) {
+    com1.add(1);
+    com1.add(5, {19200, Parity::None, StopBits::Two});
+    com2.add(9, {1200});
+    const std::vector<LineSettings> lines{{1200}, {9600}, {19200}, {19200, Parity::None, StopBits::Two}};
+    const auto tally = scan({.ports = {"COM1", "COM2", "COM3"}, .lines = lines, .stations = stations(1, 10)});
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].port, "COM1");
+    EXPECT_EQ(hits[0].line, LineSettings{9600});
+    EXPECT_EQ(hits[0].station, 1);
+    EXPECT_EQ(hits[0].identifier, 0x1001);
+    EXPECT_EQ(hits[1].station, 5);
+    EXPECT_EQ(hits[1].line, (LineSettings{19200, Parity::None, StopBits::Two}));
+    EXPECT_EQ(hits[2].port, "COM2");
+    EXPECT_EQ(hits[2].station, 9);
+    EXPECT_EQ(hits[2].line, LineSettings{1200});
+    EXPECT_EQ(tally.probes, 2 * 4 * 10);
+    EXPECT_EQ(tally.problems, std::vector<std::string>{"COM3 does not exist"});
+    // Progress counts every probe of the plan, those of the port that did not open included.
+    EXPECT_EQ(steps.size(), 80u);
+    EXPECT_EQ(steps.back(), 79);
+}
+
+TEST_F(ScanTest, SettingsThePortRefusesAreSkippedAndSaid) {
+    com1.add(1);
+    com1.refusedParities = {Parity::Even};
+    const auto tally =
+        scan({.ports = {"COM1"}, .lines = {{9600, Parity::Even}, {9600}}, .stations = stations(1, 3)});
+    EXPECT_EQ(tally.probes, 3);
+    EXPECT_EQ(hits.size(), 1u);
+    EXPECT_EQ(tally.problems, std::vector<std::string>{"COM1 does not take 9600 8E1"});
+}
+
+TEST_F(ScanTest, AnyStationIsOneProbePerSettingAndNamesTheStationThatAnswered) {
+    com1.add(17, {38400});
+    const auto tally = scan({.ports = {"COM1"}, .lines = {{9600}, {38400}}, .stations = {0}});
+    EXPECT_EQ(tally.probes, 2);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].station, 17);
+    EXPECT_EQ(com1.requests[1], modbus::Read(0, 0x0000, 5));
+    EXPECT_EQ(com1.requests[2], modbus::Read(17, 0x0021, 1));
+}
+
+TEST_F(ScanTest, AGivenWaitReplacesTheDerivedOne) {
+    scan({.ports = {"COM1"}, .lines = {{9600}}, .stations = stations(1, 10), .wait = Milliseconds(100)});
+    EXPECT_EQ(clock.now(), 10 * (9 + 100));
+}

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "client/Transport.h"
+
+using namespace client;
+
+TEST(ReplyLength, ComesFromTheFunctionCodeOrTheByteCount) {
+    const struct {
+        ByteArray head;
+        std::optional<std::size_t> length;
+    } cases[] = {
+        {{}, {}},
+        {{0x01}, {}},
+        {{0x01, 0x03}, {}},                // a read's byte count has not come yet
+        {{0x01, 0x03, 0x10}, 3 + 16 + 2},  // eight registers
+        {{0x01, 0x03, 0x02}, 7},
+        {{0x01, 0x83}, 5},  // an exception
+        {{0x01, 0x86, 0x02}, 5},
+        {{0x01, 0x06}, 8},
+        {{0x01, 0x10}, 8},
+        {{0x01, 0x04}, {}},  // a function never asked for: the silence ends it
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReplyLength(c.head), c.length) << c.head.size();
+}
+
+TEST(LineTiming, FollowsTheCharacterTime) {
+    EXPECT_NEAR(CharacterMicros({9600, Parity::None, StopBits::One}), 1041.7, 0.1);        // 10 bits
+    EXPECT_NEAR(CharacterMicros({9600, Parity::Even, StopBits::Two}), 1250.0, 0.1);        // 12 bits
+    EXPECT_NEAR(CharacterMicros({115200, Parity::Odd, StopBits::OneAndHalf}), 99.8, 0.1);  // 11.5 bits
+    // A read of eight registers and its reply: 8 + 21 characters.
+    EXPECT_EQ(OnTheLine({9600}, 29), Milliseconds(31));
+    EXPECT_EQ(InterFrameSilence({9600}), Milliseconds(4));
+    EXPECT_EQ(InterFrameSilence({1200}), Milliseconds(30));
+    EXPECT_EQ(Describe({19200, Parity::Even, StopBits::Two}), "19200 8E2");
+}
+
+TEST(AnswerOf, IsSilenceForNoBytesAndTheParseOtherwise) {
+    const auto request = modbus::Read(1, 0x0005, 1);
+    EXPECT_EQ(AnswerOf(request, {}), Answer(Timeout{}));
+    EXPECT_EQ(AnswerOf(request, {0x01, 0x03}), Answer(modbus::NotAReply::TooShort));
+    ByteArray reply{0x01, 0x03, 0x02, 0x01, 0x38};
+    const std::uint16_t crc = modbus::Crc16(reply.data(), reply.size());
+    reply.insert(reply.end(), {static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8)});
+    EXPECT_EQ(AnswerOf(request, reply), Answer(modbus::Values{1, {0x0138}}));
+}
