@@ -389,7 +389,8 @@ TEST_F(MainWindow, IsAFixedWindowWithItsCaptionTitleAndPanel) {
         << "CLR lies in front of the monitor";
 }
 
-TEST_F(MainWindow, BuildsTheModulePanels) {
+// The window builds the module panels from their table: each control in its panel, at its place, in its font.
+TEST_F(MainWindow, BuildsTheModulePanelsAsTheirTableSays) {
     auto w = showMain();
     for (const ControlSpec& controlSpec : ModuleControls()) {
         SCOPED_TRACE(controlSpec.name);
@@ -397,6 +398,9 @@ TEST_F(MainWindow, BuildsTheModulePanels) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(),
                   controlSpec.parent.empty() ? "frmMain" : controlSpec.parent);
+        EXPECT_EQ(widget->geometry(), QRect(form::px(controlSpec.left), form::px(controlSpec.top),
+                                            form::px(controlSpec.width), form::px(controlSpec.height)));
+        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), controlSpec.fontPt ? controlSpec.fontPt : 14.25);
     }
 }
 
