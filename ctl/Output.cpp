@@ -82,6 +82,14 @@ std::string influxString(const std::string& s) {
 long long nanoseconds(Time t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
+
+// Adds "key=value" to an influx field set, after a comma unless it is the first.
+void appendField(std::string& fields, const std::string& key, const std::string& value) {
+    if (!fields.empty()) fields += ',';
+    fields += key;
+    fields += '=';
+    fields += value;
+}
 }  // namespace
 
 std::string IsoTime(Time time) {
@@ -188,11 +196,10 @@ void Output::influx(const Record& record) {
                                       : std::holds_alternative<Decimal>(f.value)
                                           ? text(f.value)
                                           : influxString(text(f.value));
-            fields += (fields.empty() ? "" : ",") + key + "=" + value;
+            appendField(fields, key, value);
         }
     }
-    if (!faults.empty())
-        fields += (fields.empty() ? "" : ",") + std::string("faults=") + influxString(faults);
+    if (!faults.empty()) appendField(fields, "faults", influxString(faults));
     out_ << influxKey(measurement_) << tags << ' ' << fields << ' ' << nanoseconds(time) << '\n';
 }
 

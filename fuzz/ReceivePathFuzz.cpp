@@ -159,6 +159,7 @@ class FarEnd final : public SerialLibrary {
         totalTimeoutMs = 0;
         return 0;
     }
+    PortError lastError(int) override { return PortError::None; }
 
   private:
     ByteArray waiting_;

@@ -90,6 +90,7 @@ Line::Line(Line&& other) noexcept
       client_(std::exchange(other.client_, -1)),
       clients_(std::exchange(other.clients_, -1)),
       openCount_(other.openCount_),
+      device_(other.device_),
       path_(std::move(other.path_)),
       link_(std::exchange(other.link_, {})) {}
 
@@ -129,7 +130,7 @@ Line Line::device(const std::string& path, const CommSettings& initial) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) fail("cannot open " + path);
     Line line(fd, -1, path, "");
-    configure(fd, initial, true, path);
+    line.follow(initial);
     return line;
 }
 
@@ -170,11 +171,16 @@ Line::Clients Line::clients() {
 }
 
 void Line::follow(const CommSettings& settings) {
-    if (client_ < 0) configure(fd_, settings, true, path_);
+    if (client_ >= 0) return;
+    configure(fd_, settings, true, path_);
+    device_ = settings;
 }
 
 std::string Line::mismatch(const CommSettings& module) const {
-    if (client_ < 0) return {};
+    if (client_ < 0) {
+        if (describeLine(module) == describeLine(device_)) return {};
+        return "the device is at " + describeLine(device_) + ", the module at " + describeLine(module);
+    }
     termios t{};
     const int speed = lineSpeed(client_);
     if (speed < 0 || ::tcgetattr(client_, &t) != 0) return "the client's settings cannot be read";

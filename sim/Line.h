@@ -36,12 +36,13 @@ class Line {
     // one waits for) is dropped, so that the next client does not read it as its own.
     Clients clients();
 
-    // The module's line settings changed: a device follows them; a pseudo-terminal has only the
-    // client's settings, which the module cannot change.
+    // The line settings of the module that sets the line changed: a device follows them; a
+    // pseudo-terminal has only the client's settings, which the module cannot change.
     void follow(const CommSettings& settings);
     // Empty when a request sent at the client's current settings reaches a module at `module`;
     // otherwise why it does not. Only a pseudo-terminal shows the client's settings, and only its
-    // speed and stop bits: a Linux pseudo-terminal takes no parity.
+    // speed and stop bits: a Linux pseudo-terminal takes no parity. A device is at the settings it
+    // follows, and a module at others does not understand what comes in.
     std::string mismatch(const CommSettings& module) const;
 
     // Appends what has arrived; false at end of line (the device went away).
@@ -59,8 +60,9 @@ class Line {
 
     int fd_;      // the module's end
     int client_;  // a pseudo-terminal's client end, held open so the line stays up between clients; or -1
-    int clients_ = -1;   // inotify on a pseudo-terminal's device, for its clients' opens and closes; or -1
-    int openCount_ = 0;  // clients that have the device open
+    int clients_ = -1;     // inotify on a pseudo-terminal's device, for its clients' opens and closes; or -1
+    int openCount_ = 0;    // clients that have the device open
+    CommSettings device_;  // a device's line settings
     std::string path_;
     std::string link_;
 };

@@ -114,7 +114,7 @@ Module::Module(const ModuleSetup& setup, TimePoint powerOn)
 
 void Module::powerUp(TimePoint now) {
     active_ = stored_;
-    identifier_ = static_cast<std::uint16_t>(identifiers_());
+    drawIdentifier();
     poweredUpAt_ = now;
 }
 

@@ -43,6 +43,8 @@ class Module {
     // Station and line settings as the registers hold them; they are taken into use at power-up.
     const CommSettings& stored() const { return stored_; }
     std::uint16_t identifier() const { return identifier_; }
+    // Draws another random identifier, e.g. when the one drawn at power-up is another module's.
+    void drawIdentifier() { identifier_ = static_cast<std::uint16_t>(identifiers_()); }
     Sensors& sensors() { return sensors_; }
 
     // The answer to a request PDU (function code and data) received at `now`.

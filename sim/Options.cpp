@@ -86,6 +86,26 @@ std::array<T, Sensors::Channels> perChannel(std::string_view option, std::string
     throw UsageError(std::string(option) + ": '" + std::string(value) + "' is not " + std::string(expected));
 }
 
+// "1,5,9", "1-3,9": station addresses, each once, in increasing order.
+std::vector<std::uint16_t> parseStations(std::string_view option, std::string_view list) {
+    constexpr std::string_view expected = "a station address from 1 to 247 or a range of them such as 5-9";
+    std::vector<std::uint16_t> stations;
+    for (std::string_view item : split(list)) {
+        const std::size_t dash = item.find('-');
+        const auto first = parseWhole<std::uint16_t>(item.substr(0, dash));
+        const auto last =
+            dash == std::string_view::npos ? first : parseWhole<std::uint16_t>(item.substr(dash + 1));
+        if (!first || !last || !validStation(*first) || !validStation(*last) || *first > *last)
+            badValue(option, item, expected);
+        for (std::uint16_t station = *first; station <= *last; ++station) stations.push_back(station);
+    }
+    std::sort(stations.begin(), stations.end());
+    const auto twice = std::adjacent_find(stations.begin(), stations.end());
+    if (twice != stations.end())
+        throw UsageError(std::string(option) + ": station " + std::to_string(*twice) + " is given twice");
+    return stations;
+}
+
 using Handler = void (*)(Options&, std::string_view option, std::string_view value);
 
 struct OptionSpec {
@@ -118,11 +138,7 @@ const OptionSpec Specs[] = {
          o.module.comm.stopBitsCode = *code;
      }},
     {"--address", true,
-     [](Options& o, std::string_view n, std::string_view v) {
-         const auto station = parseWhole<std::uint16_t>(v);
-         if (!station || !validStation(*station)) badValue(n, v, "a station address from 1 to 247");
-         o.module.comm.station = *station;
-     }},
+     [](Options& o, std::string_view n, std::string_view v) { o.stations = parseStations(n, v); }},
     {"--no-pacing", false, [](Options& o, std::string_view, std::string_view) { o.pacing = false; }},
     {"--types", true,
      [](Options& o, std::string_view n, std::string_view v) {
@@ -135,9 +151,10 @@ const OptionSpec Specs[] = {
      }},
     {"--temps", true,
      [](Options& o, std::string_view n, std::string_view v) {
-         const auto temps = perChannel<std::int16_t>(n, v, parseTenths);
+         const auto temps = parseTemperatures(n, v);
          std::copy(temps.begin(), temps.end(), o.fixed.begin());
      }},
+    {"--noise", true, [](Options& o, std::string_view n, std::string_view v) { o.noise = parseNoise(n, v); }},
     {"--module-temp", true,
      [](Options& o, std::string_view n, std::string_view v) {
          const auto temp = parseTenths(v);
@@ -164,6 +181,17 @@ const OptionSpec Specs[] = {
 };
 
 }  // namespace
+
+std::array<std::int16_t, Sensors::Channels> parseTemperatures(std::string_view what, std::string_view list) {
+    return perChannel<std::int16_t>(what, list, parseTenths);
+}
+
+std::array<std::int16_t, Sensors::Channels> parseNoise(std::string_view what, std::string_view list) {
+    return perChannel<std::int16_t>(what, list, [](std::string_view text) {
+        const auto tenths = parseTenths(text);
+        return tenths && *tenths >= 0 ? tenths : std::nullopt;
+    });
+}
 
 std::optional<int> parseSensor(std::string_view text) {
     if (text == "module") return Sensors::Own;
@@ -203,7 +231,8 @@ std::string usage() {
     std::snprintf(codes, sizeof codes, "0x%04X", build::ResetCode);
     const std::string reset = codes;
     return R"(Usage: tmx810-sim [OPTION]...
-A virtual TMX-810: an eight-channel thermocouple transmitter answering Modbus RTU on a serial line.
+A virtual TMX-810: an eight-channel thermocouple transmitter answering Modbus RTU on a serial line,
+or several of them on one line.
 
 It opens a pseudo-terminal and prints the device a client opens (e.g. /dev/pts/7) as the one line on
 standard output. It logs one line per request and per reply, in hexadecimal, on standard error.
@@ -214,7 +243,8 @@ Line (power-up values):
   --baud RATE        1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600 or 115200 (default 9600)
   --parity NAME      none, odd or even (default none)
   --stop-bits N      1, 1.5 or 2 (default 1); a PC port cannot set 1.5, and 2 stands in for it
-  --address N        station address, 1 to 247 (default 1)
+  --address LIST     station addresses, 1 to 247 (default 1): one module at each, e.g. 1,5,9 or
+                     1-3,9; every option below applies to each of them
   --no-pacing        send each reply at once instead of byte by byte at the line speed (on a
                      pseudo-terminal; a serial device paces itself)
 
@@ -222,9 +252,12 @@ Registers and sensors (power-up values):
   --types LIST       thermocouple types of channels 1-8: K J R S T E B N (default K)
   --offsets LIST     offsets of channels 1-8 in °C, one decimal at most (default 0)
   --temps LIST       fix the temperatures of channels 1-8 in °C (default: they drift, 20 to 30 °C)
+  --noise LIST       spread each reading of channels 1-8 evenly over this many °C either side of
+                     its temperature, fixed or drifting (default 0)
   --module-temp T    fix the module's own temperature in °C (default: it drifts, 30 to 35 °C)
   --fail LIST        sensors failed from the start: channels 1-8 and "module"
-  --seed N           seed of the drift and of the random identifier (default: random, logged)
+  --seed N           seed of the drift, the noise and the random identifiers (default: random,
+                     logged); each module draws from the seed and its station, so each has its own
   A LIST is one value for all eight channels or eight values separated by commas; for --fail, any
   number of sensors separated by commas.
 
@@ -235,20 +268,31 @@ Running:
   --help             show this text and exit
   --version          show the version and exit
 
-Commands on standard input, one per line:
+Commands on standard input, one per line, to every module unless "station S" comes first:
   fail N             sensor N (1-8, or "module") fails: it reads -2048
   mend N             sensor N works again
+  temps LIST         fix the temperatures of channels 1-8, as --temps
+  noise LIST         the noise of channels 1-8, as --noise
   power-cycle        switch the module off and on
+  unplug             take the module off the line: it hears and answers nothing
+  plug               put it back on the line; it takes its power from there and powers up
+  station S CMD      CMD for the modules at station S now (since their last power-up), e.g.
+                     "station 5 fail 3", "station 9 unplug"
   quit               exit
 tmx810-sim exits with status 0 on "quit", at the end of standard input (unless --no-stdin) and on
 SIGTERM, SIGINT or SIGHUP; 1 when the line cannot be opened; 2 for a wrong option or value.
 
 The module:
   It answers functions 3, 6 and 16 sent to its station address or to address 0; its reply carries
-  its own address. Exception 01: a function it does not serve; 02: a register outside the map or not
+  its own address. On a line of several modules, a request to address 0 is taken by one module
+  only, the plugged one at the lowest station that hears it (their replies would collide); modules
+  at the same station answer at once and their replies collide (the line carries the AND of their
+  bits). Exception 01: a function it does not serve; 02: a register outside the map or not
   readable (writable); 03: a value outside a setting's list or range. Other stations' requests,
   requests it cannot parse and requests sent at another speed or number of stop bits than its own
-  get no reply; a pseudo-terminal shows the client's speed and stop bits but not its parity.
+  get no reply; a pseudo-terminal shows the client's speed and stop bits but not its parity. A
+  serial device is set to the line settings of the first module (the lowest station given), and
+  modules at other settings do not hear it.
   A new station address, baud rate, stop bits or parity takes effect at the next power-up: write
   )" + restart +
            R"( to register 0x0025 (restart) or use "power-cycle".
@@ -264,7 +308,8 @@ Registers (hexadecimal):
   0021       random identifier, new at each power-up (read only)
   0022       stop-bit code: 0 1.0, 1 1.5, 2 2.0          0023  parity code: 0 NONE, 1 ODD, 2 EVEN
   0025       restart (write only)                       0109  communication reset (write only)
-  0028-002F  channel 1-8 temperatures with their offsets, signed tenths of °C, -2048 = failed
+  0028-002F  channel 1-8 temperatures: sensor plus offset, signed tenths of °C, -2048 = failed
+             whatever the offset
   01F4-01FB  channel 1-8 offsets, signed tenths of °C
   0258-025F  channel 1-8 thermocouple types: 0 K, 1 J, 2 R, 3 S, 4 T, 5 E, 6 B, 7 N
 )";

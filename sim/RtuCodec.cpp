@@ -33,18 +33,12 @@ RtuCodec::RtuCodec() {
     // Whole frames are written before libmodbus reads, so any wait means the frame is short.
     modbus_set_indication_timeout(context_, 0, 1000);
     modbus_set_byte_timeout(context_, 0, 1000);
-    setStation(station_);
 }
 
 RtuCodec::~RtuCodec() {
     modbus_free(context_);
     ::close(ends_[0]);
     ::close(ends_[1]);
-}
-
-void RtuCodec::setStation(std::uint8_t station) {
-    station_ = station;
-    modbus_set_slave(context_, station);
 }
 
 Bytes RtuCodec::drain(int fd) {
@@ -62,9 +56,10 @@ RtuCodec::Request RtuCodec::parse(const Bytes& frame) {
         return request;
     }
     // libmodbus, having skipped a request to another station, takes the next frame for that station's
-    // reply and skips it as well; so those requests never reach it.
-    if (!frame.empty() && frame[0] != station_ && frame[0] != 0) {
-        request.error = "for station " + std::to_string(frame[0]);
+    // reply and skips it as well; so it always plays the station addressed. Which modules take the
+    // request is for the bus to say.
+    if (!frame.empty() && frame[0] != 0 && modbus_set_slave(context_, frame[0]) != 0) {
+        request.error = "for station " + std::to_string(frame[0]) + ", which no module can have";
         return request;
     }
     sendAll(ends_[1], frame);

@@ -18,13 +18,10 @@ class RtuCodec {
     RtuCodec(const RtuCodec&) = delete;
     RtuCodec& operator=(const RtuCodec&) = delete;
 
-    // The station whose requests are taken, besides those to address 0.
-    void setStation(std::uint8_t station);
-
     struct Request {
-        std::uint8_t station = 0;  // as addressed: the module's own address or 0
+        std::uint8_t station = 0;  // as addressed: a module's own address or 0
         Bytes pdu;                 // function code and data
-        std::string error;         // set when the bytes are not a request for this station
+        std::string error;         // set when the bytes are not a request
     };
     // One request frame, exactly: bytes before or after a frame make the whole burst unreadable,
     // as on a line where a frame is what lies between two silences.
@@ -37,7 +34,6 @@ class RtuCodec {
 
     _modbus* context_ = nullptr;
     int ends_[2] = {-1, -1};  // [0] libmodbus's, [1] ours
-    std::uint8_t station_ = 1;
 };
 
 }  // namespace sim

@@ -24,6 +24,7 @@ class Sensors {
     Sensors(std::uint32_t seed, TimePoint start);
 
     void fix(int sensor, std::int16_t tenths);
+    void setNoise(int sensor, std::int16_t tenths);
     void setFailed(int sensor, bool failed);
     bool failed(int sensor) const { return sensors_.at(sensor).failed; }
     // FaultValue while the sensor has failed.
@@ -33,12 +34,14 @@ class Sensors {
     struct Sensor {
         int base = 0;
         int value = 0;
+        int noise = 0;  // tenths either side
         bool fixed = false;
         bool failed = false;
     };
     void advanceTo(TimePoint now);
 
     std::mt19937 random_;
+    std::mt19937 noise_;
     TimePoint start_;
     std::int64_t steps_ = 0;
     std::array<Sensor, Count> sensors_;

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <iterator>
+#include <numeric>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace sim {
 
@@ -55,8 +59,45 @@ class SignalPipe {
 
 // A frame ends after 3.5 characters of silence; a pseudo-terminal delivers bytes when the scheduler
 // lets it, so never less than 5 ms.
-std::chrono::nanoseconds frameGap(const CommSettings& settings) {
+std::chrono::nanoseconds frameGapAt(const CommSettings& settings) {
     return std::max<std::chrono::nanoseconds>(characterTime(settings) * 7 / 2, std::chrono::milliseconds(5));
+}
+
+// Each module drifts and draws identifiers from a seed of its own, made of the run's and its station.
+std::uint32_t moduleSeed(std::uint32_t seed, std::uint16_t station) {
+    std::seed_seq sequence{seed, std::uint32_t{station}};
+    std::uint32_t own = 0;
+    sequence.generate(&own, &own + 1);
+    return own;
+}
+
+std::vector<ModuleSetup> setups(const Options& options, std::uint32_t seed) {
+    std::vector<ModuleSetup> all;
+    for (const std::uint16_t station : options.stations) {
+        ModuleSetup setup = options.module;
+        setup.comm.station = station;
+        setup.seed = moduleSeed(seed, station);
+        all.push_back(setup);
+    }
+    return all;
+}
+
+std::string sensorName(int sensor) {
+    return sensor == Sensors::Own ? "module sensor" : "channel " + std::to_string(sensor + 1);
+}
+
+std::optional<std::uint16_t> stationOf(const std::string& text) {
+    std::uint16_t station = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), station);
+    if (error != std::errc() || end != text.data() + text.size() || !validStation(station))
+        return std::nullopt;
+    return station;
+}
+
+int sensorOf(const std::string& argument) {
+    const auto sensor = parseSensor(argument);
+    if (!sensor) throw UsageError("'" + argument + "' is no sensor (1-8 or module)");
+    return *sensor;
 }
 
 // Whether standard input is the terminal of a session in whose background this process runs: a read
@@ -88,28 +129,27 @@ Simulator::Simulator(const Options& options)
       pacing_(options.pacing),
       commands_(options.commands),
       log_(options.quiet, start_),
-      module_(
-          [&] {
-              ModuleSetup setup = options.module;
-              setup.seed = seed_;
-              return setup;
-          }(),
-          start_),
-      line_(options.device.empty() ? Line::pty(module_.active(), options.link)
-                                   : Line::device(options.device, module_.active())) {
-    for (int sensor = 0; sensor < Sensors::Count; ++sensor) {
-        if (options.fixed[sensor]) module_.sensors().fix(sensor, *options.fixed[sensor]);
-        module_.sensors().setFailed(sensor, options.failed[static_cast<std::size_t>(sensor)]);
+      bus_(setups(options, seed_), start_),
+      line_(options.device.empty() ? Line::pty(bus_[0].module.active(), options.link)
+                                   : Line::device(options.device, bus_[0].module.active())) {
+    for (std::size_t module = 0; module < bus_.size(); ++module) {
+        Sensors& sensors = bus_[module].module.sensors();
+        for (int sensor = 0; sensor < Sensors::Count; ++sensor) {
+            if (options.fixed[sensor]) sensors.fix(sensor, *options.fixed[sensor]);
+            sensors.setFailed(sensor, options.failed[static_cast<std::size_t>(sensor)]);
+        }
+        for (int channel = 0; channel < Sensors::Channels; ++channel)
+            sensors.setNoise(channel, options.noise[channel]);
     }
-    codec_.setStation(static_cast<std::uint8_t>(module_.active().station));
 }
 
 int Simulator::run() {
     SignalPipe signals;
     std::printf("%s\n", line_.path().c_str());
     std::fflush(stdout);
-    log_.line(start_, "power-up on " + line_.path() + ": " + describe(module_.active()) + ", identifier " +
-                          hex4(module_.identifier()) + ", seed " + std::to_string(seed_));
+    for (std::size_t module = 0; module < bus_.size(); ++module)
+        logPowerUp(module, start_, "power-up on " + line_.path());
+    log_.line(start_, "seed " + std::to_string(seed_));
     if (commands_ && inTheBackgroundOfItsTerminal()) {
         commands_ = false;
         log_.error("running in the background of a terminal: commands are not read (use --no-stdin)");
@@ -119,7 +159,7 @@ int Simulator::run() {
     for (;;) {
         int timeout = -1;
         if (!burst.empty()) {
-            const auto left = burst.last + frameGap(module_.active()) - Clock::now();
+            const auto left = burst.last + frameGap() - Clock::now();
             timeout = static_cast<int>(
                 std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         }
@@ -146,7 +186,7 @@ int Simulator::run() {
         }
         // After the line's bytes: a client that sent and closed at once has its request dropped.
         if (fds[3].revents != 0 && clientsChanged(burst, now)) burst = {};
-        if (!burst.empty() && now - burst.last >= frameGap(module_.active())) {
+        if (!burst.empty() && now - burst.last >= frameGap()) {
             handle(burst);
             burst = {};
         }
@@ -187,28 +227,102 @@ bool Simulator::clientsChanged(const Burst& burst, TimePoint now) {
     return dropRequest;
 }
 
+const Simulator::Command Simulator::Commands[] = {
+    {"fail", "N",
+     [](const std::string& argument, std::string& done) -> Effect {
+         const int sensor = sensorOf(argument);
+         done = sensorName(sensor) + " failed";
+         return [sensor](Simulator& s, std::size_t m, TimePoint) {
+             s.bus_[m].module.sensors().setFailed(sensor, true);
+         };
+     }},
+    {"mend", "N",
+     [](const std::string& argument, std::string& done) -> Effect {
+         const int sensor = sensorOf(argument);
+         done = sensorName(sensor) + " mended";
+         return [sensor](Simulator& s, std::size_t m, TimePoint) {
+             s.bus_[m].module.sensors().setFailed(sensor, false);
+         };
+     }},
+    {"temps", "LIST",
+     [](const std::string& argument, std::string& done) -> Effect {
+         const auto temps = parseTemperatures("temps", argument);
+         done = "channel temperatures " + argument;
+         return [temps](Simulator& s, std::size_t m, TimePoint) {
+             for (int channel = 0; channel < Sensors::Channels; ++channel)
+                 s.bus_[m].module.sensors().fix(channel, temps[channel]);
+         };
+     }},
+    {"noise", "LIST",
+     [](const std::string& argument, std::string& done) -> Effect {
+         const auto noise = parseNoise("noise", argument);
+         done = "channel noise " + argument;
+         return [noise](Simulator& s, std::size_t m, TimePoint) {
+             for (int channel = 0; channel < Sensors::Channels; ++channel)
+                 s.bus_[m].module.sensors().setNoise(channel, noise[channel]);
+         };
+     }},
+    {"power-cycle", nullptr,
+     [](const std::string&, std::string&) -> Effect {
+         return [](Simulator& s, std::size_t m, TimePoint now) { s.powerUp(m, now); };
+     }},
+    {"unplug", nullptr,
+     [](const std::string&, std::string& done) -> Effect {
+         done = "unplugged";
+         return [](Simulator& s, std::size_t m, TimePoint) { s.bus_[m].plugged = false; };
+     }},
+    // A module takes its power from the line: plugged in again, it powers up.
+    {"plug", nullptr,
+     [](const std::string&, std::string& done) -> Effect {
+         done = "plugged in";
+         return [](Simulator& s, std::size_t m, TimePoint now) {
+             if (std::exchange(s.bus_[m].plugged, true)) return;
+             s.powerUp(m, now);
+         };
+     }},
+};
+
+std::string Simulator::commandList() {
+    std::string list;
+    for (const Command& c : Commands)
+        list += std::string(c.verb) + (c.argument ? std::string(" ") + c.argument : "") + ", ";
+    return list + "quit; \"station S\" before a command aims it at station S";
+}
+
 bool Simulator::execute(const std::string& command) {
-    std::istringstream words(command);
-    std::string verb, argument, extra;
-    words >> verb >> argument >> extra;
+    std::istringstream in(command);
+    std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
     const TimePoint now = Clock::now();
-    if (verb.empty()) return true;
-    if (verb == "quit" && argument.empty()) {
+    if (words.empty()) return true;
+    if (words == std::vector<std::string>{"quit"}) {
         log_.line(now, "quit");
         return false;
     }
-    if (verb == "power-cycle" && argument.empty()) {
-        apply(AfterReply::PowerCycle);
-        return true;
+    std::vector<std::size_t> modules(bus_.size());
+    std::iota(modules.begin(), modules.end(), std::size_t{0});
+    std::string who = bus_.size() > 1 ? "all stations: " : "";
+    if (words[0] == "station" && words.size() >= 3) {
+        const auto station = stationOf(words[1]);
+        modules = station ? bus_.at(*station) : std::vector<std::size_t>{};
+        if (modules.empty()) {
+            log_.error("no module at station " + words[1] + ": '" + command + "' ignored");
+            return true;
+        }
+        who = "station " + words[1] + ": ";
+        words.erase(words.begin(), words.begin() + 2);
     }
-    const auto sensor = parseSensor(argument);
-    if ((verb == "fail" || verb == "mend") && sensor && extra.empty()) {
-        module_.sensors().setFailed(*sensor, verb == "fail");
-        log_.line(now, (*sensor == Sensors::Own ? std::string("module sensor") : "channel " + argument) +
-                           (verb == "fail" ? " failed" : " mended"));
-        return true;
+    const auto known = std::find_if(std::begin(Commands), std::end(Commands),
+                                    [&](const Command& c) { return words[0] == c.verb; });
+    try {
+        if (known == std::end(Commands) || words.size() != (known->argument ? 2u : 1u))
+            throw UsageError("unknown command");
+        std::string done;
+        const Effect effect = known->parse(known->argument ? words[1] : "", done);
+        for (const std::size_t module : modules) effect(*this, module, now);
+        if (!done.empty()) log_.line(now, who + done);
+    } catch (const UsageError& error) {
+        log_.error("'" + command + "': " + error.what() + " (" + commandList() + ")");
     }
-    log_.error("unknown command '" + command + "' (fail N, mend N, power-cycle, quit; N: 1-8 or module)");
     return true;
 }
 
@@ -218,46 +332,87 @@ void Simulator::handle(const Burst& burst) {
         log_.line(at, "rx " + std::to_string(burst.size) + " bytes, longer than any frame -- no reply");
         return;
     }
-    std::string why = line_.mismatch(module_.active());
-    RtuCodec::Request request;
-    if (why.empty()) {
-        request = codec_.parse(burst.bytes);
-        why = request.error;
-    }
-    if (!why.empty()) {
-        log_.line(at, "rx " + hex(burst.bytes) + " -- no reply: " + why);
+    const RtuCodec::Request request = codec_.parse(burst.bytes);
+    const Bus::Takers takers =
+        request.error.empty()
+            ? bus_.take(request.station,
+                        [&](const CommSettings& settings) { return line_.mismatch(settings); })
+            : Bus::Takers{{}, request.error};
+    if (takers.modules.empty()) {
+        log_.line(at, "rx " + hex(burst.bytes) + " -- no reply: " + takers.why);
         return;
     }
-    const Answer answer = module_.answer(request.pdu, at);
-    log_.line(at, "rx " + hex(burst.bytes) + (answer.note.empty() ? "" : " -- " + answer.note));
-    if (!answer.pdu) return;
-    const Bytes reply = codec_.frame(static_cast<std::uint8_t>(module_.active().station), *answer.pdu);
-    log_.line(Clock::now(), "tx " + hex(reply));
-    switch (
-        line_.write(reply, pacing_ ? characterTime(module_.active()) : std::chrono::nanoseconds::zero())) {
-        case Line::Sent::All:
-            break;
-        case Line::Sent::ClientClosed:
-            log_.line(Clock::now(), "client gone: what it had not read of the reply dropped");
-            break;
-        case Line::Sent::Stuck:
-            log_.error(line_.path() + ": the line took no reply (is anyone reading?)");
-            break;
+    std::string notes;
+    std::vector<Bytes> replies;
+    std::vector<AfterReply> afters;
+    for (const std::size_t module : takers.modules) {
+        Module& m = bus_[module].module;
+        const Answer answer = m.answer(request.pdu, at);
+        if (!answer.note.empty()) notes += " -- " + who(module) + answer.note;
+        if (answer.pdu)
+            replies.push_back(codec_.frame(static_cast<std::uint8_t>(m.active().station), *answer.pdu));
+        afters.push_back(answer.after);
     }
-    apply(answer.after);
+    if (replies.size() > 1)
+        notes += " -- collision: " + std::to_string(replies.size()) + " modules answer at once";
+    log_.line(at, "rx " + hex(burst.bytes) + notes);
+    if (!replies.empty()) {
+        const Bytes reply = Bus::collide(replies);
+        const CommSettings& line = bus_[takers.modules[0]].module.active();
+        log_.line(Clock::now(), "tx " + hex(reply));
+        switch (line_.write(reply, pacing_ ? characterTime(line) : std::chrono::nanoseconds::zero())) {
+            case Line::Sent::All:
+                break;
+            case Line::Sent::ClientClosed:
+                log_.line(Clock::now(), "client gone: what it had not read of the reply dropped");
+                break;
+            case Line::Sent::Stuck:
+                log_.error(line_.path() + ": the line took no reply (is anyone reading?)");
+                break;
+        }
+    }
+    for (std::size_t i = 0; i < afters.size(); ++i) apply(takers.modules[i], afters[i]);
 }
 
-void Simulator::apply(AfterReply after) {
-    if (after == AfterReply::Nothing) return;
+void Simulator::apply(std::size_t module, AfterReply after) {
     const TimePoint now = Clock::now();
-    module_.apply(after, now);
-    codec_.setStation(static_cast<std::uint8_t>(module_.active().station));
-    line_.follow(module_.active());
-    if (after == AfterReply::PowerCycle)
-        log_.line(now,
-                  "power-up: " + describe(module_.active()) + ", identifier " + hex4(module_.identifier()));
-    else
-        log_.line(now, "communication reset: " + describe(module_.active()));
+    switch (after) {
+        case AfterReply::Nothing:
+            return;
+        case AfterReply::PowerCycle:
+            powerUp(module, now);
+            return;
+        case AfterReply::CommReset:
+            bus_[module].module.apply(after, now);
+            if (module == 0) line_.follow(bus_[0].module.active());
+            log_.line(now, who(module) + "communication reset: " + describe(bus_[module].module.active()));
+            return;
+    }
+}
+
+void Simulator::powerUp(std::size_t module, TimePoint now) {
+    bus_.powerUp(module, now);
+    if (module == 0) line_.follow(bus_[0].module.active());
+    logPowerUp(module, now, "power-up");
+}
+
+void Simulator::logPowerUp(std::size_t module, TimePoint now, const std::string& what) const {
+    const Module& m = bus_[module].module;
+    log_.line(now, what + ": " + describe(m.active()) + ", identifier " + hex4(m.identifier()));
+}
+
+std::string Simulator::who(std::size_t module) const {
+    return bus_.size() > 1 ? "station " + std::to_string(bus_[module].module.active().station) + ": " : "";
+}
+
+std::chrono::nanoseconds Simulator::frameGap() const {
+    std::optional<std::chrono::nanoseconds> shortest;
+    for (std::size_t module = 0; module < bus_.size(); ++module) {
+        if (!bus_[module].plugged) continue;
+        const auto gap = frameGapAt(bus_[module].module.active());
+        if (!shortest || gap < *shortest) shortest = gap;
+    }
+    return shortest.value_or(frameGapAt(bus_[0].module.active()));
 }
 
 }  // namespace sim

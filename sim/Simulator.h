@@ -1,8 +1,10 @@
 // tmx810-sim's event loop: bytes from the line become frames at each silence, frames become requests
-// for the module, its answers go back on the line; commands come on standard input.
+// for the modules on the bus, their answers go back on the line; commands come on standard input.
 #pragma once
+#include <functional>
 #include <string>
 
+#include "Bus.h"
 #include "CommandLines.h"
 #include "Line.h"
 #include "Log.h"
@@ -22,6 +24,17 @@ class Simulator {
     // Whether to go on.
     bool readCommands();
     bool execute(const std::string& command);
+    // A command's change to one module, given by its index on the bus.
+    using Effect = std::function<void(Simulator&, std::size_t module, TimePoint now)>;
+    struct Command {
+        const char* verb;
+        const char* argument;  // what it takes, for the log; null: nothing
+        // The change its argument asks for, and what to log once it is made (empty: the change logs
+        // itself); throws UsageError for an argument it does not take.
+        Effect (*parse)(const std::string& argument, std::string& done);
+    };
+    static const Command Commands[];
+    static std::string commandList();
     // The bytes of one frame as they arrive: all counted, kept up to one more than the longest frame.
     struct Burst {
         static constexpr std::size_t LongestFrame = 256;  // bytes of a Modbus RTU frame at most
@@ -35,14 +48,20 @@ class Simulator {
     void handle(const Burst& burst);
     // A client opened or closed the device; true when the request it was sending is to be dropped.
     bool clientsChanged(const Burst& burst, TimePoint now);
-    void apply(AfterReply after);
+    void apply(std::size_t module, AfterReply after);
+    void powerUp(std::size_t module, TimePoint now);
+    void logPowerUp(std::size_t module, TimePoint now, const std::string& what) const;
+    // "station 5: " before what one module says, on a bus of several; "" on a bus of one.
+    std::string who(std::size_t module) const;
+    // The silence that ends a frame: the shortest of the plugged modules'.
+    std::chrono::nanoseconds frameGap() const;
 
     const TimePoint start_;
     const std::uint32_t seed_;
     const bool pacing_;
     bool commands_;
     Log log_;
-    Module module_;
+    Bus bus_;  // the first module, at the lowest station, sets a serial device's line
     Line line_;
     RtuCodec codec_;
     CommandLines input_;

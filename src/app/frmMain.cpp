@@ -75,11 +75,14 @@ std::string Why(PortError error) {
     }
 }
 
-// What a user who may not open a device does about it: join the group that owns it, then log in again.
+// What a user who may not open a device does about it: join the group that owns it, then log in again,
+// or let the package's udev rule grant the logged-in user the adapter.
 std::string PermissionFix(const QString& device) {
     const QString group = PortMap::groupOf(device);
     if (group.isEmpty()) return {};
-    return QStringLiteral(" (设备属于用户组 %1: 执行 sudo usermod -aG %1 $USER, 然后重新登录)")
+    return QStringLiteral(
+               " (设备属于用户组 %1: 执行 sudo usermod -aG %1 $USER, 然后重新登录; "
+               "或安装 udev 规则 70-tmx810-serial.rules 后重新插拔适配器)")
         .arg(group)
         .toStdString();
 }

@@ -30,7 +30,10 @@ std::string head(Function function, const Register& block, int index, Spelling s
     std::string address = wordText(block.at(index));
     if (spelling == Spelling::LowerLastDigit)
         address.back() = static_cast<char>(std::tolower(static_cast<unsigned char>(address.back())));
-    return " " + byteText(static_cast<unsigned>(function)) + " " + address;
+    std::string text = " ";
+    text += byteText(static_cast<unsigned>(function));
+    text += ' ';
+    return text + address;
 }
 
 std::string readText(const Register& block, int index, int count, Spelling spelling) {

@@ -389,7 +389,8 @@ TEST_F(MainWindow, IsAFixedWindowWithItsCaptionTitleAndPanel) {
         << "CLR lies in front of the monitor";
 }
 
-TEST_F(MainWindow, BuildsTheModulePanels) {
+// The window builds the module panels from their table: each control in its panel, at its place, in its font.
+TEST_F(MainWindow, BuildsTheModulePanelsAsTheirTableSays) {
     auto w = showMain();
     for (const ControlSpec& controlSpec : ModuleControls()) {
         SCOPED_TRACE(controlSpec.name);
@@ -397,6 +398,9 @@ TEST_F(MainWindow, BuildsTheModulePanels) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(),
                   controlSpec.parent.empty() ? "frmMain" : controlSpec.parent);
+        EXPECT_EQ(widget->geometry(), QRect(form::px(controlSpec.left), form::px(controlSpec.top),
+                                            form::px(controlSpec.width), form::px(controlSpec.height)));
+        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), controlSpec.fontPt ? controlSpec.fontPt : 14.25);
     }
 }
 
@@ -459,8 +463,10 @@ TEST_F(MainWindow, APermissionRefusedNamesTheDevicesGroupAndTheFix) {
     w->view().setListIndex("ComboPort", 0);
     click(w.get(), "cmdOpenPort");
     const std::string g = group.toStdString();
-    EXPECT_EQ(w->MonitorText(), InitialMonitor + "打开失败: COM3 (/dev/null): 权限不足 (设备属于用户组 " + g +
-                                    ": 执行 sudo usermod -aG " + g + " $USER, 然后重新登录)\r\n");
+    EXPECT_EQ(w->MonitorText(),
+              InitialMonitor + "打开失败: COM3 (/dev/null): 权限不足 (设备属于用户组 " + g +
+                  ": 执行 sudo usermod -aG " + g +
+                  " $USER, 然后重新登录; 或安装 udev 规则 70-tmx810-serial.rules 后重新插拔适配器)\r\n");
 }
 
 // The open port's adapter pulled out and plugged in again: one line each way, the panel stays as it

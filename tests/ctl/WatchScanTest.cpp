@@ -13,7 +13,7 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
 // Set once tmx810-sim plays several stations on one line (--address 1,5,9).
-constexpr bool SimPlaysSeveralStations = false;
+constexpr bool SimPlaysSeveralStations = true;
 
 const std::vector<std::string> Module = {
     "--temps", "21.5,-3.2,25,0,0.5,30,100,250", "--module-temp", "31.4", "--fail", "3"};

@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "platform/QtForm.h"
-#include "platform/QtWindowTimer.h"
 
 namespace {
 PortMap::Named withSim(PortMap::Named named, int simPort, const std::string& device) {
@@ -22,16 +21,7 @@ int count(const std::string& text, const std::string& part) {
 }  // namespace
 
 ToolOnSim::ToolOnSim(std::vector<std::string> simArguments, int simPort, const PortMap::Named& otherPorts)
-    : sim(std::move(simArguments)),
-      ports(withSim(otherPorts, simPort, sim.device()), {}),
-      context{.serial = serial,
-              .portDevice = [this](int n) { return ports.device(n); },
-              .ticks = ticks,
-              .loop = loop,
-              .messenger = messenger,
-              .makeTimer = [] { return std::make_unique<QtWindowTimer>(); },
-              .settings = settings} {
-    settings.qsettings().clear();
+    : sim(std::move(simArguments)), real(withSim(otherPorts, simPort, sim.device())) {
     window = std::make_unique<frmMain>(context);
     window->show();
 }
@@ -39,8 +29,6 @@ ToolOnSim::ToolOnSim(std::vector<std::string> simArguments, int simPort, const P
 ToolOnSim::~ToolOnSim() {
     window->close();
     window.reset();
-    settings.qsettings().clear();
-    settings.qsettings().sync();
 }
 
 void ToolOnSim::click(const std::string& button) {

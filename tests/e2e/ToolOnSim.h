@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/SettingsStore.h"
 #include "app/frmMain.h"
-#include "platform/QtPlatform.h"
 #include "serial/PortMap.h"
-#include "serial/QtSerialLibrary.h"
+#include "support/RealContext.h"
 #include "support/RecordingMessenger.h"
 #include "support/SimProcess.h"
 
@@ -46,12 +44,8 @@ class ToolOnSim : public ::testing::Test {
     int replies() const;
 
     SimProcess sim;
-    PortMap ports;
-    QtSerialLibrary serial{ports};
-    QtTickCounter ticks;
-    QtEventLoop loop;
-    RecordingMessenger messenger;
-    SettingsStore settings;
-    AppContext context;
+    RealContext real;
+    RecordingMessenger& messenger = real.messenger;
+    AppContext context = real.context();
     std::unique_ptr<frmMain> window;
 };

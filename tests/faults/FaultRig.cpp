@@ -190,16 +190,11 @@ Logged simFrames(const std::string& log) {
     return frames;
 }
 
-FaultRig::FaultRig() {
-    EXPECT_TRUE(dir_.isValid());
-    settings.qsettings().clear();
-}
+FaultRig::FaultRig() { EXPECT_TRUE(dir_.isValid()); }
 
 FaultRig::~FaultRig() {
     if (window_) window_->close();
     window_.reset();
-    settings.qsettings().clear();
-    settings.qsettings().sync();
 }
 
 frmMain& FaultRig::load() {

@@ -18,13 +18,10 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/SettingsStore.h"
 #include "app/frmMain.h"
 #include "platform/ByteArray.h"
-#include "platform/QtPlatform.h"
-#include "platform/QtWindowTimer.h"
-#include "serial/PortMap.h"
-#include "serial/QtSerialLibrary.h"
+#include "serial/SerialLibrary.h"
+#include "support/RealContext.h"
 #include "support/RecordingMessenger.h"
 
 // The resident memory of this process, in KiB.
@@ -167,20 +164,10 @@ class FaultRig : public ::testing::Test {
     void expectResponsive(const TickMeter& meter, qint64 boundMs = 1000);
 
     QTemporaryDir dir_;
-    SettingsStore settings;
-    RecordingMessenger messenger;
-    PortMap ports{{{1, dir_.filePath("tool")}}, {}};
-    QtSerialLibrary library{ports};
-    TappedSerial serial{library};
-    QtTickCounter ticks;
-    QtEventLoop loop;
-    AppContext context{.serial = serial,
-                       .portDevice = [this](int n) { return ports.device(n); },
-                       .ticks = ticks,
-                       .loop = loop,
-                       .messenger = messenger,
-                       .makeTimer = [] { return std::make_unique<QtWindowTimer>(); },
-                       .settings = settings};
+    RealContext real{{{1, dir_.filePath("tool")}}};
+    RecordingMessenger& messenger = real.messenger;
+    TappedSerial serial{real.serial};
+    AppContext context = real.context(serial, real.ticks);
     std::unique_ptr<frmMain> window_;
 };
 

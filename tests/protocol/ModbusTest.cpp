@@ -25,8 +25,13 @@ std::string hex(const ByteArray& bytes) {
 
 std::string describe(const Reply& reply) {
     if (const auto* v = std::get_if<Values>(&reply)) {
-        std::string text = "values from " + std::to_string(v->station) + ":";
-        for (auto r : v->registers) text += " " + std::to_string(r);
+        std::string text = "values from ";
+        text += std::to_string(v->station);
+        text += ':';
+        for (auto r : v->registers) {
+            text += ' ';
+            text += std::to_string(r);
+        }
         return text;
     }
     if (const auto* e = std::get_if<Exception>(&reply))
@@ -65,7 +70,7 @@ TEST(Encode, GivesTheFrameOfEachFunctionWithItsCheckLowByteFirst) {
 TEST(DecodeRequest, RefusesFramesThatAreNoRequest) {
     const ByteArray good = encode(Read(1, 0x0028, 1));
     ByteArray badCheck = good;
-    badCheck.back() ^= 1;
+    badCheck.at(7) ^= 1;
     const ByteArray cases[] = {
         badCheck,
         ByteArray(good.begin(), good.begin() + 7),

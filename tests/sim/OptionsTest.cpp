@@ -10,6 +10,8 @@ Options parse(std::vector<const char*> arguments) { return parseOptions(argument
 TEST(Options, DefaultsAreTheFactorySettings) {
     const Options o = parse({});
     EXPECT_EQ(o.module.comm, FactorySettings);
+    EXPECT_EQ(o.stations, std::vector<std::uint16_t>{1});
+    EXPECT_EQ(o.noise, (std::array<std::int16_t, 8>{}));
     EXPECT_EQ(o.module.types, (std::array<std::uint16_t, 8>{}));
     EXPECT_EQ(o.module.offsets, (std::array<std::int16_t, 8>{}));
     EXPECT_FALSE(o.seed);
@@ -39,6 +41,8 @@ TEST(Options, SetLineRegistersAndSensors) {
                              "+31",
                              "--fail",
                              "2,module,8",
+                             "--noise",
+                             "0,0.3,0,0,0,0,0,12.5",
                              "--seed",
                              "4294967295",
                              "--no-pacing",
@@ -46,7 +50,9 @@ TEST(Options, SetLineRegistersAndSensors) {
                              "--no-stdin",
                              "--link",
                              "/tmp/x"});
-    EXPECT_EQ(o.module.comm, (CommSettings{247, 11, 1, 2}));
+    EXPECT_EQ(o.stations, std::vector<std::uint16_t>{247});
+    EXPECT_EQ(o.module.comm, (CommSettings{1, 11, 1, 2}));
+    EXPECT_EQ(o.noise, (std::array<std::int16_t, 8>{0, 3, 0, 0, 0, 0, 0, 125}));
     EXPECT_EQ(o.module.types, (std::array<std::uint16_t, 8>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(o.module.offsets,
               (std::array<std::int16_t, 8>{-128, -128, -128, -128, -128, -128, -128, -128}));
@@ -63,6 +69,19 @@ TEST(Options, SetLineRegistersAndSensors) {
 TEST(Options, EveryRateTheModuleRunsAtIsAccepted) {
     for (const char* rate : {"1200", "2400", "4800", "9600", "19200", "38400", "56000", "57600", "115200"})
         EXPECT_EQ(baudRate(parse({"--baud", rate}).module.comm), std::stoi(rate)) << rate;
+}
+
+TEST(Options, AddressListsAndRangesGiveEachStationOnceInOrder) {
+    const struct {
+        const char* list;
+        std::vector<std::uint16_t> stations;
+    } cases[] = {
+        {"1,5,9", {1, 5, 9}},
+        {"9,1-3", {1, 2, 3, 9}},
+        {"246-247", {246, 247}},
+        {"7-7", {7}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse({"--address", c.list}).stations, c.stations) << c.list;
 }
 
 TEST(Options, WrongOptionsAreRefusedWithAReason) {
@@ -82,6 +101,13 @@ TEST(Options, WrongOptionsAreRefusedWithAReason) {
         {{"--address", "0"}, "1 to 247"},
         {{"--address", "248"}, "1 to 247"},
         {{"--address", "1x"}, "1 to 247"},
+        {{"--address", "5-3"}, "'5-3' is not a station address"},
+        {{"--address", "1-"}, "'1-' is not"},
+        {{"--address", "0-2"}, "'0-2' is not"},
+        {{"--address", "1,,2"}, "'' is not"},
+        {{"--address", "1-3,2"}, "station 2 is given twice"},
+        {{"--noise", "-0.1"}, "'-0.1' is not a valid value"},
+        {{"--noise", "1,2"}, "one value or eight"},
         {{"--types", "K,J"}, "one value or eight"},
         {{"--types", "X"}, "'X' is not a valid value"},
         {{"--offsets", "1.25"}, "'1.25' is not a valid value"},

@@ -20,9 +20,9 @@ TEST(RtuCodec, FramesCarryTheCrcLowByteFirst) {
     EXPECT_EQ(codec.frame(7, reply), withCrc(expected));
 }
 
-TEST(RtuCodec, ParsesRequestsToItsStationAndToAddressZero) {
+TEST(RtuCodec, ParsesRequestsToAnyStationAndToAddressZero) {
     RtuCodec codec;
-    codec.setStation(7);
+    EXPECT_EQ(codec.parse(withCrc({0x01, 0x03, 0x00, 0x28, 0x00, 0x08})).station, 1);
     const auto own = codec.parse(withCrc({0x07, 0x03, 0x00, 0x28, 0x00, 0x08}));
     EXPECT_EQ(own.error, "");
     EXPECT_EQ(own.station, 7);
@@ -44,7 +44,7 @@ TEST(RtuCodec, RefusesWhatIsNotOneWholeRequestForIt) {
         Bytes frame;
         const char* error;
     } cases[] = {
-        {withCrc({0x02, 0x03, 0x00, 0x28, 0x00, 0x01}), "for station 2"},
+        {withCrc({0xF8, 0x03, 0x00, 0x28, 0x00, 0x01}), "for station 248, which no module can have"},
         {badCrc, "CRC"},
         {Bytes(good.begin(), good.end() - 1), "incomplete"},
         {Bytes{0x01}, "incomplete"},
@@ -63,6 +63,7 @@ TEST(RtuCodec, RefusesWhatIsNotOneWholeRequestForIt) {
 TEST(RtuCodec, RequestAfterOneForAnotherStationIsNotTakenForItsReply) {
     RtuCodec codec;
     codec.parse(withCrc({0x05, 0x03, 0x00, 0x28, 0x00, 0x01}));
+    codec.parse(withCrc({0xF8, 0x03, 0x00, 0x28, 0x00, 0x01}));
     const auto request = codec.parse(withCrc({0x01, 0x03, 0x00, 0x28, 0x00, 0x01}));
     EXPECT_EQ(request.error, "");
     EXPECT_EQ(request.pdu, (Bytes{0x03, 0x00, 0x28, 0x00, 0x01}));

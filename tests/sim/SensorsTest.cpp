@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 #include "Sensors.h"
 
@@ -68,6 +70,41 @@ TEST(Sensors, FailedSensorReadsTheFaultValueUntilMended) {
     EXPECT_TRUE(sensors.failed(Sensors::Own));
     sensors.setFailed(Sensors::Own, false);
     EXPECT_EQ(sensors.reading(Sensors::Own, at(2)), 315);
+}
+
+// Many readings of a fixed channel with noise, at one moment.
+std::vector<std::int16_t> noisy(Sensors& sensors, int channel, int count) {
+    std::vector<std::int16_t> values;
+    for (int i = 0; i < count; ++i) values.push_back(sensors.reading(channel, at(5)));
+    return values;
+}
+
+TEST(Sensors, NoiseSpreadsReadingsOverItsWholeRangeAndNoFurther) {
+    Sensors sensors(5, Start);
+    sensors.fix(0, 1000);
+    sensors.setNoise(0, 3);
+    const auto values = noisy(sensors, 0, 2000);
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    EXPECT_EQ(*low, 997);
+    EXPECT_EQ(*high, 1003);
+    const double mean =
+        std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    EXPECT_NEAR(mean, 1000.0, 0.3);
+    // The other channels, fixed alike but without noise, keep their value.
+    sensors.fix(1, 1000);
+    EXPECT_EQ(noisy(sensors, 1, 50), std::vector<std::int16_t>(50, 1000));
+}
+
+TEST(Sensors, NoiseRepeatsWithTheSeedAndLeavesTheDriftAlone) {
+    Sensors first(5, Start), again(5, Start), other(6, Start), quiet(5, Start);
+    for (Sensors* s : {&first, &again, &other}) s->setNoise(0, 5);
+    EXPECT_EQ(noisy(first, 0, 100), noisy(again, 0, 100));
+    EXPECT_NE(noisy(first, 0, 100), noisy(other, 0, 100));
+    // A drifting channel with noise stays within its noise of the same channel's course without.
+    for (int s = 6; s < 300; ++s)
+        EXPECT_LE(std::abs(first.reading(0, at(s)) - quiet.reading(0, at(s))), 5) << s << " s";
+    first.setFailed(0, true);
+    EXPECT_EQ(first.reading(0, at(301)), Sensors::FaultValue);
 }
 
 }  // namespace

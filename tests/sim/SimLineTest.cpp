@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "sim/PtyClient.h"
@@ -222,6 +223,221 @@ TEST(SimOnRawFrames, ChannelsFailAndMendOnCommand) {
     sim.command("fail module");
     ASSERT_TRUE(sim.waitForLog("module sensor failed"));
     EXPECT_EQ(client.ask(read(1, 0x0005, 1)), withCrc({0x01, 0x03, 0x02, 0xF8, 0x00}));
+}
+
+// The registers a reply to a read carries, or nothing when the reply is not a regular one from `station`.
+std::vector<int> registers(const Frame& reply, std::uint8_t station) {
+    if (reply.size() < 5 || reply[0] != station || reply[1] != 0x03 || reply.size() != 5u + reply[2] ||
+        withCrc(Frame(reply.begin(), reply.end() - 2)) != reply)
+        return {};
+    std::vector<int> values;
+    for (std::size_t i = 3; i + 2 < reply.size(); i += 2)
+        values.push_back(static_cast<std::int16_t>(reply[i] << 8 | reply[i + 1]));
+    return values;
+}
+
+// A command on the module's standard input, once the module has logged what it did.
+void command(SimProcess& sim, const std::string& line, const std::string& logged) {
+    const std::size_t from = sim.log().size();
+    sim.command(line);
+    ASSERT_TRUE(sim.waitForLog(logged, std::chrono::milliseconds(5000), from)) << sim.log();
+}
+
+const std::vector<std::uint8_t> Bus = {1, 5, 9};
+const std::vector<std::string> OnTheBus = {"--address", "1,5,9", "--temps",    "20",
+                                           "--offsets", "1.5",   "--no-pacing"};
+
+TEST(SimBus, EachStationAnswersOnlyItsOwnAddressWithItsOwnIdentifier) {
+    SimProcess sim(OnTheBus);
+    PtyClient client(sim.device(), 9600);
+    std::set<int> identifiers;
+    for (std::uint8_t station : Bus) {
+        // Station address and identifier, each from the module at that station.
+        EXPECT_EQ(registers(client.ask(read(station, 0x0001, 1)), station), std::vector<int>{station});
+        const auto identifier = registers(client.ask(read(station, 0x0021, 1)), station);
+        ASSERT_EQ(identifier.size(), 1u) << int{station};
+        identifiers.insert(identifier[0]);
+    }
+    EXPECT_EQ(identifiers.size(), 3u);
+    for (std::uint8_t silent : {2, 6, 10, 247})
+        EXPECT_EQ(client.ask(read(silent, 0x0001, 1), 300ms), Frame{});
+    EXPECT_TRUE(sim.waitForLog("no reply: for station 247"));
+}
+
+TEST(SimBus, StationZeroIsAnsweredOnceByTheLowestStationThatHearsIt) {
+    SimProcess sim(OnTheBus);
+    PtyClient client(sim.device(), 9600);
+    // One reply, whole: a second module's would follow it within the silence that ends the receive.
+    EXPECT_EQ(client.ask(read(0, 0x0001, 1)), withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    // A write to station 0 reaches that module alone.
+    EXPECT_EQ(client.ask(writeOne(0, 0x0258, 2)), writeOne(1, 0x0258, 2));
+    for (std::uint8_t station : Bus)
+        EXPECT_EQ(registers(client.ask(read(station, 0x0258, 1)), station),
+                  std::vector<int>{station == 1 ? 2 : 0});
+    command(sim, "station 1 unplug", "station 1: unplugged");
+    EXPECT_EQ(client.ask(read(0, 0x0001, 1)), withCrc({0x05, 0x03, 0x02, 0x00, 0x05}));
+}
+
+struct StationCommandCase {
+    const char* name;
+    std::vector<std::string> commands;  // each with what it logs
+    std::map<std::uint8_t, std::vector<int>> channels1to3;
+};
+
+void PrintTo(const StationCommandCase& c, std::ostream* os) { *os << c.name; }
+
+class SimBusCommands : public ::testing::TestWithParam<StationCommandCase> {};
+
+// Readings carry each channel's offset of 1.5 °C; a failed channel reads -2048 whatever its offset.
+TEST_P(SimBusCommands, ReachTheStationsTheyName) {
+    const StationCommandCase& c = GetParam();
+    SimProcess sim(OnTheBus);
+    for (std::size_t i = 0; i + 1 < c.commands.size(); i += 2) command(sim, c.commands[i], c.commands[i + 1]);
+    PtyClient client(sim.device(), 9600);
+    for (const auto& [station, expected] : c.channels1to3)
+        EXPECT_EQ(registers(client.ask(read(station, 0x0028, 3)), station), expected)
+            << "station " << int{station};
+}
+
+constexpr int Fault = -2048;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sim, SimBusCommands,
+    ::testing::Values(
+        StationCommandCase{"None", {}, {{1, {215, 215, 215}}, {5, {215, 215, 215}}, {9, {215, 215, 215}}}},
+        StationCommandCase{"FailForAll",
+                           {"fail 2", "all stations: channel 2 failed"},
+                           {{1, {215, Fault, 215}}, {5, {215, Fault, 215}}, {9, {215, Fault, 215}}}},
+        StationCommandCase{"FailOneStation",
+                           {"station 5 fail 3", "station 5: channel 3 failed"},
+                           {{1, {215, 215, 215}}, {5, {215, 215, Fault}}, {9, {215, 215, 215}}}},
+        StationCommandCase{
+            "MendOneStation",
+            {"fail 1", "all stations: channel 1 failed", "station 9 mend 1", "station 9: channel 1 mended"},
+            {{1, {Fault, 215, 215}}, {5, {Fault, 215, 215}}, {9, {215, 215, 215}}}},
+        StationCommandCase{"TempsForAll",
+                           {"temps 100", "all stations: channel temperatures 100"},
+                           {{1, {1015, 1015, 1015}}, {5, {1015, 1015, 1015}}, {9, {1015, 1015, 1015}}}},
+        StationCommandCase{"TempsPerChannelAtOneStation",
+                           {"station 1 temps 0,-1.5,-300,0,0,0,0,0", "station 1: channel temperatures"},
+                           {{1, {15, 0, -2985}}, {5, {215, 215, 215}}, {9, {215, 215, 215}}}},
+        StationCommandCase{
+            "WrongCommandsChangeNothing",
+            {"station 5 temps 1,2", "give one value or eight", "station 4 fail 1", "no module at station 4",
+             "fail 9", "'9' is no sensor", "station 5 fail", "unknown command"},
+            {{1, {215, 215, 215}}, {5, {215, 215, 215}}, {9, {215, 215, 215}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimBus, AnUnpluggedStationIsSilentAndComesBackPoweredUp) {
+    SimProcess sim(OnTheBus);
+    PtyClient client(sim.device(), 9600);
+    const auto identifier = registers(client.ask(read(5, 0x0021, 1)), 5);
+    // A new station written, not yet in use: it takes it at the power-up that plugging in is.
+    ASSERT_EQ(client.ask(writeOne(5, 0x0001, 6)), writeOne(5, 0x0001, 6));
+    command(sim, "station 5 unplug", "station 5: unplugged");
+    EXPECT_EQ(client.ask(read(5, 0x0001, 1), 300ms), Frame{});
+    EXPECT_TRUE(sim.waitForLog("no reply: station 5 is unplugged"));
+    for (std::uint8_t station : {1, 9})
+        EXPECT_EQ(registers(client.ask(read(station, 0x0001, 1)), station), std::vector<int>{station});
+    command(sim, "station 5 plug", "power-up: 9600 bit/s 8N1, station 6");
+    EXPECT_EQ(client.ask(read(5, 0x0001, 1), 300ms), Frame{});
+    EXPECT_EQ(registers(client.ask(read(6, 0x0001, 1)), 6), std::vector<int>{6});
+    EXPECT_NE(registers(client.ask(read(6, 0x0021, 1)), 6), identifier);
+    // Every module at once, then the line again.
+    command(sim, "unplug", "all stations: unplugged");
+    EXPECT_EQ(client.ask(read(0, 0x0001, 1), 300ms), Frame{});
+    command(sim, "plug", "all stations: plugged in");
+    for (std::uint8_t station : {1, 6, 9})
+        EXPECT_EQ(registers(client.ask(read(station, 0x0001, 1)), station), std::vector<int>{station});
+}
+
+TEST(SimBus, OneStationPowerCyclesAloneIntoItsNewRate) {
+    SimProcess sim(OnTheBus);
+    PtyClient client(sim.device(), 9600);
+    ASSERT_EQ(client.ask(writeOne(5, 0x0003, 6)),
+              writeOne(5, 0x0003, 6));  // 19200 bit/s at the next power-up
+    ASSERT_EQ(client.ask(writeOne(9, 0x0003, 6)), writeOne(9, 0x0003, 6));
+    command(sim, "station 5 power-cycle", "power-up: 19200 bit/s 8N1, station 5");
+    // At the old rate: station 5 no longer, the others as before (9 not yet power-cycled).
+    EXPECT_EQ(client.ask(read(5, 0x0003, 1), 300ms), Frame{});
+    EXPECT_TRUE(
+        sim.waitForLog("no reply: sent at 9600 bit/s with 1 stop bit, the module is at 19200 bit/s 8N1"));
+    for (std::uint8_t station : {1, 9})
+        EXPECT_EQ(registers(client.ask(read(station, 0x0001, 1)), station), std::vector<int>{station});
+    EXPECT_EQ(client.ask(read(0, 0x0001, 1)), withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    // At the new rate: station 5 alone, also for station 0.
+    client.setLine(19200);
+    EXPECT_EQ(registers(client.ask(read(5, 0x0003, 1)), 5), std::vector<int>{6});
+    EXPECT_EQ(client.ask(read(1, 0x0001, 1), 300ms), Frame{});
+    EXPECT_EQ(client.ask(read(0, 0x0001, 1)), withCrc({0x05, 0x03, 0x02, 0x00, 0x05}));
+    // The restart register works per station as well.
+    const Frame restart = writeOne(9, 0x0025, build::RestartCode);
+    client.setLine(9600);
+    ASSERT_EQ(client.ask(restart), restart);
+    client.setLine(19200);
+    EXPECT_EQ(registers(client.ask(read(9, 0x0001, 1)), 9), std::vector<int>{9});
+}
+
+TEST(SimBus, TwoModulesAtOneStationAnswerAtOnceAndTheirRepliesCollide) {
+    SimProcess sim(OnTheBus);
+    PtyClient client(sim.device(), 9600);
+    ASSERT_EQ(client.ask(writeOne(5, 0x0258, 1)), writeOne(5, 0x0258, 1));  // channel 1: J
+    ASSERT_EQ(client.ask(writeOne(5, 0x0001, 9)), writeOne(5, 0x0001, 9));
+    command(sim, "station 5 power-cycle", "power-up: 9600 bit/s 8N1, station 9");
+    Frame collided = withCrc({0x09, 0x03, 0x02, 0x00, 0x01});
+    const Frame other = withCrc({0x09, 0x03, 0x02, 0x00, 0x00});
+    for (std::size_t i = 0; i < collided.size(); ++i) collided[i] &= other[i];
+    EXPECT_EQ(client.ask(read(9, 0x0258, 1)), collided);
+    EXPECT_TRUE(sim.waitForLog("collision: 2 modules answer at once"));
+    // A command to station 9 reaches both; unplugged, one leaves the other alone on the line.
+    command(sim, "station 9 fail 1", "station 9: channel 1 failed");
+    ASSERT_EQ(client.ask(read(9, 0x0028, 1)), withCrc({0x09, 0x03, 0x02, 0xF8, 0x00}));
+    command(sim, "station 9 unplug", "station 9: unplugged");
+    EXPECT_EQ(client.ask(read(9, 0x0258, 1), 300ms), Frame{});
+}
+
+// The readings of channels 1-8 at station 1, `count` times.
+std::vector<std::vector<int>> readings(SimProcess& sim, int count) {
+    PtyClient client(sim.device(), 9600);
+    std::vector<std::vector<int>> all;
+    for (int i = 0; i < count; ++i) all.push_back(registers(client.ask(read(1, 0x0028, 8)), 1));
+    return all;
+}
+
+TEST(SimNoise, ReadingsSpreadWithinTheNoiseAndRepeatWithTheSeed) {
+    const std::vector<std::string> noisy = {"--temps", "0",   "--offsets",  "-0.5",
+                                            "--noise", "0.3", "--no-pacing"};
+    const auto with = [&](const char* seed) {
+        std::vector<std::string> arguments = noisy;
+        arguments.insert(arguments.end(), {"--seed", seed});
+        return arguments;
+    };
+    SimProcess first(with("12")), again(with("12")), other(with("13"));
+    const auto values = readings(first, 30);
+    std::set<int> seen;
+    for (const auto& sample : values) {
+        ASSERT_EQ(sample.size(), 8u);
+        seen.insert(sample.begin(), sample.end());
+    }
+    EXPECT_EQ(seen, (std::set<int>{-8, -7, -6, -5, -4, -3, -2}));
+    EXPECT_EQ(readings(again, 30), values);
+    EXPECT_NE(readings(other, 30), values);
+}
+
+TEST(SimNoise, TemperatureAndNoiseChangeOnStandardInput) {
+    SimProcess sim({"--temps", "0", "--noise", "0.3", "--no-pacing"});
+    command(sim, "temps 100", "channel temperatures 100");
+    command(sim, "noise 0", "channel noise 0");
+    EXPECT_EQ(readings(sim, 3), std::vector<std::vector<int>>(3, std::vector<int>(8, 1000)));
+    command(sim, "noise 0,0,0,0,0,0,0,2", "channel noise 0,0,0,0,0,0,0,2");
+    std::set<int> last;
+    for (const auto& sample : readings(sim, 30)) {
+        EXPECT_EQ(std::vector<int>(sample.begin(), sample.begin() + 7), std::vector<int>(7, 1000));
+        last.insert(sample.at(7));
+    }
+    EXPECT_GE(*last.begin(), 980);
+    EXPECT_LE(*last.rbegin(), 1020);
+    EXPECT_GT(last.size(), 5u);
 }
 
 struct GoneCase {
