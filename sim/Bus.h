@@ -14,7 +14,8 @@ class Bus {
   public:
     struct Slot {
         Module module;
-        bool plugged = true;  // unplugged, it hears and answers nothing
+        bool plugged = true;         // unplugged, it hears and answers nothing
+        bool goneAtPowerUp = false;  // at its next power-up it leaves the line (a module that dies)
     };
 
     // One module for each setup, in this order, powered up at `powerOn` with identifiers of their own.

@@ -276,6 +276,7 @@ Commands on standard input, one per line, to every module unless "station S" com
   power-cycle        switch the module off and on
   unplug             take the module off the line: it hears and answers nothing
   plug               put it back on the line; it takes its power from there and powers up
+  vanish             at its next power-up (a restart, power-cycle) it leaves the line, as unplug
   station S CMD      CMD for the modules at station S now (since their last power-up), e.g.
                      "station 5 fail 3", "station 9 unplug"
   quit               exit

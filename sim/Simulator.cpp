@@ -271,6 +271,11 @@ const Simulator::Command Simulator::Commands[] = {
          done = "unplugged";
          return [](Simulator& s, std::size_t m, TimePoint) { s.bus_[m].plugged = false; };
      }},
+    {"vanish", nullptr,
+     [](const std::string&, std::string& done) -> Effect {
+         done = "gone at its next power-up";
+         return [](Simulator& s, std::size_t m, TimePoint) { s.bus_[m].goneAtPowerUp = true; };
+     }},
     // A module takes its power from the line: plugged in again, it powers up.
     {"plug", nullptr,
      [](const std::string&, std::string& done) -> Effect {
@@ -394,6 +399,10 @@ void Simulator::powerUp(std::size_t module, TimePoint now) {
     bus_.powerUp(module, now);
     if (module == 0) line_.follow(bus_[0].module.active());
     logPowerUp(module, now, "power-up");
+    if (std::exchange(bus_[module].goneAtPowerUp, false)) {
+        bus_[module].plugged = false;
+        log_.line(now, who(module) + "gone: it does not come back from its power-up");
+    }
 }
 
 void Simulator::logPowerUp(std::size_t module, TimePoint now, const std::string& what) const {

@@ -110,6 +110,19 @@ TEST(Commission, ReaddressingToAnotherStationAndRateAndBackFindsTheModule) {
     EXPECT_THAT(set.out, HasSubstr("restarted and found at station 30 at 9600 8N1"));
 }
 
+TEST(Commission, AModuleThatDoesNotComeBackFromItsRestartIsReportedWhereItWasLastSeen) {
+    SimProcess sim;
+    sim.command("vanish");
+    ASSERT_TRUE(sim.waitForLog("gone at its next power-up"));
+    const std::string there = written("gone.ini", std::string(Header) + "[line]\nstation = 9\n");
+    const CtlResult r = RunCtl({"apply", there, "--port", sim.device(), "--find-within", "1"});
+    EXPECT_EQ(r.code, 8) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("lost"));
+    EXPECT_THAT(r.out, HasSubstr("nor at its old settings station 1 at 9600 8N1; last seen at station 1 at "
+                                 "9600 8N1 before the restart"));
+    EXPECT_TRUE(sim.waitForLog("gone: it does not come back"));
+}
+
 TEST(Commission, TheBenchLineAppliesEachNewModuleOnceAndAppendsItsReport) {
     SimProcess sim({"--seed", "5"});
     const std::string profile =
@@ -166,6 +179,28 @@ TEST(Commission, CalibrationBringsChannelsToTheirReferencesAndReportsAFaultChann
               "4,0.0,fault,0.0,,,fault,the sensor shows the fault mark: not calibrated\n");
     EXPECT_EQ(row(RunCtl({"read", "offsets", "--format", "csv", "--port", sim.device()})),
               "-0.7,0.8,0.4,0.0,0.0,0.0,0.0,0.0\n");
+}
+
+// Ice bath, then boiling water: the readings scatter by ±0.2 °C around the reference; the offset brings
+// their mean to it.
+TEST(Commission, CalibrationWithNoisyReadingsAt0And100Degrees) {
+    SimProcess sim({"--temps", "0.6", "--noise", "0.2", "--seed", "4"});
+    for (const std::string reference : {"0", "100"}) {
+        SCOPED_TRACE(reference);
+        if (reference == "100") {
+            sim.command("temps 101.1");  // read as 100.5 with the offset of the first calibration
+            ASSERT_TRUE(sim.waitForLog("channel temperatures 101.1"));
+        }
+        const CtlResult r = RunCtl({"calibrate", "--reference", reference, "--spread", "0.5", "--interval",
+                                    "0.1", "--port", sim.device(), "--format", "csv"});
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        std::istringstream rows(r.out);
+        std::string line;
+        std::getline(rows, line);
+        int calibrated = 0;
+        for (; std::getline(rows, line); ++calibrated) EXPECT_THAT(line, HasSubstr(",calibrated,")) << line;
+        EXPECT_EQ(calibrated, 8);
+    }
 }
 
 TEST(Commission, AnImplausibleCorrectionIsRefusedUnlessForced) {
