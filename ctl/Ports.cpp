@@ -21,6 +21,13 @@ std::string descriptionOf(const QString& device) {
     return text.toStdString();
 }
 
+// The window's numbering of the ports there are now.
+PortMap systemMap(QSettings& settings) {
+    PortMap map = PortMap::fromSystem(settings);
+    map.refresh();
+    return map;
+}
+
 std::optional<int> comNumber(const std::string& port) {
     static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]{0,8})$"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -33,15 +40,13 @@ std::optional<int> comNumber(const std::string& port) {
 std::vector<PortEntry> NumberedPorts() {
     QSettings settings = windowSettings();
     const PortMap::Named named = PortMap::namedPorts(settings);
-    const QStringList found = PortMap::systemDevices();
-    const PortMap map(named, found);
-    // Numbers go up to the highest named one, and one more for each device found.
-    const int highest = (named.empty() ? 0 : named.rbegin()->first) + static_cast<int>(found.size());
+    const PortMap map = systemMap(settings);
     std::vector<PortEntry> ports;
-    for (int n = 1; n <= highest; ++n) {
+    for (int n = 1; n <= PortMap::LastPort; ++n) {
         const QString device = map.device(n);
-        if (device.isEmpty()) continue;
         const bool isNamed = named.count(n) != 0;
+        // On Windows every number names COMn: only those the system has are listed.
+        if (device.isEmpty() || (!isNamed && QSerialPortInfo(device).isNull())) continue;
         std::string description = descriptionOf(device);
         if (isNamed) description += (description.empty() ? "" : "; ") + std::string("named in [Ports]");
         ports.push_back({"COM" + std::to_string(n), device.toStdString(), description});
@@ -53,7 +58,7 @@ std::string DeviceOf(const std::string& port) {
     const auto n = comNumber(port);
     if (!n) return port;
     QSettings settings = windowSettings();
-    return PortMap::fromSystem(settings).device(*n).toStdString();
+    return systemMap(settings).device(*n).toStdString();
 }
 
 }  // namespace ctl
