@@ -20,17 +20,6 @@ const std::vector<std::string> Module = {"--temps",       "21.5,-3.2,25,0,0.5,30
                                          "--fail",        "3",
                                          "--seed",        "7"};
 
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
-
-int requestsIn(const std::string& log) {
-    int n = 0;
-    for (std::size_t at = log.find(" rx "); at != std::string::npos; at = log.find(" rx ", at + 1)) ++n;
-    return n;
-}
-
 class Commands : public ::testing::Test {
   protected:
     SimProcess sim{Module};

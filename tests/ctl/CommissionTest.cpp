@@ -14,17 +14,6 @@
 namespace {
 using ::testing::HasSubstr;
 
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
-
-int requestsIn(const std::string& log) {
-    int n = 0;
-    for (std::size_t at = log.find(" rx "); at != std::string::npos; at = log.find(" rx ", at + 1)) ++n;
-    return n;
-}
-
 std::string path(const std::string& name) { return std::string(TMX_CTL_TEST_DIR) + "/" + name; }
 
 std::string written(const std::string& name, const std::string& text) {

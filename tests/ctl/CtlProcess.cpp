@@ -107,3 +107,14 @@ CtlResult CtlProcess::wait(Duration timeout) {
 }
 
 CtlResult RunCtl(const std::vector<std::string>& arguments) { return CtlProcess(arguments).wait(); }
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+int requestsIn(const std::string& simLog) {
+    int n = 0;
+    for (std::size_t at = simLog.find(" rx "); at != std::string::npos; at = simLog.find(" rx ", at + 1)) ++n;
+    return n;
+}

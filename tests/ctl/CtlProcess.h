@@ -43,3 +43,8 @@ class CtlProcess {
 
 // Runs tmx810ctl to its end.
 CtlResult RunCtl(const std::vector<std::string>& arguments);
+
+// `args` followed by `more`.
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more);
+// How many requests the virtual module's log shows it took.
+int requestsIn(const std::string& simLog);
