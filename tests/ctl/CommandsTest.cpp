@@ -236,7 +236,7 @@ TEST_F(Commands, PortsAreNumberedAsInTheWindow) {
 TEST(CommandLine, VersionAndHelpWithTheExitCodes) {
     const CtlResult version = RunCtl({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, std::string(TMX_PROJECT_VERSION) + "\n");
+    EXPECT_EQ(version.out, "tmx810ctl " + std::string(TMX_PROJECT_VERSION) + "\n");
     const CtlResult help = RunCtl({"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* line :
