@@ -162,8 +162,10 @@ TEST_F(RealPanels, EveryControlLiesInsideItsPanel) {
         EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
             << "at " << w->x() << "," << w->y() << " size " << w->width() << "x" << w->height();
     }
+    const QString binaryDir = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (binaryDir.isEmpty()) return;  // pictures go under the build tree only
     QTest::qWait(0);
-    const QString dir = qEnvironmentVariable("TMX_BINARY_DIR", ".") + "/screenshots";
+    const QString dir = binaryDir + "/screenshots";
     ASSERT_TRUE(QDir().mkpath(dir));
     EXPECT_TRUE(window.grab().save(dir + "/modules.png"));
 }
