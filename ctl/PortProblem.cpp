@@ -1,10 +1,11 @@
 #include "PortProblem.h"
 
 #ifndef _WIN32
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include "serial/PortMap.h"
 
 namespace ctl {
 
@@ -14,8 +15,8 @@ std::string WhyNotOpen(const std::string& device, OpenFailure failure, const std
     if (stat(device.c_str(), &info) != 0)
         return device + " does not exist (not plugged in, or another name?)";
     if (access(device.c_str(), R_OK | W_OK) != 0) {
-        const group* owner = getgrgid(info.st_gid);
-        const std::string name = owner ? owner->gr_name : std::to_string(info.st_gid);
+        const QString owner = PortMap::groupOf(QString::fromStdString(device));
+        const std::string name = owner.isEmpty() ? std::to_string(info.st_gid) : owner.toStdString();
         return "no permission to open " + device + ": it belongs to group " + name +
                "; join it with `sudo usermod -aG " + name +
                " $USER` and log in again, or install the udev rule 70-tmx810-serial.rules (in the package) "

@@ -1,6 +1,7 @@
 #include "link/Module1.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "protocol/Modbus.h"
 
@@ -77,11 +78,6 @@ std::optional<ByteArray> GetByteArrForHexString(std::string_view inHexString, st
     }
 }
 
-ByteArray WithCRC(ByteArray bytes) {
-    const std::size_t n = bytes.size();
-    bytes.resize(n + 2);
-    GetCRC(bytes, n, bytes[n], bytes[n + 1]);
-    return bytes;
-}
+ByteArray WithCRC(ByteArray bytes) { return modbus::WithCheck(std::move(bytes)); }
 
 }  // namespace Module1

@@ -1,6 +1,7 @@
 #include "protocol/Modbus.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace modbus {
 namespace {
@@ -69,6 +70,13 @@ std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n) {
     return crc;
 }
 
+ByteArray WithCheck(ByteArray bytes) {
+    const std::uint16_t crc = Crc16(bytes.data(), bytes.size());
+    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
+    return bytes;
+}
+
 bool HasValidCheck(const ByteArray& frame) {
     if (frame.size() < CheckBytes + 1) return false;
     const std::size_t n = frame.size() - CheckBytes;
@@ -92,10 +100,7 @@ ByteArray encode(const Request& request) {
             for (std::uint16_t value : request.values) putWord(frame, value);
             break;
     }
-    const std::uint16_t crc = Crc16(frame.data(), frame.size());
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return frame;
+    return WithCheck(std::move(frame));
 }
 
 std::optional<Request> decodeRequest(const ByteArray& frame) {

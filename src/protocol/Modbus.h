@@ -37,6 +37,8 @@ Request WriteMultiple(std::uint8_t station, std::uint16_t address, std::vector<s
 
 // CRC-16/MODBUS of the first n bytes: initial value 0xFFFF, reflected polynomial 0xA001.
 std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n);
+// The bytes followed by their check, low byte first.
+ByteArray WithCheck(ByteArray bytes);
 // True when the frame ends with the check of the bytes before it, low byte first.
 bool HasValidCheck(const ByteArray& frame);
 

@@ -38,8 +38,6 @@ TEST(AnswerOf, IsSilenceForNoBytesAndTheParseOtherwise) {
     const auto request = modbus::Read(1, 0x0005, 1);
     EXPECT_EQ(AnswerOf(request, {}), Answer(Timeout{}));
     EXPECT_EQ(AnswerOf(request, {0x01, 0x03}), Answer(modbus::NotAReply::TooShort));
-    ByteArray reply{0x01, 0x03, 0x02, 0x01, 0x38};
-    const std::uint16_t crc = modbus::Crc16(reply.data(), reply.size());
-    reply.insert(reply.end(), {static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8)});
+    const ByteArray reply = modbus::WithCheck({0x01, 0x03, 0x02, 0x01, 0x38});
     EXPECT_EQ(AnswerOf(request, reply), Answer(modbus::Values{1, {0x0138}}));
 }

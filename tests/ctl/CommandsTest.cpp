@@ -6,6 +6,7 @@
 
 #include "CtlProcess.h"
 #include "FarEnd.h"
+#include "protocol/Modbus.h"
 #include "support/SimProcess.h"
 
 namespace {
@@ -160,8 +161,10 @@ TEST_F(Commands, ExitCodesSayWhatWentWrong) {
     };
     FarEnd badCheck(
         farEnd([](const ByteArray&) { return ByteArray{0x01, 0x03, 0x02, 0x00, 0x05, 0x00, 0x00}; }));
-    FarEnd refusing(farEnd([](const ByteArray&) { return Checked({0x01, 0x83, 0x02}); }));
-    FarEnd forgetful(farEnd([](const ByteArray&) { return Checked({0x01, 0x03, 0x02, 0x00, 0x00}); }));
+    FarEnd refusing(farEnd([](const ByteArray&) { return modbus::WithCheck({0x01, 0x83, 0x02}); }));
+    FarEnd forgetful(farEnd([](const ByteArray&) {
+        return modbus::WithCheck({0x01, 0x03, 0x02, 0x00, 0x00});
+    }));
     const struct {
         std::vector<std::string> args;
         int code;

@@ -9,13 +9,6 @@
 
 #include "protocol/Modbus.h"
 
-ByteArray Checked(ByteArray bytes) {
-    const std::uint16_t crc = modbus::Crc16(bytes.data(), bytes.size());
-    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return bytes;
-}
-
 FarEnd::FarEnd(Answer answer) : answer_(std::move(answer)) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)

@@ -30,6 +30,3 @@ class FarEnd {
     std::atomic<int> requests_{0};
     std::thread thread_;
 };
-
-// The frame with its check appended, low byte first.
-ByteArray Checked(ByteArray bytes);

@@ -8,13 +8,6 @@
 using namespace modbus;
 
 namespace {
-// The bytes and their check, low byte first.
-ByteArray framed(ByteArray bytes) {
-    const std::uint16_t crc = Crc16(bytes.data(), bytes.size());
-    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return bytes;
-}
 
 std::string hex(const ByteArray& bytes) {
     std::ostringstream text;
@@ -74,11 +67,11 @@ TEST(DecodeRequest, RefusesFramesThatAreNoRequest) {
     const ByteArray cases[] = {
         badCheck,
         ByteArray(good.begin(), good.begin() + 7),
-        framed({0x01, 0x04, 0x00, 0x28, 0x00, 0x01}),                    // function 4
-        framed({0x01, 0x03, 0x00, 0x28, 0x00, 0x00}),                    // no register
-        framed({0x01, 0x03, 0x00, 0x28, 0x00, 0x01, 0x00}),              // a byte too many
-        framed({0x01, 0x10, 0x00, 0x28, 0x00, 0x01, 0x04, 0x00, 0x01}),  // byte count 4 for one
-        framed({0x01, 0x10, 0x00, 0x28, 0x00, 0x02, 0x04, 0x00, 0x01}),  // a value short
+        WithCheck({0x01, 0x04, 0x00, 0x28, 0x00, 0x01}),                    // function 4
+        WithCheck({0x01, 0x03, 0x00, 0x28, 0x00, 0x00}),                    // no register
+        WithCheck({0x01, 0x03, 0x00, 0x28, 0x00, 0x01, 0x00}),              // a byte too many
+        WithCheck({0x01, 0x10, 0x00, 0x28, 0x00, 0x01, 0x04, 0x00, 0x01}),  // byte count 4 for one
+        WithCheck({0x01, 0x10, 0x00, 0x28, 0x00, 0x02, 0x04, 0x00, 0x01}),  // a value short
     };
     for (const ByteArray& frame : cases) EXPECT_EQ(decodeRequest(frame), std::nullopt) << hex(frame);
 }
@@ -94,16 +87,16 @@ TEST(Parse, TakesTheValuesOfEveryRegisterOfTheMap) {
             reply.push_back(static_cast<std::uint8_t>(values.back() >> 8));
             reply.push_back(static_cast<std::uint8_t>(values.back() & 0xFF));
         }
-        EXPECT_EQ(parse(Read(0x11, r->address, r->count), framed(reply)), (Reply{Values{0x11, values}}))
+        EXPECT_EQ(parse(Read(0x11, r->address, r->count), WithCheck(reply)), (Reply{Values{0x11, values}}))
             << r->name;
         if (!r->written) continue;
         const auto value = static_cast<std::uint16_t>(r->written->max);
         const Request write = WriteSingle(0x11, r->at(r->count - 1), value);
         EXPECT_EQ(parse(write, encode(write)), (Reply{Values{0x11, {value}}})) << r->name;
         const Request block = WriteMultiple(0x11, r->address, std::vector<std::uint16_t>(r->count, value));
-        const ByteArray confirmation =
-            framed({0x11, 0x10, static_cast<std::uint8_t>(r->address >> 8),
-                    static_cast<std::uint8_t>(r->address & 0xFF), 0x00, static_cast<std::uint8_t>(r->count)});
+        const ByteArray confirmation = WithCheck({0x11, 0x10, static_cast<std::uint8_t>(r->address >> 8),
+                                                  static_cast<std::uint8_t>(r->address & 0xFF), 0x00,
+                                                  static_cast<std::uint8_t>(r->count)});
         EXPECT_EQ(parse(block, confirmation), (Reply{Values{0x11, {}}})) << r->name;
     }
 }
@@ -122,7 +115,7 @@ TEST(Parse, NamesEveryExceptionOfEachFunction) {
         EXPECT_EQ(ExceptionName(c.code), c.name);
         for (const Request& request : requests) {
             const auto function = static_cast<std::uint8_t>(request.function);
-            EXPECT_EQ(parse(request, framed({0x01, static_cast<std::uint8_t>(function | 0x80), c.code})),
+            EXPECT_EQ(parse(request, WithCheck({0x01, static_cast<std::uint8_t>(function | 0x80), c.code})),
                       (Reply{Exception{0x01, c.code}}))
                 << c.name << " to function " << int(function);
         }
@@ -131,13 +124,13 @@ TEST(Parse, NamesEveryExceptionOfEachFunction) {
 
 // Station 0 takes a reply from any station; another station addresses only itself.
 TEST(Parse, TakesAnyStationsReplyOnlyForStationZero) {
-    const ByteArray fromSeven = framed({0x07, 0x03, 0x02, 0x00, 0xEB});
+    const ByteArray fromSeven = WithCheck({0x07, 0x03, 0x02, 0x00, 0xEB});
     EXPECT_EQ(parse(Read(AnyStation, 0x0028, 1), fromSeven), (Reply{Values{0x07, {0x00EB}}}));
     EXPECT_EQ(parse(Read(7, 0x0028, 1), fromSeven), (Reply{Values{0x07, {0x00EB}}}));
     EXPECT_EQ(parse(Read(1, 0x0028, 1), fromSeven), Reply{NotAReply::OtherStation});
-    EXPECT_EQ(parse(Read(1, 0x0028, 1), framed({0x00, 0x03, 0x02, 0x00, 0xEB})),
+    EXPECT_EQ(parse(Read(1, 0x0028, 1), WithCheck({0x00, 0x03, 0x02, 0x00, 0xEB})),
               Reply{NotAReply::OtherStation});
-    EXPECT_EQ(parse(WriteSingle(AnyStation, 0x0109, 0xA55A), framed({0x11, 0x06, 0x01, 0x09, 0xA5, 0x5A})),
+    EXPECT_EQ(parse(WriteSingle(AnyStation, 0x0109, 0xA55A), WithCheck({0x11, 0x06, 0x01, 0x09, 0xA5, 0x5A})),
               (Reply{Values{0x11, {0xA55A}}}));
 }
 
@@ -148,7 +141,7 @@ TEST(Parse, SaysWhyAFrameIsNoReply) {
     const Request writeTwo = WriteMultiple(1, 0x01F4, {1, 2});
     ByteArray long300{0x01, 0x03, 0x02, 0x00, 0xEB};
     long300.resize(298);
-    ByteArray badCheck = framed({0x01, 0x03, 0x02, 0x00, 0xEB});
+    ByteArray badCheck = WithCheck({0x01, 0x03, 0x02, 0x00, 0xEB});
     badCheck[4] ^= 0x10;
     const struct {
         const char* name;
@@ -157,34 +150,35 @@ TEST(Parse, SaysWhyAFrameIsNoReply) {
         NotAReply why;
     } cases[] = {
         {"nothing", readOne, {}, NotAReply::TooShort},
-        {"four bytes", readOne, framed({0x01, 0x03}), NotAReply::TooShort},
-        {"registers missing", readTwo, framed({0x01, 0x03, 0x04, 0x00, 0xEB}), NotAReply::TooShort},
-        {"an echo cut short", writeOne, framed({0x01, 0x06, 0x01, 0x09, 0xA5}), NotAReply::TooShort},
-        {"300 bytes", readOne, framed(long300), NotAReply::TooLong},
-        {"an exception with more", readOne, framed({0x01, 0x83, 0x02, 0x00}), NotAReply::TooLong},
-        {"an echo with more", writeOne, framed({0x01, 0x06, 0x01, 0x09, 0xA5, 0x5A, 0x00}),
+        {"four bytes", readOne, WithCheck({0x01, 0x03}), NotAReply::TooShort},
+        {"registers missing", readTwo, WithCheck({0x01, 0x03, 0x04, 0x00, 0xEB}), NotAReply::TooShort},
+        {"an echo cut short", writeOne, WithCheck({0x01, 0x06, 0x01, 0x09, 0xA5}), NotAReply::TooShort},
+        {"300 bytes", readOne, WithCheck(long300), NotAReply::TooLong},
+        {"an exception with more", readOne, WithCheck({0x01, 0x83, 0x02, 0x00}), NotAReply::TooLong},
+        {"an echo with more", writeOne, WithCheck({0x01, 0x06, 0x01, 0x09, 0xA5, 0x5A, 0x00}),
          NotAReply::TooLong},
         {"bad check", readOne, badCheck, NotAReply::BadCheck},
         {"check bytes swapped", readOne, {0x01, 0x03, 0x02, 0x00, 0xEB, 0x0B, 0xF8}, NotAReply::BadCheck},
-        {"another station", readOne, framed({0x02, 0x03, 0x02, 0x00, 0xEB}), NotAReply::OtherStation},
-        {"another station's exception", readOne, framed({0x02, 0x83, 0x02}), NotAReply::OtherStation},
-        {"function 04 to a read", readOne, framed({0x01, 0x04, 0x02, 0x00, 0xEB}), NotAReply::OtherFunction},
-        {"a read's reply to a write", writeOne, framed({0x01, 0x03, 0x02, 0x00, 0xEB}),
+        {"another station", readOne, WithCheck({0x02, 0x03, 0x02, 0x00, 0xEB}), NotAReply::OtherStation},
+        {"another station's exception", readOne, WithCheck({0x02, 0x83, 0x02}), NotAReply::OtherStation},
+        {"function 04 to a read", readOne, WithCheck({0x01, 0x04, 0x02, 0x00, 0xEB}),
          NotAReply::OtherFunction},
-        {"another function's exception", writeOne, framed({0x01, 0x83, 0x02}), NotAReply::OtherFunction},
-        {"function 16 to 6", writeOne, framed({0x01, 0x10, 0x01, 0x09, 0x00, 0x01}),
+        {"a read's reply to a write", writeOne, WithCheck({0x01, 0x03, 0x02, 0x00, 0xEB}),
          NotAReply::OtherFunction},
-        {"byte count FF", readOne, framed({0x01, 0x03, 0xFF, 0x00, 0xEB}), NotAReply::ByteCountMismatch},
-        {"byte count 0", readOne, framed({0x01, 0x03, 0x00, 0x00, 0xEB}), NotAReply::ByteCountMismatch},
-        {"two registers for one", readOne, framed({0x01, 0x03, 0x04, 0x00, 0xEB, 0x00, 0xEC}),
+        {"another function's exception", writeOne, WithCheck({0x01, 0x83, 0x02}), NotAReply::OtherFunction},
+        {"function 16 to 6", writeOne, WithCheck({0x01, 0x10, 0x01, 0x09, 0x00, 0x01}),
+         NotAReply::OtherFunction},
+        {"byte count FF", readOne, WithCheck({0x01, 0x03, 0xFF, 0x00, 0xEB}), NotAReply::ByteCountMismatch},
+        {"byte count 0", readOne, WithCheck({0x01, 0x03, 0x00, 0x00, 0xEB}), NotAReply::ByteCountMismatch},
+        {"two registers for one", readOne, WithCheck({0x01, 0x03, 0x04, 0x00, 0xEB, 0x00, 0xEC}),
          NotAReply::ByteCountMismatch},
-        {"echo of another address", writeOne, framed({0x01, 0x06, 0x01, 0x08, 0xA5, 0x5A}),
+        {"echo of another address", writeOne, WithCheck({0x01, 0x06, 0x01, 0x08, 0xA5, 0x5A}),
          NotAReply::EchoDiffers},
-        {"echo of another value", writeOne, framed({0x01, 0x06, 0x01, 0x09, 0x5A, 0xA5}),
+        {"echo of another value", writeOne, WithCheck({0x01, 0x06, 0x01, 0x09, 0x5A, 0xA5}),
          NotAReply::EchoDiffers},
-        {"confirmation of another count", writeTwo, framed({0x01, 0x10, 0x01, 0xF4, 0x00, 0x03}),
+        {"confirmation of another count", writeTwo, WithCheck({0x01, 0x10, 0x01, 0xF4, 0x00, 0x03}),
          NotAReply::EchoDiffers},
-        {"confirmation of another address", writeTwo, framed({0x01, 0x10, 0x01, 0xF5, 0x00, 0x02}),
+        {"confirmation of another address", writeTwo, WithCheck({0x01, 0x10, 0x01, 0xF5, 0x00, 0x02}),
          NotAReply::EchoDiffers},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(parse(c.request, c.frame)), describe(c.why)) << c.name;
