@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
@@ -16,6 +15,7 @@
 #include "SystemClock.h"
 #include "client/Scan.h"
 #include "client/Watch.h"
+#include "link/Module1.h"
 
 namespace ctl {
 
@@ -55,19 +55,9 @@ Milliseconds timeoutOf(const Options& o) { return Milliseconds(o.timeoutMs.value
 
 namespace {
 
-std::string hex(const ByteArray& bytes) {
-    std::string text;
-    char byte[4];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
-        text += byte;
-    }
-    return text;
-}
-
 void traceFrame(Direction direction, const ByteArray& frame) {
     std::cerr << IsoTime(std::chrono::system_clock::now()) << (direction == Direction::Sent ? " -> " : " <- ")
-              << hex(frame) << std::endl;
+              << Module1::GetHEXString(frame) << std::endl;
 }
 
 std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
