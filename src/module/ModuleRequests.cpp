@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
 
 #include "BuildSettings.h"
 #include "module/PanelLayout.h"
+#include "module/ValueCoding.h"
 #include "protocol/Modbus.h"
 #include "protocol/Registers.h"
 
@@ -17,27 +17,19 @@ using namespace registers;
 // in lower case (" 03 01 Fa 00 01"), the others every digit in upper case. The bytes are the same.
 enum class Spelling { Upper, LowerLastDigit };
 
-std::string byteText(unsigned value) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value & 0xFF);
-    return text;
-}
-
-std::string wordText(unsigned value) { return byteText(value >> 8) + " " + byteText(value); }
-
 // " 03 00 28": the function and the address of entry `index` of the block.
 std::string head(Function function, const Register& block, int index, Spelling spelling) {
-    std::string address = wordText(block.at(index));
+    std::string address = ValueCoding::WordBytes(block.at(index));
     if (spelling == Spelling::LowerLastDigit)
         address.back() = static_cast<char>(std::tolower(static_cast<unsigned char>(address.back())));
     std::string text = " ";
-    text += byteText(static_cast<unsigned>(function));
+    text += ValueCoding::HexByte(static_cast<std::uint8_t>(function));
     text += ' ';
     return text + address;
 }
 
 std::string readText(const Register& block, int index, int count, Spelling spelling) {
-    return head(Function::ReadHoldingRegisters, block, index, spelling) + " " + wordText(count);
+    return head(Function::ReadHoldingRegisters, block, index, spelling) + " " + ValueCoding::WordBytes(count);
 }
 
 std::string singleWriteText(const Register& r, int index = 0, Spelling spelling = Spelling::Upper) {
@@ -46,8 +38,8 @@ std::string singleWriteText(const Register& r, int index = 0, Spelling spelling 
 
 // The whole block: address, count and byte count, then the values.
 std::string blockWriteText(const Register& block) {
-    return head(Function::WriteMultipleRegisters, block, 0, Spelling::Upper) + " " + wordText(block.count) +
-           " " + byteText(2 * block.count) + " ";
+    return head(Function::WriteMultipleRegisters, block, 0, Spelling::Upper) + " " +
+           ValueCoding::WordBytes(block.count) + " " + ValueCoding::HexByte(2 * block.count) + " ";
 }
 
 std::string channel(const std::string& stem, int n) { return stem + std::to_string(n); }

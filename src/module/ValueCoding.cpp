@@ -7,12 +7,6 @@
 
 namespace ValueCoding {
 namespace {
-std::string hexByte(std::uint8_t value) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whole number nearest to x, a half going to the even neighbour.
@@ -21,6 +15,12 @@ double roundHalfEven(double x) {
     return std::abs(x - std::trunc(x)) == 0.5 ? 2 * std::round(x / 2) : nearest;
 }
 }  // namespace
+
+std::string HexByte(std::uint8_t value) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
 
 std::optional<double> ReadDecimal(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -53,13 +53,13 @@ std::optional<std::string> StationPrefix(std::string_view Slaveaddr) {
     const double whole = roundHalfEven(*value);
     if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
-    return hexByte(static_cast<std::uint8_t>(static_cast<std::int32_t>(whole) & 0xFF));
+    return HexByte(static_cast<std::uint8_t>(static_cast<std::int32_t>(whole) & 0xFF));
 }
 
-std::string ListIndexByte(int index) { return hexByte(static_cast<std::uint8_t>(index & 0xFF)); }
+std::string ListIndexByte(int index) { return HexByte(static_cast<std::uint8_t>(index & 0xFF)); }
 
 std::string WordBytes(std::uint16_t value) {
-    return hexByte(static_cast<std::uint8_t>(value >> 8)) + " " + hexByte(static_cast<std::uint8_t>(value));
+    return HexByte(static_cast<std::uint8_t>(value >> 8)) + " " + HexByte(static_cast<std::uint8_t>(value));
 }
 
 std::optional<std::string> OffsetBytes(std::string_view text) {

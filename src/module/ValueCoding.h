@@ -18,6 +18,9 @@ std::optional<double> ReadDecimal(std::string_view text);
 // decimal number or its rounded value lies outside the 32-bit signed range.
 std::optional<std::string> StationPrefix(std::string_view Slaveaddr);
 
+// "HH": the byte in two upper-case hexadecimal digits.
+std::string HexByte(std::uint8_t value);
+
 // The low byte of a list index: 0 -> "00", 11 -> "0B", -1 (no selection) -> "FF".
 std::string ListIndexByte(int index);
 
