@@ -1,0 +1,22 @@
+#include "tools/TrendSource.h"
+
+namespace tools {
+
+namespace {
+std::optional<double> Celsius(const client::Temperature& t) {
+    if (!t) return std::nullopt;
+    return *t / 10.0;
+}
+}  // namespace
+
+TrendSample SampleOf(std::chrono::system_clock::time_point time,
+                     const std::optional<client::PerChannel<client::Temperature>>& channels,
+                     const std::optional<client::Temperature>& module) {
+    TrendSample sample{time, {}};
+    if (channels)
+        for (std::size_t i = 0; i < channels->size(); ++i) sample.celsius[i] = Celsius((*channels)[i]);
+    if (module) sample.celsius[TrendCurves - 1] = Celsius(*module);
+    return sample;
+}
+
+}  // namespace tools
