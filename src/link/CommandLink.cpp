@@ -43,13 +43,20 @@ void CommandLink::SendCommand(const std::string& commandText) {
     if (!bytes) return;  // not a command text: nothing can be sent
     const ByteArray frame = Module1::WithCRC(*bytes);
     pendingRequest_ = modbus::decodeRequest(frame);
+    if (shared_)
+        shared_->afterTool([this, frame] { Send(frame); });
+    else
+        Send(frame);
+}
 
+void CommandLink::Send(const ByteArray& frame) {
     if (!oComm_.PortOpen()) {
         messenger_.show({"串口未打开!", "", MessageIcon::Information});
         return;
     }
     // A frame the line did not take (an adapter pulled out) is logged as not sent.
     const bool sent = oComm_.SendData(frame);
+    if (shared_) shared_->panelActive();
     if (host_.AllowMonitor())
         host_.AppendMonitor((sent ? "发送: \r\n" : "发送失败: \r\n") + Module1::GetHEXString(frame));
 }
@@ -57,14 +64,17 @@ void CommandLink::SendCommand(const std::string& commandText) {
 // Each frame end starts the full settle delay anew, so a reply that comes in several bursts is taken
 // whole once the line has stayed quiet for the delay.
 void CommandLink::oComm_OnComm() {
-    if (pendingCmd_ == kinds::Searching) return;
+    if (pendingCmd_ == kinds::Searching || ToolHasLine()) return;
+    if (shared_) shared_->panelActive();
     Timer1_.stop();
     Timer1_.start();
 }
 
 void CommandLink::Timer1_Timer() {
     Timer1_.stop();
-    if (pendingCmd_ != kinds::Searching) ProcessReply();
+    if (pendingCmd_ == kinds::Searching || ToolHasLine()) return;
+    ProcessReply();
+    if (shared_) shared_->panelDone();
 }
 
 // A checked frame goes to the decoder of the pending kind, as it came, when it answers the request sent:

@@ -1,7 +1,9 @@
 // The main window's command path: a command text out to the line as a checked frame, and a collected
 // reply, after the settle delay on the reply timer Timer1, in to the decoder of the pending kind when it
 // answers the request sent. Every frame sent and every checked frame received is logged in the traffic
-// monitor while the host allows it, with a line saying why a frame was not taken as the reply.
+// monitor while the host allows it, with a line saying why a frame was not taken as the reply. When the
+// port is shared with the window's tools, a frame waits for a tool's request on the line to end, and the
+// line's frame ends and bytes are left to the tool meanwhile.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -9,6 +11,7 @@
 
 #include "link/LinkHost.h"
 #include "link/RequestSink.h"
+#include "link/SharedLine.h"
 #include "platform/ByteArray.h"
 #include "platform/Event.h"
 #include "platform/Messenger.h"
@@ -30,11 +33,15 @@ class CommandLink final : public RequestSink {
         pendingRequest_.reset();
     }
     void SendCommand(const std::string& commandText) override;
+    // Takes turns on the port with the window's tools (nullptr: the panels have it alone).
+    void shareWith(SharedLine* line) { shared_ = line; }
 
     // The last reply taken from the port object, its check included.
     const ByteArray& RecvBuf() const { return recvBuf_; }
 
   private:
+    void Send(const ByteArray& frame);
+    bool ToolHasLine() const { return shared_ && shared_->toolHasLine(); }
     void oComm_OnComm();
     void Timer1_Timer();
     void ProcessReply();
@@ -47,6 +54,7 @@ class CommandLink final : public RequestSink {
     Messenger& messenger_;
     std::int32_t pendingCmd_ = kinds::LogOnly;
     std::optional<modbus::Request> pendingRequest_;  // sent since the kind was set, if any
+    SharedLine* shared_ = nullptr;
     ByteArray recvBuf_;
     Connection frameEnd_;
     Connection settled_;

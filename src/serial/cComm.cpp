@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "serial/Global.h"
 
@@ -53,13 +54,7 @@ std::int32_t cComm::OpenComm(std::int32_t ComPort, std::int32_t Baudrate, std::i
                              std::int32_t Parity) {
     if (portOpen_) return AlreadyOpen;
     portNumber_ = ComPort;
-    baudCode_ = Global::BaudToCode(Baudrate);
-    if (StopBit == 0) stopBitsCode_ = LineMode::StopBits1;
-    if (StopBit == 1) stopBitsCode_ = LineMode::StopBits2;
-    if (Parity == 0) parityCode_ = LineMode::ParityNone;
-    if (Parity == 1) parityCode_ = LineMode::ParityOdd;
-    if (Parity == 2) parityCode_ = LineMode::ParityEven;
-    if (baudCode_ == -1) return RateRefused;
+    if (!TakeLine(Baudrate, StopBit, Parity)) return RateRefused;
 
     stopPolling();
     if (sio_.sio_open(portNumber_) != 0 || !SetCommParams()) {
@@ -70,6 +65,25 @@ std::int32_t cComm::OpenComm(std::int32_t ComPort, std::int32_t Baudrate, std::i
     lost_ = false;
     startPolling();
     return Opened;
+}
+
+bool cComm::TakeLine(std::int32_t Baudrate, std::int32_t StopBit, std::int32_t Parity) {
+    baudCode_ = Global::BaudToCode(Baudrate);
+    if (StopBit == 0) stopBitsCode_ = LineMode::StopBits1;
+    if (StopBit == 1) stopBitsCode_ = LineMode::StopBits2;
+    if (Parity == 0) parityCode_ = LineMode::ParityNone;
+    if (Parity == 1) parityCode_ = LineMode::ParityOdd;
+    if (Parity == 2) parityCode_ = LineMode::ParityEven;
+    return baudCode_ != -1;
+}
+
+bool cComm::SetLine(std::int32_t Baudrate, std::int32_t StopBit, std::int32_t Parity) {
+    if (!portOpen_) return false;
+    const auto kept = std::tuple(baudCode_, stopBitsCode_, parityCode_);
+    if (TakeLine(Baudrate, StopBit, Parity) && SetCommParams()) return true;
+    std::tie(baudCode_, stopBitsCode_, parityCode_) = kept;
+    SetCommParams();
+    return false;
 }
 
 bool cComm::SetCommParams() {
@@ -107,6 +121,8 @@ ByteArray cComm::GetData() {
     dataLen_ = 0;
     return data;
 }
+
+ByteArray cComm::Collected() const { return ByteArray(rxBuffer_.begin(), rxBuffer_.begin() + dataLen_); }
 
 void cComm::Poll() {
     if (lost_) TryReopen();

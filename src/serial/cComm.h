@@ -48,6 +48,11 @@ class cComm {
     bool SendData(const ByteArray& arrData);
     // Every byte collected since the last call; one byte (the first of RxBuffer) when none were.
     ByteArray GetData();
+    // The bytes collected so far, left for GetData: a reply can be seen whole before its frame has ended.
+    ByteArray Collected() const;
+    // New line settings for the open port, coded as in OpenComm; false (and the old ones kept) when the
+    // port is closed or does not take them.
+    bool SetLine(std::int32_t Baudrate, std::int32_t StopBit, std::int32_t Parity);
 
     bool PortOpen() const { return portOpen_; }
     std::int32_t DataLen() const { return dataLen_; }
@@ -69,6 +74,8 @@ class cComm {
     Event<> OnBack;
 
   private:
+    // Codes of the line settings in OpenComm's terms; false for a rate without a code.
+    bool TakeLine(std::int32_t Baudrate, std::int32_t StopBit, std::int32_t Parity);
     bool SetCommParams();
     void Poll();
     void Collect(int count);

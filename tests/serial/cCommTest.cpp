@@ -369,3 +369,38 @@ TEST_F(LostDevice, ClosingEndsTheAttemptsAndAReadOnAClosedPortIsNoLoss) {
     tick(2);
     EXPECT_EQ(losses, 1) << "the closed port's failing reads are no news";
 }
+
+TEST_F(PortObject, CollectedShowsTheBytesSoFarAndLeavesThemForGetData) {
+    openAt9600();
+    EXPECT_EQ(comm.Collected(), ByteArray{});
+    lib.deliver({0x01, 0x03});
+    clock.advance(50);
+    EXPECT_EQ(comm.Collected(), (ByteArray{0x01, 0x03})) << "before the frame has ended";
+    EXPECT_EQ(frames, 0);
+    lib.deliver({0x02});
+    clock.advance(50);
+    EXPECT_EQ(comm.Collected(), (ByteArray{0x01, 0x03, 0x02}));
+    EXPECT_EQ(comm.GetData(), (ByteArray{0x01, 0x03, 0x02}));
+    EXPECT_EQ(comm.Collected(), ByteArray{});
+}
+
+TEST_F(PortObject, SetLineChangesTheOpenPortsSettingsOrKeepsThemWhenRefused) {
+    EXPECT_FALSE(comm.SetLine(19200, 0, 0)) << "closed";
+    EXPECT_TRUE(lib.calls.empty());
+    openAt9600();
+    ASSERT_TRUE(comm.SetLine(19200, 1, 2));
+    EXPECT_EQ(lib.callsNamed("sio_ioctl"), (std::vector<Call>{{"sio_ioctl", {3, 13, 31}}}));
+    EXPECT_EQ(comm.BaudCode(), 13);
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_TRUE(poll.enabled());
+
+    lib.clearRecord();
+    EXPECT_FALSE(comm.SetLine(43000, 0, 0)) << "a rate without a code";
+    EXPECT_EQ(comm.BaudCode(), 13);
+    lib.clearRecord();
+    lib.fails = {{"sio_ioctl", -1}};
+    EXPECT_FALSE(comm.SetLine(9600, 0, 1)) << "a port that does not take them";
+    EXPECT_EQ(comm.BaudCode(), 13);
+    EXPECT_EQ(comm.ParityCode(), LineMode::ParityEven);
+    EXPECT_EQ(comm.StopBitsCode(), LineMode::StopBits2);
+}
