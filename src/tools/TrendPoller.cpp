@@ -1,0 +1,101 @@
+#include "tools/TrendPoller.h"
+
+#include "client/Transport.h"
+#include "link/Module1.h"
+#include "protocol/Registers.h"
+
+namespace tools {
+
+TrendPoller::TrendPoller(SharedLine& line, std::unique_ptr<WindowTimer> beat, Window window)
+    : line_(line), beat_(std::move(beat)), window_(std::move(window)) {
+    beat_->stop();
+    tick_ = beat_->Tick.subscribe([this] { onBeat(); });
+}
+
+TrendPoller::~TrendPoller() = default;
+
+std::optional<std::string> TrendPoller::unavailable() const {
+    if (auto why = window_.unavailable()) return why;
+    if (!window_.station()) return "站地址无效";
+    return std::nullopt;
+}
+
+void TrendPoller::start(client::Milliseconds interval) {
+    counts_ = {};
+    alive_ = std::make_shared<int>(0);
+    poll_.reset();
+    beat_->setInterval(static_cast<int>(interval.count()));
+    beat_->start();
+    onBeat();
+}
+
+void TrendPoller::stop() {
+    beat_->stop();
+    alive_ = std::make_shared<int>(0);
+    poll_.reset();
+}
+
+void TrendPoller::onBeat() {
+    if (unavailable()) {
+        stop();
+        OnStopped.raise();
+        return;
+    }
+    if (poll_) {
+        ++counts_.skipped;
+        OnCounts.raise(counts_);
+        return;
+    }
+    poll_ = Poll{*window_.station(), std::nullopt};
+    const modbus::Request channels =
+        modbus::Read(poll_->station, registers::Temperatures.address, registers::Temperatures.count);
+    ask(channels, [this](const Registers* words) {
+        if (words) {
+            client::PerChannel<client::Temperature> t{};
+            for (std::size_t i = 0; i < t.size(); ++i) t[i] = client::TemperatureOf(words->at(i));
+            poll_->channels = t;
+        }
+        ask(modbus::Read(poll_->station, registers::ModuleTemperature.address, 1),
+            [this](const Registers* words) {
+                finish(words ? std::optional(client::TemperatureOf(words->at(0))) : std::nullopt);
+            });
+    });
+}
+
+// Puts the request on the line; `then` gets the registers of a reply with values, else nullptr.
+void TrendPoller::ask(const modbus::Request& request, std::function<void(const Registers*)> then) {
+    const ByteArray frame = modbus::encode(request);
+    std::weak_ptr<int> alive = alive_;
+    line_.request({frame, client::ReplyLength, ReplyWaitMs},
+                  [this, alive, request, frame, then](const SharedLine::Outcome& outcome) {
+                      if (alive.expired()) return;
+                      log(outcome.sent ? "发送: \r\n" : "发送失败: \r\n", frame);
+                      if (!outcome.reply.empty()) log("接收: \r\n", outcome.reply);
+                      const client::Answer answer = client::AnswerOf(request, outcome.reply);
+                      count(answer);
+                      const auto* values = std::get_if<modbus::Values>(&answer);
+                      if (values) window_.showOnPanels(request, outcome.reply);
+                      then(values ? &values->registers : nullptr);
+                  });
+}
+
+void TrendPoller::count(const client::Answer& answer) {
+    if (std::holds_alternative<client::Timeout>(answer)) ++counts_.timeouts;
+    if (std::holds_alternative<modbus::Exception>(answer) ||
+        std::holds_alternative<modbus::NotAReply>(answer))
+        ++counts_.badReplies;
+}
+
+void TrendPoller::finish(std::optional<client::Temperature> module) {
+    const TrendSample sample = SampleOf(window_.wallTime(), poll_->channels, module);
+    poll_.reset();
+    ++counts_.samples;
+    OnSample.raise(sample);
+    OnCounts.raise(counts_);
+}
+
+void TrendPoller::log(const char* what, const ByteArray& frame) {
+    if (monitored_) window_.monitor(what + Module1::GetHEXString(frame));
+}
+
+}  // namespace tools
