@@ -12,7 +12,7 @@
 #include "Ports.h"
 #include "Records.h"
 #include "SerialTransport.h"
-#include "SystemClock.h"
+#include "client/SystemClock.h"
 #include "client/Scan.h"
 #include "client/Watch.h"
 #include "link/Module1.h"
@@ -172,7 +172,7 @@ int resetComm(const Options& o) {
     const std::uint8_t station = singleStation(o);
     if (o.waitSeconds < 0) throw Stop(BadUsage, "--wait takes seconds from 0 up");
     auto transport = openThePort(o, lineOf(o));
-    SystemClock clock;
+    client::SystemClock clock;
     ModuleClient module(*transport, station, timeoutOf(o));
     need(module.resetCommunication(clock, Milliseconds(static_cast<long>(o.waitSeconds * 1000))));
     print(
@@ -198,7 +198,7 @@ int watch(const Options& o) {
     if (o.durationSeconds) plan.duration = Milliseconds(static_cast<long>(*o.durationSeconds * 1000));
     auto transport = openThePort(o, lineOf(o));
     catchStop();
-    SystemClock clock;
+    client::SystemClock clock;
     Output out(std::cout, o.format, Layout::Rows, "tmx810");
     int code = Done;
     const WatchTally tally = Watch(

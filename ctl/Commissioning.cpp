@@ -9,7 +9,7 @@
 
 #include "CommandSupport.h"
 #include "Commands.h"
-#include "SystemClock.h"
+#include "client/SystemClock.h"
 #include "commission/BenchLine.h"
 #include "commission/Calibration.h"
 
@@ -110,7 +110,7 @@ int benchLine(const Options& o, const Profile& profile) {
     }
     auto transport = openThePort(o, plan.waitAt.line);
     catchStop();
-    SystemClock clock;
+    client::SystemClock clock;
     Output out(std::cout, o.format, Layout::Rows, "tmx810_bench");
     std::cerr << "waiting for modules at " << commission::Describe(plan.waitAt) << "; Ctrl-C ends"
               << std::endl;
@@ -133,7 +133,7 @@ int applyOnce(const Options& o, const Profile& profile) {
     const Address from{lineOf(o), singleStation(o)};
     const ApplyPlan plan = applyPlanOf(o);
     auto transport = openThePort(o, from.line);
-    SystemClock clock;
+    client::SystemClock clock;
     const ApplyReport report = ApplyProfile(*transport, clock, from, profile, plan);
     print(o, applyRecord(report));
     return exitCodeOf(report);
@@ -198,7 +198,7 @@ Record calibrationRecord(const ChannelCalibration& c) {
 int ProfileSave(const Options& o) {
     const std::uint8_t station = singleStation(o);
     auto transport = openThePort(o, lineOf(o));
-    SystemClock clock;
+    client::SystemClock clock;
     const ModuleState state = need(ModuleClient(*transport, station, timeoutOf(o)).all());
     const Profile profile = ProfileOf(state, IsoTime(clock.wallTime()));
     std::ofstream out(o.file);
@@ -220,7 +220,7 @@ int Calibrate(const Options& o) {
     const std::uint8_t station = singleStation(o);
     const CalibrationPlan plan = calibrationPlanOf(o);
     auto transport = openThePort(o, lineOf(o));
-    SystemClock clock;
+    client::SystemClock clock;
     ModuleClient module(*transport, station, timeoutOf(o));
     const auto calibrations = need(commission::Calibrate(module, clock, plan));
     Output out(std::cout, o.format, Layout::Rows, "tmx810_calibration");

@@ -9,6 +9,7 @@
 
 #include "BuildSettings.h"
 #include "app/SettingsStore.h"
+#include "module/ModuleRequests.h"
 #include "module/PanelLayout.h"
 #include "serial/PortMap.h"
 
@@ -138,6 +139,8 @@ void frmMain::Load() {
     oComm_->InitObject(*timerPCComm_);
     // The command path subscribes to Timer1 here, before any search engine can: see CommandLink.
     link_ = std::make_unique<CommandLink>(*oComm_, *Timer1_, *this, context_.messenger);
+    line_ = std::make_unique<SharedLine>(*oComm_, *timerPCComm_, context_.ticks);
+    link_->shareWith(line_.get());
     commands_ = std::make_unique<PanelLogic>(view_, *link_, context_.messenger);
     panels_ = std::make_unique<QtPanelBinding>(this, *commands_);
     search_ = std::make_unique<SearchControl>(*oComm_, *Timer1_, context_.loop, *link_, view_,
@@ -225,6 +228,7 @@ void frmMain::cmdOpenPort_Click() {
 
 void frmMain::cmdClosePort_Click() {
     userOpened_ = false;
+    line_->cancelAll();
     oComm_->CloseComm();
     SetButtonState();
     SetLineSettingsEnabled(true);
@@ -247,6 +251,33 @@ void frmMain::DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) {
     commands_->DecodeReply(kind, RecvBuf);
 }
 
+std::optional<std::string> frmMain::ToolsUnavailable() const {
+    if (search_ && search_->oAC()) return "自动查找进行中";
+    if (!userOpened_) return "串口未打开";
+    return std::nullopt;
+}
+
+std::string frmMain::PortName() const { return "COM" + std::to_string(oComm_->PortNumber()); }
+
+std::string frmMain::DeviceName() const {
+    const std::string device = context_.portDevice(oComm_->PortNumber()).toStdString();
+    return device == PortName() ? "" : device;
+}
+
+void frmMain::ShowOnPanels(const modbus::Request& request, const ByteArray& reply) {
+    if (const auto kind = PanelKindOf(request)) DecodeReply(*kind, reply);
+}
+
+bool frmMain::UseLine(int baud, int stopBits, int parity) {
+    const int rate = form::control<QComboBox>(this, "Combt")->findText(QString::number(baud));
+    if (rate < 0) return false;
+    view_.setListIndex("Combt", rate);
+    view_.setListIndex("StopBit", stopBits);
+    view_.setListIndex("Parity", parity);
+    context_.settings.SaveSetting(Config, "Baudrate", QString::number(rate));
+    return oComm_->SetLine(baud, stopBits, parity);
+}
+
 void frmMain::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     Unload();
@@ -255,11 +286,14 @@ void frmMain::closeEvent(QCloseEvent* e) {
 void frmMain::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    Unloading.raise();
     userOpened_ = false;
     oComm_->CloseComm();
     search_.reset();  // releases a running search's engine
     panels_.reset();
     commands_.reset();
+    link_->shareWith(nullptr);
+    line_.reset();
     link_.reset();
     oComm_.reset();
     Timer1_->setEnabled(false);  // the window stays, hidden: nothing of it may tick on

@@ -5,12 +5,15 @@
 #include <QIcon>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppContext.h"
 #include "app/MonitorBox.h"
 #include "link/CommandLink.h"
 #include "link/LinkHost.h"
+#include "link/SharedLine.h"
+#include "protocol/Modbus.h"
 #include "module/PanelLogic.h"
 #include "module/QtPanelBinding.h"
 #include "platform/Event.h"
@@ -50,6 +53,23 @@ class frmMain final : public QWidget, public LinkHost {
     // Port list and "打开" usable while the port is closed, "关闭" while it is open.
     void SetButtonState();
 
+    // --- for the window's tools ---
+    // The port as the panels share it with the tools; valid from load until the window is closed.
+    SharedLine& line() { return *line_; }
+    // Why no tool can use the line: the port is not open by "打开", or a search runs.
+    std::optional<std::string> ToolsUnavailable() const;
+    // The open port by name ("COM3") and the device behind it ("" when none is known).
+    std::string PortName() const;
+    std::string DeviceName() const;
+    // Shows a reply to `request` in the panels' boxes, as the panel read of the same registers does.
+    void ShowOnPanels(const modbus::Request& request, const ByteArray& reply);
+    // Selects the rate, stop bits and parity (0 one, 1 two; 0 none, 1 odd, 2 even) in the port panel
+    // and applies them to the open port; false when the list has no such rate or the port does not take
+    // them.
+    bool UseLine(int baud, int stopBits, int parity);
+
+    // Raised when the window begins to close, before the port object and the line go.
+    Event<> Unloading;
     // Raised when the window has been closed and the port object released.
     Event<> Unloaded;
 
@@ -77,6 +97,7 @@ class frmMain final : public QWidget, public LinkHost {
     std::unique_ptr<cComm> oComm_;
     // Built on oComm_ at load and released before it at unload, in reverse order.
     std::unique_ptr<CommandLink> link_;
+    std::unique_ptr<SharedLine> line_;
     std::unique_ptr<PanelLogic> commands_;
     std::unique_ptr<QtPanelBinding> panels_;
     std::unique_ptr<SearchControl> search_;

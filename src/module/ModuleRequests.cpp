@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "BuildSettings.h"
+#include "link/Module1.h"
 #include "module/PanelLayout.h"
 #include "module/ValueCoding.h"
 #include "protocol/Modbus.h"
@@ -169,4 +170,15 @@ const std::vector<RefillButton>& RefillButtons() {
         {"Command24", {}, channelNames("just")},
     };
     return rows;
+}
+
+std::optional<std::int32_t> PanelKindOf(const modbus::Request& request) {
+    for (const ReadRequest& row : ReadRequests()) {
+        const auto bytes = Module1::GetByteArrForHexString("00" + row.literal, " ");
+        const auto asked = bytes ? modbus::decodeRequest(Module1::WithCRC(*bytes)) : std::nullopt;
+        if (asked && asked->function == request.function && asked->address == request.address &&
+            asked->count == request.count)
+            return row.kind;
+    }
+    return std::nullopt;
 }

@@ -3,11 +3,13 @@
 // or fills.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "link/RequestSink.h"
 #include "module/ReplyDecoding.h"
+#include "protocol/Modbus.h"
 
 namespace kinds {
 inline constexpr std::int32_t Reset = 7;  // the reply echoes the reset code
@@ -24,6 +26,9 @@ struct ReadRequest {
     Rule rule;
 };
 const std::vector<ReadRequest>& ReadRequests();
+// The kind of the panel read that asks for the same registers as `request`, whatever its station;
+// nothing when no panel reads them so.
+std::optional<std::int32_t> PanelKindOf(const modbus::Request& request);
 
 // How a box's entry becomes the two bytes of a register.
 enum class Encoding {

@@ -161,3 +161,17 @@ TEST_F(Panels, EveryRequestIsAWellFormedRequestToRegistersThatAllowIt) {
         EXPECT_NE(row->access, reads ? Access::Write : Access::Read) << controlSpec.name << " " << row->name;
     }
 }
+
+// The kind of each panel read is found again from its request, whatever the station; writes and
+// registers no panel reads so have none.
+TEST(PanelKindOf, FindsThePanelReadOfTheSameRegisters) {
+    for (const ReadCase& c : Reads) {
+        SCOPED_TRACE(c.button);
+        auto request = modbus::decodeRequest(Module1::WithCRC(*Module1::GetByteArrForHexString(c.bytes, " ")));
+        ASSERT_TRUE(request);
+        request->station = 9;
+        EXPECT_EQ(PanelKindOf(*request), c.kind);
+    }
+    EXPECT_EQ(PanelKindOf(modbus::Read(1, registers::Temperatures.address, 2)), std::nullopt);
+    EXPECT_EQ(PanelKindOf(modbus::WriteSingle(1, registers::Temperatures.address, 8)), std::nullopt);
+}

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/CommandLink.h"
@@ -13,6 +16,7 @@
 #include "support/FakeLine.h"
 #include "support/RecordingMessenger.h"
 #include "tools/TrendPoller.h"
+#include "tools/WindowLine.h"
 
 using tools::TrendCounts;
 using tools::TrendPoller;
@@ -180,4 +184,79 @@ TEST_F(Trend, StopsBySelfWhenTheLineIsNoLongerAvailable) {
     const std::size_t written = lib.written.size();
     run(1000);
     EXPECT_EQ(lib.written.size(), written);
+}
+
+// A worker thread's requests on the window's line: served by the window's thread between the panels'.
+class WorkerOnTheLine : public Trend {
+  protected:
+    // Serves the worker from this thread until it is done.
+    void serveUntil(std::thread& worker, const std::atomic<bool>& done) {
+        for (int i = 0; i < 10000 && !done; ++i) {
+            QCoreApplication::processEvents();
+            run(10);
+        }
+        worker.join();
+    }
+
+    std::thread::id windowThread = std::this_thread::get_id();
+    std::vector<std::thread::id> setLineThreads;
+    std::vector<client::LineSettings> linesSet;
+    tools::WindowLine windowLine{line, tools::WindowLine::Window{
+                                           .unavailable = [] { return std::nullopt; },
+                                           .portName = [] { return std::string("COM1"); },
+                                           .deviceName = [] { return std::string(); },
+                                           .address = [] { return commission::Address{}; },
+                                           .setLine =
+                                               [this](const client::LineSettings& l) {
+                                                   setLineThreads.push_back(std::this_thread::get_id());
+                                                   linesSet.push_back(l);
+                                                   return l.baud != 1234;
+                                               },
+                                           .use = [](const commission::Address&) {},
+                                       }};
+};
+
+TEST_F(WorkerOnTheLine, ItsRequestsAndLineChangesAreServedOnTheWindowsThread) {
+    std::atomic<bool> done = false;
+    std::vector<client::Answer> answers;
+    std::vector<bool> taken;
+    std::thread worker([&] {
+        client::Transport& t = windowLine.transport();
+        answers.push_back(t.transact(modbus::Read(7, registers::ModuleTemperature.address, 1),
+                                     std::chrono::milliseconds(500)));
+        taken.push_back(t.setLine({19200, client::Parity::Even, client::StopBits::One}));
+        taken.push_back(t.setLine({1234}));
+        silent = true;
+        answers.push_back(t.transact(modbus::Read(7, registers::ModuleTemperature.address, 1),
+                                     std::chrono::milliseconds(300)));
+        done = true;
+    });
+    serveUntil(worker, done);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], (client::Answer{modbus::Values{7, {312}}}));
+    EXPECT_EQ(answers[1], (client::Answer{client::Timeout{}}));
+    EXPECT_EQ(taken, (std::vector<bool>{true, false}));
+    EXPECT_EQ(linesSet.size(), 2u);
+    for (const auto id : setLineThreads) EXPECT_EQ(id, windowThread);
+    EXPECT_EQ(lib.written.size(), 2u);
+}
+
+TEST_F(WorkerOnTheLine, CloseReleasesAWaitingWorkerAndRefusesWhatComesAfter) {
+    std::atomic<bool> waiting = false, done = false;
+    std::vector<client::Answer> answers;
+    std::thread worker([&] {
+        waiting = true;
+        client::Transport& t = windowLine.transport();
+        answers.push_back(t.transact(modbus::Read(7, 5, 1), std::chrono::milliseconds(500)));
+        answers.push_back(t.transact(modbus::Read(7, 5, 1), std::chrono::milliseconds(500)));
+        done = true;
+    });
+    while (!waiting) std::this_thread::yield();
+    windowLine.close();  // the window's thread never serves it
+    worker.join();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const auto& a : answers) EXPECT_EQ(a, (client::Answer{client::Timeout{}}));
+    QCoreApplication::processEvents();
+    run(1000);
+    EXPECT_TRUE(lib.written.empty()) << "work handed over before the close is dropped";
 }

@@ -4,18 +4,18 @@
 
 #include "client/Clock.h"
 
-namespace ctl {
+namespace client {
 
-class SystemClock final : public client::Clock {
+class SystemClock final : public Clock {
   public:
-    client::Milliseconds now() const override {
-        return std::chrono::duration_cast<client::Milliseconds>(
+    Milliseconds now() const override {
+        return std::chrono::duration_cast<Milliseconds>(
             std::chrono::steady_clock::now().time_since_epoch());
     }
     std::chrono::system_clock::time_point wallTime() const override {
         return std::chrono::system_clock::now();
     }
-    void sleepFor(client::Milliseconds duration) override { std::this_thread::sleep_for(duration); }
+    void sleepFor(Milliseconds duration) override { std::this_thread::sleep_for(duration); }
 };
 
-}  // namespace ctl
+}  // namespace client

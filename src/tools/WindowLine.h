@@ -1,0 +1,76 @@
+// The main window's line for the tool dialogs: each request of a worker thread is handed to the window's
+// thread, queued on the shared line behind the panels', and its answer handed back, so that the window
+// never waits for a module. close() releases every worker still waiting (their requests answer with
+// silence) and refuses what comes after: the window closes it before it lets the dialogs go.
+#pragma once
+#include <QObject>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "client/SystemClock.h"
+#include "link/SharedLine.h"
+#include "tools/ToolLine.h"
+
+namespace tools {
+
+class WindowLine final : public ToolLine {
+  public:
+    // What the line takes from the main window; called on the window's thread.
+    struct Window {
+        std::function<std::optional<std::string>()> unavailable;
+        std::function<std::string()> portName;
+        std::function<std::string()> deviceName;
+        std::function<commission::Address()> address;
+        // Applies line settings to the open port; false when it does not take them.
+        std::function<bool(const client::LineSettings&)> setLine;
+        std::function<void(const commission::Address&)> use;
+    };
+
+    // Made on the window's thread, whose event loop serves the workers' requests.
+    WindowLine(SharedLine& line, Window window);
+    ~WindowLine() override;
+
+    void close();
+
+    std::optional<std::string> unavailable() const override { return window_.unavailable(); }
+    std::string portName() const override { return window_.portName(); }
+    std::string deviceName() const override { return window_.deviceName(); }
+    commission::Address address() const override { return window_.address(); }
+    client::Transport& transport() override { return transport_; }
+    client::Clock& clock() override { return clock_; }
+    void use(const commission::Address& at) override { window_.use(at); }
+
+  private:
+    // Whether the line has been closed, shared with the workers' waits.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool closed = false;
+    };
+    class Bridge final : public client::Transport {
+      public:
+        explicit Bridge(WindowLine& owner) : owner_(owner) {}
+        bool setLine(const client::LineSettings& line) override;
+        client::Answer transact(const modbus::Request& request, client::Milliseconds wait) override;
+
+      private:
+        WindowLine& owner_;
+    };
+    // Runs `work` on the window's thread; it calls `answer` once, now or later. Waits for the answer;
+    // nothing when the line is closed first or the caller is the window's thread itself.
+    template <class T>
+    std::optional<T> onWindow(std::function<void(std::function<void(T)> answer)> work);
+
+    SharedLine& line_;
+    Window window_;
+    Bridge transport_{*this};
+    client::SystemClock clock_;
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    QObject windowThread_;  // the receiver of the work handed over; its pending work goes with it
+};
+
+}  // namespace tools
