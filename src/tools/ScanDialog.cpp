@@ -67,7 +67,7 @@ ScanDialog::ScanDialog(ToolLine& line, QWidget* parent)
       table_(new QTableWidget(0, static_cast<int>(Columns.size()))) {
     start_ = addButton(QStringLiteral("开始扫描"), "start");
     use_ = addButton(QStringLiteral("使用"), "use");
-    use_->setToolTip(QStringLiteral("串口面板改用所选模块的波特率、校验和停止位, 站地址填入 Slaveaddr"));
+    use_->setToolTip(QStringLiteral("串口面板改用所选模块的波特率、校验和停止位, 并填入其站地址"));
 
     range_ = new QGroupBox(QStringLiteral("扫描范围"));
     auto* form = new QFormLayout(range_);

@@ -17,8 +17,7 @@ void CancellableClock::sleepFor(client::Milliseconds duration) {
         clock_.sleepFor(std::min(left, Slice));
 }
 
-ToolTask::ToolTask(ToolLine& line, QObject* parent)
-    : QObject(parent), transport_(line.transport(), cancelled_), clock_(line.clock(), cancelled_) {}
+ToolTask::ToolTask(ToolLine& line, QObject* parent) : QObject(parent), line_(line) {}
 
 ToolTask::~ToolTask() {
     if (!running()) return;
@@ -35,6 +34,8 @@ bool ToolTask::start(Work work) {
     if (running()) return false;
     cancelled_ = false;
     returned_ = false;
+    transport_.emplace(line_.transport(), cancelled_);
+    clock_.emplace(line_.clock(), cancelled_);
     worker_ = std::thread([this, work = std::move(work)] {
         work(*this);
         returned_ = true;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "tools/ToolLine.h"
@@ -55,15 +56,15 @@ class ToolTask final : public QObject {
     // it may be waiting for is still answered; nothing it posted runs any more.
     ~ToolTask() override;
 
-    // Starts `work` unless a task runs already.
+    // Starts `work` on the line's transport and clock as they are now, unless a task runs already.
     bool start(Work work);
     void cancel();
     bool running() const { return worker_.joinable(); }
 
     // For the work on its thread.
     bool cancelled() const { return cancelled_; }
-    client::Transport& transport() { return transport_; }
-    client::Clock& clock() { return clock_; }
+    client::Transport& transport() { return *transport_; }
+    client::Clock& clock() { return *clock_; }
     // Runs `update` on the window's thread, in the order posted, before `finished`.
     void post(std::function<void()> update);
 
@@ -74,11 +75,12 @@ class ToolTask final : public QObject {
   private:
     void joinFinished();
 
+    ToolLine& line_;
     std::atomic<bool> cancelled_ = false;
     std::atomic<bool> returned_ = false;
     bool closing_ = false;
-    CancellableTransport transport_;
-    CancellableClock clock_;
+    std::optional<CancellableTransport> transport_;
+    std::optional<CancellableClock> clock_;
     std::thread worker_;
 };
 

@@ -8,7 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 // Serves the window's events until `done`, or false after a generous bound. The loop sleeps until an
 // event comes, so a worker's requests are answered as fast as they are made.
@@ -41,3 +46,32 @@ inline void snapshot(QWidget* dialog, const QString& name) {
     ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
     EXPECT_TRUE(dialog->grab().save(dir + "/screenshots/" + name + ".png"));
 }
+
+// Ends the test program when the scope it guards has not ended within a generous bound: a deadlock
+// fails the test instead of hanging the run.
+class Watchdog {
+  public:
+    explicit Watchdog(std::chrono::seconds bound)
+        : thread_([this, bound] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, bound, [this] { return done_; })) {
+                  std::fprintf(stderr, "deadlock: still blocked after %lld s\n",
+                               static_cast<long long>(bound.count()));
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};

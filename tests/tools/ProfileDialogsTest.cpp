@@ -156,3 +156,17 @@ TEST_F(ProfileDialogsTest, ARefusedFileSaysWhereAndWhyAndNothingIsSent) {
     EXPECT_TRUE(line.bus.requests.empty());
     EXPECT_TRUE(line.linesSet.empty());
 }
+
+TEST_F(ProfileDialogsTest, AModuleLostAfterItsRestartLeavesTheWindowWhereItWasAndSaysWhereItWasLastSeen) {
+    module.vanishesOnRestart = true;
+    Profile p;
+    p.line.station = 9;
+    write(QString::fromStdString(commission::ProfileText(p)));
+    tools::ApplyProfileDialog apply(line, nullptr, prompts);
+    click(&apply, "open");
+    click(&apply, "apply");
+    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
+    EXPECT_TRUE(line.used.empty());
+    EXPECT_EQ(line.linesSet.back(), line.window.line);
+    EXPECT_EQ(status(&apply), QStringLiteral("应用未完成: 找不到模块, 最后见于 站地址 1, 9600 8N1"));
+}

@@ -85,7 +85,10 @@ TEST_F(ToolDialogTest, DestroyedWhileItsTaskWaitsForTheWindowADialogServesItUnti
     click(scan.get(), "start");
     ASSERT_TRUE(eventually([&] { return line.held() == 1; }));
     QTimer::singleShot(20, [&] { line.release(); });
-    scan.reset();
+    {
+        Watchdog deadlock(std::chrono::seconds(60));
+        scan.reset();
+    }
     EXPECT_EQ(line.bus.requests.size(), 6u);
     EXPECT_EQ(line.linesSet.back(), line.window.line) << "the line set back on the way out";
 }

@@ -150,7 +150,10 @@ TEST_F(ToolTaskTest, DestroyedWhileItsWorkWaitsForTheWindowItServesTheWindowUnti
     });
     ASSERT_TRUE(eventually([&] { return line.held() == 1; }));
     QTimer::singleShot(20, [&] { line.release(); });
-    task.reset();
+    {
+        Watchdog deadlock(std::chrono::seconds(60));
+        task.reset();
+    }
     EXPECT_EQ(line.bus.requests.size(), 1u);
     EXPECT_EQ(second, client::Answer(client::Timeout{}));
     EXPECT_FALSE(postedRan) << "nothing posted reaches a task that is going";
