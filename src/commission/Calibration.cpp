@@ -17,7 +17,7 @@ struct Settled {
 };
 
 Result<std::map<int, Settled>> settle(ModuleClient& module, Clock& clock, const std::vector<int>& channels,
-                                      const Stability& s) {
+                                      const Stability& s, const CalibrationProgress& progress) {
     std::map<int, Settled> settled;
     std::map<int, std::deque<Tenths>> recent;
     const Milliseconds until = clock.now() + s.within;
@@ -25,6 +25,7 @@ Result<std::map<int, Settled>> settle(ModuleClient& module, Clock& clock, const 
         auto read = module.temperatures();
         if (auto* failure = std::get_if<Failure>(&read)) return *failure;
         const auto& temperatures = std::get<PerChannel<Temperature>>(read);
+        if (progress.reading) progress.reading(temperatures);
         for (int channel : channels) {
             if (settled.count(channel)) continue;
             if (!temperatures[channel]) {
@@ -94,12 +95,16 @@ std::string ResultName(ChannelResult result) {
 }
 
 Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& clock,
-                                                  const CalibrationPlan& plan) {
+                                                  const CalibrationPlan& plan,
+                                                  const CalibrationProgress& progress) {
+    const auto tell = [&](const ChannelCalibration& c, bool done) {
+        if (progress.channel) progress.channel(c, done);
+    };
     auto offsets = module.offsets();
     if (auto* failure = std::get_if<Failure>(&offsets)) return *failure;
     std::vector<int> channels;
     for (const auto& [channel, reference] : plan.references) channels.push_back(channel);
-    auto before = settle(module, clock, channels, plan.stability);
+    auto before = settle(module, clock, channels, plan.stability, progress);
     if (auto* failure = std::get_if<Failure>(&before)) return *failure;
 
     std::vector<ChannelCalibration> calibrations;
@@ -131,14 +136,16 @@ Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& c
             }
         }
         calibrations.push_back(c);
+        tell(c, !c.offsetAfter);
     }
     if (written.empty()) return calibrations;
 
-    auto after = settle(module, clock, written, plan.stability);
+    auto after = settle(module, clock, written, plan.stability, progress);
     for (ChannelCalibration& c : calibrations) {
         if (!c.offsetAfter) continue;
         if (const auto* failure = std::get_if<Failure>(&after)) {
             c.detail = "offset written and read back; the new reading failed: " + failure->text;
+            tell(c, true);
             continue;
         }
         c.after = std::get<std::map<int, Settled>>(after)[c.channel].mean;
@@ -149,6 +156,7 @@ Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& c
         if (!onTarget)
             c.detail = c.after ? "the new reading " + degrees(*c.after) + " °C misses the reference"
                                : "no stable reading after the write: " + notStable(plan.stability);
+        tell(c, true);
     }
     return calibrations;
 }

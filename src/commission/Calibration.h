@@ -3,6 +3,7 @@
 // read back and checked with a new reading. A correction too large to be plausible is refused: a wrong
 // type or a wiring fault is the likelier cause.
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,9 +54,19 @@ struct ChannelCalibration {
 // "calibrated", "fault", "not-stable", "refused", "off-target", "failed".
 std::string ResultName(ChannelResult result);
 
+// What a calibration tells while it runs, for a caller that shows it as it goes; either may be empty.
+struct CalibrationProgress {
+    // Every reading taken while waiting for stable readings.
+    std::function<void(const client::PerChannel<client::Temperature>&)> reading;
+    // A channel's record once its mean and new offset are known (`done` when nothing was written, so
+    // that this is its result), then, for a channel written, again with its result.
+    std::function<void(const ChannelCalibration&, bool done)> channel;
+};
+
 // Calibrates the channels of the plan, in channel order. A failure of the first reads ends it at once;
 // later ones are reported on the channels they touch.
 client::Result<std::vector<ChannelCalibration>> Calibrate(client::ModuleClient& module, client::Clock& clock,
-                                                          const CalibrationPlan& plan);
+                                                          const CalibrationPlan& plan,
+                                                          const CalibrationProgress& progress = {});
 
 }  // namespace commission

@@ -149,3 +149,40 @@ TEST_F(CalibrationTest, AModuleThatDoesNotAnswerEndsTheCalibration) {
     ASSERT_TRUE(std::holds_alternative<client::Failure>(result));
     EXPECT_EQ(std::get<client::Failure>(result).fault, client::Fault::NoReply);
 }
+
+TEST_F(CalibrationTest, ProgressTellsEveryReadingAndEachChannelOnceKnownThenWithItsResult) {
+    sensor(0, 7);
+    sensor(1, 1120);  // refused: its record is final before anything is written
+    CalibrationPlan plan;
+    plan.references = {{0, 0}, {1, 1000}};
+    int readings = 0;
+    std::vector<std::pair<ChannelCalibration, bool>> told;
+    const CalibrationProgress progress{
+        [&](const client::PerChannel<client::Temperature>& t) {
+            ++readings;
+            EXPECT_EQ(t[1], 1120);
+        },
+        [&](const ChannelCalibration& c, bool done) { told.emplace_back(c, done); }};
+    const auto result = Calibrate(client, clientClock, plan, progress);
+    const auto& results = std::get<std::vector<ChannelCalibration>>(result);
+
+    const auto temperatureReads =
+        std::count_if(bus.requests.begin(), bus.requests.end(), [](const modbus::Request& r) {
+            return r.function == modbus::Function::ReadHoldingRegisters &&
+                   r.address == registers::Temperatures.address;
+        });
+    EXPECT_EQ(readings, temperatureReads);
+    EXPECT_GE(readings, 2 * plan.stability.samples) << "before and after the write";
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0].first.channel, 0);
+    EXPECT_FALSE(told[0].second) << "written, its new reading still to come";
+    EXPECT_EQ(told[0].first.offsetAfter, -7);
+    EXPECT_FALSE(told[0].first.after);
+    EXPECT_EQ(told[1].first.channel, 1);
+    EXPECT_TRUE(told[1].second);
+    EXPECT_EQ(told[1].first.result, ChannelResult::Refused);
+    EXPECT_EQ(told[2].first.channel, 0);
+    EXPECT_TRUE(told[2].second);
+    EXPECT_EQ(told[2].first.result, ChannelResult::Calibrated);
+    EXPECT_EQ(told[2].first.after, results[0].after);
+}

@@ -1,0 +1,319 @@
+#include "tools/ProfileDialogs.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tools {
+namespace {
+using client::Milliseconds;
+using commission::Profile;
+
+// The wait for each reply of a read.
+constexpr Milliseconds ReplyWait{500};
+
+const char* const ParityTexts[] = {"None", "Odd", "Even"};  // as the window's port panel
+const QString FileFilter = QStringLiteral("模块配置 (*.ini);;所有文件 (*)");
+const QString Unchanged = QStringLiteral("不变");
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+QString describe(const commission::Address& at) {
+    return QStringLiteral("站地址 %1, %2").arg(at.station).arg(q(client::Describe(at.line)));
+}
+
+// "2024-05-01T10:00:00.000Z", as the command line stamps what it saves.
+QString isoTime(std::chrono::system_clock::time_point time) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+template <class T>
+QString valueText(const std::optional<T>& value, const std::function<QString(T)>& text) {
+    return value ? text(*value) : Unchanged;
+}
+
+QString parityText(std::uint16_t code) {
+    return code < std::size(ParityTexts) ? QString(ParityTexts[code]) : q(client::ParityName(code));
+}
+}  // namespace
+
+// A profile as a form of its station and line settings and a table of its channels; what it leaves
+// out reads "不变".
+class ProfileView final : public QWidget {
+  public:
+    ProfileView() : table_(new QTableWidget(registers::Channels, 2)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* line = new QGroupBox(QStringLiteral("站地址与通讯参数"));
+        auto* form = new QFormLayout(line);
+        for (const char* label : {"站地址:", "波特率:", "校验:", "停止位:", "识别码:", "保存时间:"}) {
+            auto* value = new QLabel;
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            form->addRow(QString::fromUtf8(label), value);
+            values_.push_back(value);
+        }
+        auto* channels = new QGroupBox(QStringLiteral("通道"));
+        auto* channelsLayout = new QVBoxLayout(channels);
+        table_->setObjectName("channels");
+        table_->setHorizontalHeaderLabels({QStringLiteral("类型"), QStringLiteral("偏移 (°C)")});
+        QStringList rows;
+        for (int i = 1; i <= registers::Channels; ++i) rows << QStringLiteral("CH%1").arg(i);
+        table_->setVerticalHeaderLabels(rows);
+        table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table_->setSelectionMode(QAbstractItemView::NoSelection);
+        table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        // Tall enough for every channel without a scroll bar.
+        table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+        table_->setMinimumHeight(registers::Channels * table_->verticalHeader()->defaultSectionSize() +
+                                 table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth());
+        channelsLayout->addWidget(table_);
+        layout->addWidget(line);
+        layout->addWidget(channels, 1);
+        clear();
+    }
+
+    void clear() {
+        for (QLabel* value : values_) value->setText(QStringLiteral("—"));
+        for (int row = 0; row < registers::Channels; ++row)
+            for (int column = 0; column < 2; ++column)
+                table_->setItem(row, column, new QTableWidgetItem("—"));
+    }
+
+    void show(const Profile& p) {
+        const auto& l = p.line;
+        const QString texts[] = {
+            valueText<std::uint16_t>(l.station, [](std::uint16_t s) { return QString::number(s); }),
+            valueText<std::uint16_t>(l.baudCode,
+                                     [](std::uint16_t c) { return QString::number(*client::BaudOfCode(c)); }),
+            valueText<std::uint16_t>(l.parityCode, parityText),
+            valueText<std::uint16_t>(l.stopBitsCode,
+                                     [](std::uint16_t c) { return q(client::StopBitsName(c)); }),
+            p.identifier ? QString::number(*p.identifier) : QStringLiteral("—"),
+            p.saved.empty() ? QStringLiteral("—") : q(p.saved)};
+        for (std::size_t i = 0; i < values_.size(); ++i) values_[i]->setText(texts[i]);
+        for (int i = 0; i < registers::Channels; ++i) {
+            table_->item(i, 0)->setText(
+                valueText<std::uint16_t>(p.types[i], [](std::uint16_t c) { return q(client::TypeName(c)); }));
+            table_->item(i, 1)->setText(valueText<client::Tenths>(
+                p.offsets[i], [](client::Tenths t) { return q(commission::DegreesText(t)); }));
+        }
+    }
+
+  private:
+    std::vector<QLabel*> values_;
+    QTableWidget* table_;
+};
+
+ToolPrompts ToolPrompts::Standard() {
+    return {[](QWidget* parent) {
+                return QFileDialog::getOpenFileName(parent, QStringLiteral("应用模块配置"), {}, FileFilter);
+            },
+            [](QWidget* parent, const QString& suggested) {
+                return QFileDialog::getSaveFileName(parent, QStringLiteral("保存模块配置"), suggested,
+                                                    FileFilter);
+            },
+            [](QWidget* parent, const QString& question) {
+                return QMessageBox::question(parent, QStringLiteral("应用模块配置"), question) ==
+                       QMessageBox::Yes;
+            }};
+}
+
+SaveProfileDialog::SaveProfileDialog(ToolLine& line, QWidget* parent, ToolPrompts prompts)
+    : ToolDialog(line, QStringLiteral("保存模块配置"), parent),
+      prompts_(std::move(prompts)),
+      module_(new QLabel),
+      view_(new ProfileView) {
+    read_ = addButton(QStringLiteral("读取模块"), "read");
+    save_ = addButton(QStringLiteral("保存…"), "save");
+    module_->setObjectName("module");
+    body()->addWidget(module_);
+    body()->addWidget(view_, 1);
+    connect(read_, &QPushButton::clicked, this, &SaveProfileDialog::read);
+    connect(save_, &QPushButton::clicked, this, &SaveProfileDialog::save);
+    module_->setText(QStringLiteral("模块: %1 (%2)").arg(describe(line.address()), q(line.portName())));
+    resize(420, sizeHint().height());
+    updateControls();
+}
+
+void SaveProfileDialog::read() {
+    const commission::Address at = line().address();
+    module_->setText(QStringLiteral("模块: %1 (%2)").arg(describe(at), q(line().portName())));
+    profile_.reset();
+    view_->clear();
+    say(QStringLiteral("正在读取…"));
+    run(
+        [this, at](ToolTask& task) {
+            auto state = client::ModuleClient(task.transport(), at.station, ReplyWait).all();
+            task.post([this, state, time = task.clock().wallTime()] { showRead(state, time); });
+        },
+        [this](bool cancelled) {
+            if (cancelled) say(QStringLiteral("读取已取消"));
+        });
+}
+
+void SaveProfileDialog::showRead(const client::Result<client::ModuleState>& read,
+                                 std::chrono::system_clock::time_point at) {
+    if (const auto* failure = std::get_if<client::Failure>(&read)) return say(q(failure->text));
+    const auto& state = std::get<client::ModuleState>(read);
+    profile_ = commission::ProfileOf(state, isoTime(at).toStdString());
+    view_->show(*profile_);
+    say(QStringLiteral("已读取站地址 %1 (识别码 %2); 可以保存").arg(state.station).arg(state.identifier));
+}
+
+void SaveProfileDialog::save() {
+    if (!profile_) return;
+    const QString suggested = QStringLiteral("tmx810-%1.ini").arg(profile_->line.station.value_or(0));
+    const QString path = prompts_.fileToSave(this, suggested);
+    if (path.isEmpty()) return;
+    QSaveFile file(path);
+    const QByteArray text = QByteArray::fromStdString(commission::ProfileText(*profile_));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return say(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
+    say(QStringLiteral("已保存到 %1").arg(path));
+}
+
+void SaveProfileDialog::updateControls() {
+    read_->setEnabled(!busy());
+    save_->setEnabled(!busy() && profile_.has_value());
+}
+
+ApplyProfileDialog::ApplyProfileDialog(ToolLine& line, QWidget* parent, ToolPrompts prompts)
+    : ToolDialog(line, QStringLiteral("应用模块配置"), parent),
+      prompts_(std::move(prompts)),
+      file_(new QLabel(QStringLiteral("未选择文件"))),
+      view_(new ProfileView),
+      changes_(new QLabel),
+      report_(new QPlainTextEdit) {
+    open_ = addButton(QStringLiteral("选择文件…"), "open");
+    apply_ = addButton(QStringLiteral("应用"), "apply");
+    file_->setObjectName("file");
+    file_->setWordWrap(true);
+    changes_->setObjectName("changes");
+    changes_->setWordWrap(true);
+    report_->setObjectName("report");
+    report_->setReadOnly(true);
+    report_->setPlaceholderText(QStringLiteral("应用的结果"));
+    report_->setMaximumHeight(90);
+    body()->addWidget(file_);
+    body()->addWidget(view_, 1);
+    body()->addWidget(changes_);
+    body()->addWidget(report_);
+    connect(open_, &QPushButton::clicked, this, [this] {
+        const QString path = prompts_.fileToOpen(this);
+        if (!path.isEmpty()) load(path);
+    });
+    connect(apply_, &QPushButton::clicked, this, &ApplyProfileDialog::apply);
+    resize(440, sizeHint().height());
+    updateControls();
+}
+
+void ApplyProfileDialog::load(const QString& path) {
+    profile_.reset();
+    view_->clear();
+    changes_->clear();
+    report_->clear();
+    file_->setText(path);
+    updateControls();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return say(QStringLiteral("无法读取 %1: %2").arg(path, file.errorString()));
+    auto parsed = commission::ParseProfile(file.readAll().toStdString());
+    if (const auto* error = std::get_if<commission::ProfileError>(&parsed))
+        return say(
+            QStringLiteral("%1%2: %3; 未发送任何数据")
+                .arg(path, error->line ? ":" + QString::number(error->line) : QString(), q(error->reason)));
+    profile_ = std::get<Profile>(parsed);
+    view_->show(*profile_);
+    const QStringList changes = lineChanges(line().address());
+    changes_->setText(changes.isEmpty() ? QStringLiteral("站地址与通讯参数不变")
+                                        : QStringLiteral("将更改 %1: 模块将重新启动, 并在新设置下查找")
+                                              .arg(changes.join(QStringLiteral(", "))));
+    say(QStringLiteral("将写入所示的值, 每个值写入后读回检查"));
+    updateControls();
+}
+
+QStringList ApplyProfileDialog::lineChanges(const commission::Address& from) const {
+    const commission::LineProfile& to = profile_->line;
+    QStringList changes;
+    const auto change = [&](const char* name, const QString& was, const std::optional<QString>& now) {
+        if (now && *now != was)
+            changes << QStringLiteral("%1 %2 → %3").arg(QString::fromUtf8(name), was, *now);
+    };
+    const auto mapped = [](const std::optional<std::uint16_t>& code, auto text) -> std::optional<QString> {
+        if (!code) return std::nullopt;
+        return text(*code);
+    };
+    change("站地址", QString::number(from.station),
+           mapped(to.station, [](std::uint16_t s) { return QString::number(s); }));
+    change("波特率", QString::number(from.line.baud),
+           mapped(to.baudCode, [](std::uint16_t c) { return QString::number(*client::BaudOfCode(c)); }));
+    change("校验", parityText(static_cast<std::uint16_t>(from.line.parity)),
+           mapped(to.parityCode, parityText));
+    change("停止位", q(client::StopBitsName(static_cast<std::uint16_t>(from.line.stopBits))),
+           mapped(to.stopBitsCode, [](std::uint16_t c) { return q(client::StopBitsName(c)); }));
+    return changes;
+}
+
+void ApplyProfileDialog::apply() {
+    if (!profile_ || !lineAvailable()) return;
+    const commission::Address from = line().address();
+    const QStringList changes = lineChanges(from);
+    if (!changes.isEmpty() &&
+        !prompts_.confirm(
+            this, QStringLiteral(
+                      "将更改 %1。\n模块将重新启动, 并在新设置下查找; 串口面板随后改用新设置。\n是否继续?")
+                      .arg(changes.join(QStringLiteral(", ")))))
+        return say(QStringLiteral("未应用: 未发送任何数据"));
+    report_->clear();
+    done_.reset();
+    say(QStringLiteral("正在应用…"));
+    run(
+        [this, from, profile = *profile_](ToolTask& task) {
+            const auto report = commission::ApplyProfile(task.transport(), task.clock(), from, profile,
+                                                         commission::ApplyPlan{});
+            task.post([this, report] { done_ = report; });
+        },
+        [this](bool cancelled) {
+            if (done_) showReport(*done_);
+            if (cancelled) say(QStringLiteral("应用已取消; ") + said());
+        });
+}
+
+void ApplyProfileDialog::showReport(const commission::ApplyReport& report) {
+    QString text = q(report.text);
+    if (!report.written.empty()) {
+        QStringList written;
+        for (const std::string& w : report.written) written << q(w);
+        text += QStringLiteral("\n已写入并读回: ") + written.join(' ');
+    }
+    text += QStringLiteral("\n模块现在: ") + q(commission::Describe(report.at));
+    report_->setPlainText(text);
+    const bool moved =
+        report.where == commission::Whereabouts::AtNew || report.where == commission::Whereabouts::AtOld;
+    if (moved) line().use(report.at);
+    QString outcome = report.ok() ? QStringLiteral("已应用") : QStringLiteral("应用未完成");
+    if (report.where == commission::Whereabouts::Lost)
+        outcome = QStringLiteral("应用未完成: 找不到模块, 最后见于 %1").arg(describe(report.at));
+    else if (moved)
+        outcome += QStringLiteral("; 串口面板已改用 %1").arg(describe(report.at));
+    say(outcome);
+}
+
+void ApplyProfileDialog::updateControls() {
+    open_->setEnabled(!busy());
+    apply_->setEnabled(!busy() && profile_.has_value());
+}
+
+}  // namespace tools
