@@ -1,6 +1,10 @@
 // tmx810-config: the TMX-810 configuration and diagnostic tool.
 #include <QApplication>
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
+#include "BuildSettings.h"
 #include "app/Program.h"
 #include "app/QtMessenger.h"
 #include "app/QtTranslation.h"
@@ -11,7 +15,40 @@
 #include "serial/PortMap.h"
 #include "serial/QtSerialLibrary.h"
 
+namespace {
+
+constexpr const char* Help =
+    "Usage: tmx810-config [OPTION] [QT-OPTION]...\n"
+    "The TMX-810 thermocouple transmitter's configuration and diagnostic tool: a window.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -v, --version  print the version and exit\n"
+    "\n"
+    "Any other argument goes to Qt, e.g. -platform offscreen.\n"
+    "On Linux the settings are in ~/.config/tmx810-config/tmx810-config.conf; its section [Ports]\n"
+    "names devices as ports (COM3=/dev/ttyUSB0). The command line: tmx810ctl --help.\n";
+
+// --help and --version are answered before Qt starts, so that they need no display. Only these exact
+// words are taken: every other argument, Qt's own options included, is left to QApplication.
+std::optional<int> AnswerInfoOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--version" || word == "-v") {
+            std::printf("tmx810-config %s\n", build::Version);
+            return 0;
+        }
+        if (word == "--help" || word == "-h") {
+            std::fputs(Help, stdout);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const auto code = AnswerInfoOption(argc, argv)) return *code;
     QApplication app(argc, argv);
     const auto qtTexts = InstallQtTranslation();
     // A splash is no primary window to Qt; the program decides itself when its last window has closed.
