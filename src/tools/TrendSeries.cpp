@@ -46,7 +46,12 @@ const char* CurveName(int curve) {
     return Names[curve];
 }
 
-TrendSeries::TrendSeries(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 4)) {}
+TrendSeries::TrendSeries(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 4)) {
+    // Room for a day at 1 s from the start: it fills without copies, and only what is written is resident.
+    const std::size_t room = std::min<std::size_t>(capacity_, 86'400);
+    times_.reserve(room);
+    for (auto& values : values_) values.reserve(room);
+}
 
 void TrendSeries::append(const TrendSample& sample) {
     if (size() == capacity_) dropOldest();
