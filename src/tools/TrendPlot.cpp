@@ -121,11 +121,12 @@ std::size_t TrendPlot::shownSamples() const {
     return pausedAt_ ? series_.indexAt(*pausedAt_ + 1) : series_.size();
 }
 
+// The latest sample at the right edge; while the samples take less than the span, they start at the left.
 void TrendPlot::followLatest() {
     const std::size_t shown = shownSamples();
     if (shown == 0) return;
-    const std::int64_t end = series_.timeAt(shown - 1) + 1;
-    view_ = {end - view_.span(), end};
+    const std::int64_t from = std::max(series_.timeAt(shown - 1) + 1 - view_.span(), series_.timeAt(0));
+    view_ = {from, from + view_.span()};
 }
 
 void TrendPlot::changeView(TrendRange view) {

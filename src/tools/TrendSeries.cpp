@@ -29,20 +29,19 @@ void Decimate(const float* values, std::size_t begin, std::size_t end, std::opti
     while (std::isnan(values[last])) --last;
     float low = values[first], high = values[first];
     // A comparison with NaN is false, so missing values between leave the extremes as they are.
-    for (std::size_t i = first + 1; i < last; ++i) {
+    for (std::size_t i = first + 1; i <= last; ++i) {
         low = std::min(low, values[i]);
         high = std::max(high, values[i]);
     }
-    column = {
-        std::min(low, values[last]),         std::max(high, values[last]), values[first], values[last], false,
-        lastValue && *lastValue + 1 == first};
+    const bool joined = lastValue && *lastValue + 1 == first;
+    column = TrendColumn{low, high, values[first], values[last], false, joined};
     lastValue = last;
 }
 }  // namespace
 
 const char* CurveName(int curve) {
-    static constexpr std::array<const char*, TrendCurves> Names = {"CH1", "CH2", "CH3", "CH4",     "CH5",
-                                                                   "CH6", "CH7", "CH8", "模块温度"};
+    static constexpr const char* Names[TrendCurves] = {"CH1", "CH2", "CH3", "CH4",     "CH5",
+                                                       "CH6", "CH7", "CH8", "模块温度"};
     return Names[curve];
 }
 

@@ -19,9 +19,9 @@ TrendSample SampleAt(std::int64_t ms) {
     return {std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), {}};
 }
 
-class Plot : public testing::Test {
+class TrendPlotDrawing : public testing::Test {
   protected:
-    Plot() : plot(series) {
+    TrendPlotDrawing() : plot(series) {
         plot.resize(500, 260);
         plot.show();
     }
@@ -79,7 +79,7 @@ std::optional<double> Steady(int curve, int) {
 }
 }  // namespace
 
-TEST_F(Plot, DrawsACurveInTheColumnsOfItsSamplesWithAGapWhereValuesAreMissing) {
+TEST_F(TrendPlotDrawing, DrawsACurveInTheColumnsOfItsSamplesWithAGapWhereValuesAreMissing) {
     fill(0, 100, [](int curve, int s) -> std::optional<double> {
         if (curve != 0 || (s >= 40 && s < 50)) return std::nullopt;
         return 20.0 + (s % 7);
@@ -91,7 +91,7 @@ TEST_F(Plot, DrawsACurveInTheColumnsOfItsSamplesWithAGapWhereValuesAreMissing) {
     EXPECT_FALSE(drawn.count(xOf(99000) + 1)) << "nothing after the last sample";
 }
 
-TEST_F(Plot, ALoneValueBetweenMissingOnesIsDrawnAsAPoint) {
+TEST_F(TrendPlotDrawing, ALoneValueBetweenMissingOnesIsDrawnAsAPoint) {
     fill(0, 30, [](int curve, int s) -> std::optional<double> {
         return curve == 0 && s == 15 ? std::optional<double>(20.0) : std::nullopt;
     });
@@ -99,7 +99,7 @@ TEST_F(Plot, ALoneValueBetweenMissingOnesIsDrawnAsAPoint) {
     EXPECT_EQ(columnsOf(image(), TrendPlot::colour(0)), std::set<int>{xOf(15000)});
 }
 
-TEST_F(Plot, AHiddenCurveIsNotDrawnAndTheOthersAre) {
+TEST_F(TrendPlotDrawing, AHiddenCurveIsNotDrawnAndTheOthersAre) {
     fill(0, 60, [](int curve, int s) { return std::optional<double>(10.0 * curve + s % 5); });
     plot.setCurveShown(1, false);
     const QImage picture = image();
@@ -109,7 +109,7 @@ TEST_F(Plot, AHiddenCurveIsNotDrawnAndTheOthersAre) {
     EXPECT_FALSE(columnsOf(image(), TrendPlot::colour(1)).empty());
 }
 
-TEST_F(Plot, TheValueAxisFitsTheValuesInView) {
+TEST_F(TrendPlotDrawing, TheValueAxisFitsTheValuesInView) {
     // 0 to 100 °C over 100 s; the last ten seconds hold 90 to 99 only.
     fill(0, 100, [](int curve, int s) { return curve == 0 ? std::optional<double>(s) : std::nullopt; });
     plot.setView({0, 100000});
@@ -123,7 +123,7 @@ TEST_F(Plot, TheValueAxisFitsTheValuesInView) {
         << "stretched to the ten degrees in view";
 }
 
-TEST_F(Plot, AHigherValueIsDrawnHigher) {
+TEST_F(TrendPlotDrawing, AHigherValueIsDrawnHigher) {
     fill(0, 60, [](int curve, int) -> std::optional<double> {
         if (curve > 1) return std::nullopt;
         return curve == 0 ? 10.0 : 30.0;
@@ -134,9 +134,11 @@ TEST_F(Plot, AHigherValueIsDrawnHigher) {
     EXPECT_LT(*rowsOf(picture, TrendPlot::colour(1)).begin(), *rowsOf(picture, TrendPlot::colour(0)).begin());
 }
 
-TEST_F(Plot, FollowsTheLatestSampleUntilZoomedOrPanned) {
-    fill(0, 1000, Steady);
+TEST_F(TrendPlotDrawing, FollowsTheLatestSampleUntilZoomedOrPanned) {
+    fill(0, 60, Steady);
     EXPECT_TRUE(plot.following());
+    EXPECT_EQ(plot.view(), (TrendRange{0, TrendPlot::DefaultSpanMs})) << "a minute: from the left";
+    fill(60, 1000, Steady);
     EXPECT_EQ(plot.view(), (TrendRange{999001 - TrendPlot::DefaultSpanMs, 999001}));
     fill(1000, 1010, Steady);
     EXPECT_EQ(plot.view().to, 1009001);
@@ -152,7 +154,7 @@ TEST_F(Plot, FollowsTheLatestSampleUntilZoomedOrPanned) {
     EXPECT_EQ(plot.view().span(), zoomed.span());
 }
 
-TEST_F(Plot, TheWheelZoomsAroundTheTimeUnderTheMouse) {
+TEST_F(TrendPlotDrawing, TheWheelZoomsAroundTheTimeUnderTheMouse) {
     fill(0, 600, Steady);
     plot.setView({0, 600000});
     const int x = area().left() + area().width() / 4;
@@ -169,7 +171,7 @@ TEST_F(Plot, TheWheelZoomsAroundTheTimeUnderTheMouse) {
     EXPECT_NEAR(timeUnder(), before, plot.view().span() / area().width());
 }
 
-TEST_F(Plot, ADragPansTheTimeAxis) {
+TEST_F(TrendPlotDrawing, ADragPansTheTimeAxis) {
     fill(0, 600, Steady);
     plot.setView({0, 600000});
     const int x = area().center().x();
@@ -183,7 +185,7 @@ TEST_F(Plot, ADragPansTheTimeAxis) {
     EXPECT_NEAR(plot.view().from, shift, 1) << "a move without the button only moves the cursor";
 }
 
-TEST_F(Plot, PausedItShowsOnlyWhatHadComeAndStaysWhereItIs) {
+TEST_F(TrendPlotDrawing, PausedItShowsOnlyWhatHadComeAndStaysWhereItIs) {
     fill(0, 60, Steady);
     plot.setPaused(true);
     const TrendRange frozen = plot.view();
@@ -201,7 +203,7 @@ TEST_F(Plot, PausedItShowsOnlyWhatHadComeAndStaysWhereItIs) {
     EXPECT_TRUE(drawn.count(xOf(90000)));
 }
 
-TEST_F(Plot, TheCursorStandsAtTheSampleNearestTheMouse) {
+TEST_F(TrendPlotDrawing, TheCursorStandsAtTheSampleNearestTheMouse) {
     // A sample every ten seconds.
     for (int s = 0; s <= 100; s += 10) {
         TrendSample sample = SampleAt(s * 1000LL);

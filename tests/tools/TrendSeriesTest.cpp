@@ -123,16 +123,16 @@ const DecimationCase DecimationCases[] = {
 
 void PrintTo(const DecimationCase& c, std::ostream* out) { *out << c.what; }
 
-class Decimation : public testing::TestWithParam<DecimationCase> {};
+class TrendDecimationCases : public testing::TestWithParam<DecimationCase> {};
 }  // namespace
 
-TEST_P(Decimation, PutsValuesInTheirColumnsAndBreaksTheLineWhereOneIsMissing) {
+TEST_P(TrendDecimationCases, PutsValuesInTheirColumnsAndBreaksTheLineWhereOneIsMissing) {
     const DecimationCase& c = GetParam();
     const TrendSeries series = SeriesOf(c.points);
     EXPECT_EQ(Describe(series.trace(0, c.range, c.width, series.size())), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Decimation, testing::ValuesIn(DecimationCases),
+INSTANTIATE_TEST_SUITE_P(Cases, TrendDecimationCases, testing::ValuesIn(DecimationCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(TrendDecimation, AColumnKnowsItsFirstAndLastValueInTime) {
