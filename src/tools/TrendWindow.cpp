@@ -1,0 +1,241 @@
+#include "tools/TrendWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/QtForm.h"
+#include "tools/TrendLegend.h"
+#include "tools/TrendPlot.h"
+
+namespace tools {
+
+namespace {
+constexpr double UiPt = 9;
+
+QPushButton* Button(const QString& text, const char* name, bool checkable = false) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCheckable(checkable);
+    return button;
+}
+
+QString DefaultLogPath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return QDir(folder).filePath(QStringLiteral("趋势-%1.csv").arg(stamp));
+}
+
+QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+}  // namespace
+
+TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser chooseFile)
+    : QWidget(parent, Qt::Window), source_(source), chooseFile_(std::move(chooseFile)) {
+    setWindowTitle(QStringLiteral("连续读取与趋势"));
+    setFont(form::songti(UiPt));
+    if (!chooseFile_)
+        chooseFile_ = [this] {
+            return QFileDialog::getSaveFileName(this, QStringLiteral("记录到 CSV 文件"), DefaultLogPath(),
+                                                QStringLiteral("CSV 文件 (*.csv)"));
+        };
+
+    plot_ = new TrendPlot(series_);
+    plot_->setObjectName(QStringLiteral("plot"));
+    auto* body = new QHBoxLayout;
+    body->addWidget(plot_, 1);
+    body->addWidget(makeSide());
+
+    counts_ = new QLabel;
+    counts_->setObjectName(QStringLiteral("counts"));
+    state_ = new QLabel;
+    state_->setObjectName(QStringLiteral("state"));
+    auto* status = new QHBoxLayout;
+    status->addWidget(counts_);
+    status->addStretch();
+    status->addWidget(state_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeControls());
+    layout->addLayout(body, 1);
+    layout->addLayout(status);
+
+    sampleConnection_ = source_.OnSample.subscribe([this](const TrendSample& sample) { takeSample(sample); });
+    countsConnection_ = source_.OnCounts.subscribe([this](const TrendCounts& counts) { showCounts(counts); });
+    stoppedConnection_ = source_.OnStopped.subscribe([this] {
+        setRunning(false);
+        const auto why = source_.unavailable();
+        state_->setText(why ? QStringLiteral("已停止：%1").arg(QString::fromStdString(*why))
+                            : QStringLiteral("已停止"));
+    });
+    source_.setMonitored(false);
+    showCounts({});
+    setRunning(false);
+    resize(1000, 600);
+}
+
+QWidget* TrendWindow::makeControls() {
+    interval_ = new QDoubleSpinBox;
+    interval_->setObjectName(QStringLiteral("interval"));
+    interval_->setRange(0.1, 3600);
+    interval_->setDecimals(1);
+    interval_->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
+    interval_->setSuffix(QStringLiteral(" s"));
+    interval_->setValue(1.0);
+    start_ = Button(QStringLiteral("开始"), "start");
+    stop_ = Button(QStringLiteral("停止"), "stop");
+    pause_ = Button(QStringLiteral("暂停"), "pause", true);
+    follow_ = Button(QStringLiteral("跟随最新"), "follow", true);
+    follow_->setChecked(plot_->following());
+    auto* clear = Button(QStringLiteral("清除"), "clear");
+
+    connect(start_, &QPushButton::clicked, this, &TrendWindow::start);
+    connect(stop_, &QPushButton::clicked, this, &TrendWindow::stop);
+    connect(pause_, &QPushButton::toggled, plot_, &TrendPlot::setPaused);
+    connect(follow_, &QPushButton::toggled, plot_, &TrendPlot::setFollowing);
+    connect(plot_, &TrendPlot::followingChanged, follow_, &QPushButton::setChecked);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        series_.clear();
+        plot_->seriesChanged();
+        legend_->showStats(series_);
+    });
+
+    auto* controls = new QWidget;
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("读取间隔")));
+    row->addWidget(interval_);
+    row->addWidget(start_);
+    row->addWidget(stop_);
+    row->addSpacing(16);
+    row->addWidget(pause_);
+    row->addWidget(follow_);
+    row->addWidget(clear);
+    row->addStretch();
+    return controls;
+}
+
+QWidget* TrendWindow::makeSide() {
+    legend_ = new TrendLegend;
+    legend_->setObjectName(QStringLiteral("legend"));
+    connect(legend_, &TrendLegend::curveShownChanged, plot_, &TrendPlot::setCurveShown);
+
+    monitored_ = new QCheckBox(QStringLiteral("在监视窗口显示"));
+    monitored_->setObjectName(QStringLiteral("monitored"));
+    connect(monitored_, &QCheckBox::toggled, this, [this](bool shown) { source_.setMonitored(shown); });
+
+    logStart_ = Button(QStringLiteral("开始记录…"), "logStart");
+    logStop_ = Button(QStringLiteral("停止记录"), "logStop");
+    logStop_->setEnabled(false);
+    logState_ = new QLabel(QStringLiteral("未记录"));
+    logState_->setObjectName(QStringLiteral("logState"));
+    logState_->setWordWrap(true);
+    connect(logStart_, &QPushButton::clicked, this, &TrendWindow::startLog);
+    connect(logStop_, &QPushButton::clicked, this,
+            [this] { stopLog(QStringLiteral("已记录到 %1").arg(FileName(log_.path()))); });
+    auto* logBox = new QGroupBox(QStringLiteral("记录到 CSV 文件"));
+    auto* logButtons = new QHBoxLayout;
+    logButtons->addWidget(logStart_);
+    logButtons->addWidget(logStop_);
+    auto* logLayout = new QVBoxLayout(logBox);
+    logLayout->addLayout(logButtons);
+    logLayout->addWidget(logState_);
+
+    auto* side = new QWidget;
+    side->setFixedWidth(legend_->sizeHint().width());
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(legend_);
+    column->addWidget(monitored_);
+    column->addWidget(logBox);
+    column->addStretch();
+    return side;
+}
+
+void TrendWindow::refreshAvailability() {
+    if (source_.running()) return;
+    const auto why = source_.unavailable();
+    state_->setText(why ? QStringLiteral("无法开始：%1").arg(QString::fromStdString(*why))
+                        : QStringLiteral("就绪"));
+}
+
+void TrendWindow::start() {
+    refreshAvailability();
+    if (source_.unavailable()) return;
+    if (!series_.empty()) series_.breakLine();
+    const double seconds = interval_->value();
+    setRunning(true);
+    state_->setText(QStringLiteral("正在读取，每 %1 s 一次").arg(seconds, 0, 'f', 1));
+    source_.start(client::Milliseconds(std::lround(seconds * 1000)));
+}
+
+void TrendWindow::stop() {
+    source_.stop();
+    setRunning(false);
+    state_->setText(QStringLiteral("已停止"));
+}
+
+void TrendWindow::setRunning(bool running) {
+    start_->setEnabled(!running);
+    stop_->setEnabled(running);
+    interval_->setEnabled(!running);
+}
+
+void TrendWindow::takeSample(const TrendSample& sample) {
+    series_.append(sample);
+    plot_->seriesChanged();
+    legend_->showStats(series_);
+    if (log_.isOpen() && !log_.write(sample))
+        stopLog(QStringLiteral("无法写入 %1，记录已停止：%2").arg(FileName(log_.path()), log_.error()));
+}
+
+void TrendWindow::showCounts(const TrendCounts& counts) {
+    counts_->setText(QStringLiteral("样本 %1　超时 %2　错误回复 %3　跳过 %4")
+                         .arg(counts.samples)
+                         .arg(counts.timeouts)
+                         .arg(counts.badReplies)
+                         .arg(counts.skipped));
+}
+
+void TrendWindow::startLog() {
+    const QString path = chooseFile_();
+    if (path.isEmpty()) return;
+    if (!log_.open(path)) {
+        stopLog(QStringLiteral("无法打开 %1：%2").arg(FileName(path), log_.error()));
+        return;
+    }
+    logStart_->setEnabled(false);
+    logStop_->setEnabled(true);
+    logState_->setText(QStringLiteral("正在记录到 %1").arg(FileName(path)));
+    logState_->setToolTip(QDir::toNativeSeparators(path));
+}
+
+void TrendWindow::stopLog(const QString& why) {
+    log_.close();
+    logStart_->setEnabled(true);
+    logStop_->setEnabled(false);
+    logState_->setText(why);
+}
+
+void TrendWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshAvailability();
+}
+
+void TrendWindow::closeEvent(QCloseEvent* event) {
+    if (source_.running()) stop();
+    if (log_.isOpen()) stopLog(QStringLiteral("已记录到 %1").arg(FileName(log_.path())));
+    QWidget::closeEvent(event);
+}
+
+}  // namespace tools

@@ -1,0 +1,340 @@
+// The trend window on a fake source: what its controls ask of the source, what it shows of the source's
+// samples, counts and stops, its CSV log, and a rendering of it for a look by eye.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "tools/TrendLegend.h"
+#include "tools/TrendPlot.h"
+#include "tools/TrendWindow.h"
+
+using namespace tools;
+
+namespace {
+// A source that records what the window asks of it.
+class FakeTrendSource final : public TrendSource {
+  public:
+    std::optional<std::string> unavailable() const override { return why; }
+    void start(client::Milliseconds interval) override {
+        starts.push_back(interval);
+        isRunning = true;
+    }
+    void stop() override {
+        ++stops;
+        isRunning = false;
+    }
+    bool running() const override { return isRunning; }
+    void setMonitored(bool shown) override { monitored.push_back(shown); }
+
+    std::optional<std::string> why;
+    bool isRunning = false;
+    std::vector<client::Milliseconds> starts;
+    int stops = 0;
+    std::vector<bool> monitored;
+};
+
+constexpr std::int64_t SomeMs = 1700000000000;
+
+TrendSample SampleAt(std::int64_t ms, std::array<std::optional<double>, TrendCurves> celsius = {}) {
+    return {std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), celsius};
+}
+
+class TrendWindowTest : public testing::Test {
+  protected:
+    TrendWindowTest() : window(source, nullptr, [this] { return chosenPath; }) {
+        window.show();
+        QApplication::processEvents();
+    }
+    template <typename T>
+    T* find(const char* name) const {
+        T* widget = window.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void click(const char* name) { find<QPushButton>(name)->click(); }
+    QString text(const char* name) const { return find<QLabel>(name)->text(); }
+    TrendLegend* legend() const { return find<TrendLegend>("legend"); }
+    QString figure(int curve, int column) const { return legend()->item(curve, column)->text(); }
+    QByteArray logContents() const {
+        QFile file(chosenPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    FakeTrendSource source;
+    QTemporaryDir dir;
+    QString chosenPath = dir.filePath("trend.csv");
+    TrendWindow window;
+};
+}  // namespace
+
+TEST_F(TrendWindowTest, StartsAtTheIntervalSetAndStops) {
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("连续读取与趋势"));
+    struct {
+        double seconds;
+        client::Milliseconds expected;
+    } const cases[] = {{1.0, client::Milliseconds(1000)},
+                       {0.1, client::Milliseconds(100)},
+                       {2.5, client::Milliseconds(2500)},
+                       {0.05, client::Milliseconds(100)}};  // the shortest is 100 ms
+    auto* interval = find<QDoubleSpinBox>("interval");
+    EXPECT_EQ(interval->value(), 1.0) << "1 s at first";
+    for (const auto& c : cases) {
+        interval->setValue(c.seconds);
+        click("start");
+        ASSERT_FALSE(source.starts.empty());
+        EXPECT_EQ(source.starts.back(), c.expected) << c.seconds;
+        EXPECT_FALSE(find<QPushButton>("start")->isEnabled());
+        EXPECT_TRUE(find<QPushButton>("stop")->isEnabled());
+        EXPECT_FALSE(interval->isEnabled()) << "fixed while polling";
+        click("stop");
+        EXPECT_FALSE(source.isRunning);
+        EXPECT_TRUE(find<QPushButton>("start")->isEnabled());
+        EXPECT_FALSE(find<QPushButton>("stop")->isEnabled());
+        EXPECT_TRUE(interval->isEnabled());
+    }
+    EXPECT_EQ(source.starts.size(), 4u);
+    EXPECT_EQ(source.stops, 4);
+}
+
+TEST_F(TrendWindowTest, AnUnavailableSourceSaysWhyAndDoesNotStart) {
+    source.why = "串口未打开";
+    window.hide();
+    window.show();
+    EXPECT_TRUE(text("state").contains(QStringLiteral("串口未打开")));
+    click("start");
+    EXPECT_TRUE(source.starts.empty());
+    EXPECT_TRUE(find<QPushButton>("start")->isEnabled());
+    EXPECT_TRUE(text("state").contains(QStringLiteral("无法开始：串口未打开")));
+
+    source.why.reset();
+    click("start");
+    EXPECT_EQ(source.starts.size(), 1u);
+    EXPECT_FALSE(text("state").contains(QStringLiteral("串口未打开")));
+}
+
+TEST_F(TrendWindowTest, ShowsTheCountsOfThePolling) {
+    EXPECT_EQ(text("counts"), QStringLiteral("样本 0　超时 0　错误回复 0　跳过 0"));
+    source.OnCounts.raise(TrendCounts{57, 3, 2, 1});
+    EXPECT_EQ(text("counts"), QStringLiteral("样本 57　超时 3　错误回复 2　跳过 1"));
+}
+
+TEST_F(TrendWindowTest, AStopOfTheSourceItselfReturnsTheButtonsAndSaysWhy) {
+    click("start");
+    source.isRunning = false;
+    source.why = "串口未打开";
+    source.OnStopped.raise();
+    EXPECT_TRUE(find<QPushButton>("start")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("stop")->isEnabled());
+    EXPECT_TRUE(find<QDoubleSpinBox>("interval")->isEnabled());
+    EXPECT_EQ(text("state"), QStringLiteral("已停止：串口未打开"));
+    EXPECT_EQ(source.stops, 0) << "nothing to stop";
+}
+
+TEST_F(TrendWindowTest, TheLegendShowsEachCurvesFigures) {
+    source.OnSample.raise(SampleAt(SomeMs, {20.0, 5.5, std::nullopt, {}, {}, {}, {}, {}, 31.0}));
+    source.OnSample.raise(
+        SampleAt(SomeMs + 1000, {22.6, std::nullopt, std::nullopt, {}, {}, {}, {}, {}, 31.4}));
+    struct {
+        int curve;
+        const char *live, *min, *max, *mean;
+    } const rows[] = {{0, "22.6", "20.0", "22.6", "21.3"},
+                      {1, "—", "5.5", "5.5", "5.5"},
+                      {2, "—", "—", "—", "—"},
+                      {8, "31.4", "31.0", "31.4", "31.2"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(figure(row.curve, TrendLegend::Live), QString::fromUtf8(row.live)) << row.curve;
+        EXPECT_EQ(figure(row.curve, TrendLegend::Min), QString::fromUtf8(row.min)) << row.curve;
+        EXPECT_EQ(figure(row.curve, TrendLegend::Max), QString::fromUtf8(row.max)) << row.curve;
+        EXPECT_EQ(figure(row.curve, TrendLegend::Mean), QString::fromUtf8(row.mean)) << row.curve;
+    }
+    EXPECT_EQ(legend()->item(8, TrendLegend::Name)->text(), QStringLiteral("模块温度"));
+
+    click("clear");
+    EXPECT_EQ(figure(0, TrendLegend::Max), QStringLiteral("—"));
+}
+
+TEST_F(TrendWindowTest, ACurveUntickedInTheLegendIsHidden) {
+    for (int s = 0; s < 30; ++s) source.OnSample.raise(SampleAt(SomeMs + s * 1000, {10.0, 20.0, 30.0}));
+    legend()->item(1, TrendLegend::Name)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(window.plot()->curveShown(1));
+    EXPECT_TRUE(window.plot()->curveShown(0));
+    const QImage picture = window.plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int ofCurve0 = 0, ofCurve1 = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            ofCurve0 += picture.pixelColor(x, y) == TrendPlot::colour(0);
+            ofCurve1 += picture.pixelColor(x, y) == TrendPlot::colour(1);
+        }
+    EXPECT_GT(ofCurve0, 0);
+    EXPECT_EQ(ofCurve1, 0);
+    legend()->item(1, TrendLegend::Name)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(window.plot()->curveShown(1));
+}
+
+TEST_F(TrendWindowTest, NoLineJoinsTwoRuns) {
+    click("start");
+    source.OnSample.raise(SampleAt(SomeMs, {10.0}));
+    click("stop");
+    click("start");
+    source.OnSample.raise(SampleAt(SomeMs + 100000, {10.0}));
+    TrendPlot* plot = window.plot();
+    plot->setView({SomeMs, SomeMs + 100001});
+    const QImage picture = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = plot->plotArea();
+    int columns = 0;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (picture.pixelColor(x, y) == TrendPlot::colour(0)) {
+                ++columns;
+                break;
+            }
+    EXPECT_EQ(columns, 2) << "two points, no line between";
+}
+
+TEST_F(TrendWindowTest, TheMonitorCheckboxIsOffAtFirstAndPassedOn) {
+    auto* monitored = find<QCheckBox>("monitored");
+    EXPECT_EQ(monitored->text(), QStringLiteral("在监视窗口显示"));
+    EXPECT_FALSE(monitored->isChecked());
+    EXPECT_EQ(source.monitored, std::vector<bool>{false});
+    monitored->click();
+    monitored->click();
+    EXPECT_EQ(source.monitored, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(TrendWindowTest, LogsEverySampleToTheFileAtOnce) {
+    click("logStart");
+    EXPECT_FALSE(find<QPushButton>("logStart")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("logStop")->isEnabled());
+    EXPECT_TRUE(text("logState").contains("trend.csv"));
+    const TrendSample first = SampleAt(SomeMs, {20.0, std::nullopt, 21.5});
+    const TrendSample second = SampleAt(SomeMs + 1000, {20.1});
+    source.OnSample.raise(first);
+    EXPECT_EQ(logContents(),
+              "\xEF\xBB\xBF" + (TrendCsvLog::header() + "\n" + TrendCsvLog::line(first) + "\n").toUtf8())
+        << "read while the window still holds the file";
+    click("pause");
+    source.OnSample.raise(second);
+    EXPECT_TRUE(logContents().endsWith((TrendCsvLog::line(second) + "\n").toUtf8()))
+        << "paused, it still logs";
+
+    click("logStop");
+    source.OnSample.raise(SampleAt(SomeMs + 2000, {20.2}));
+    EXPECT_EQ(logContents().count('\n'), 3);
+    EXPECT_TRUE(find<QPushButton>("logStart")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("logStop")->isEnabled());
+}
+
+TEST_F(TrendWindowTest, SaysWhenTheFileCannotBeOpened) {
+    chosenPath = dir.filePath("no such folder/trend.csv");
+    click("logStart");
+    EXPECT_TRUE(text("logState").startsWith(QStringLiteral("无法打开 trend.csv")));
+    EXPECT_TRUE(find<QPushButton>("logStart")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("logStop")->isEnabled());
+    source.OnSample.raise(SampleAt(SomeMs, {20.0}));
+    EXPECT_EQ(figure(0, TrendLegend::Live), QStringLiteral("20.0")) << "the samples are still shown";
+}
+
+TEST_F(TrendWindowTest, SaysWhenALineCannotBeWrittenAndStopsLogging) {
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    chosenPath = "/dev/full";
+    click("logStart");
+    EXPECT_TRUE(text("logState").startsWith(QStringLiteral("无法打开 full")));
+    EXPECT_TRUE(find<QPushButton>("logStart")->isEnabled());
+}
+
+TEST_F(TrendWindowTest, NoFileChosenLeavesTheLogAsItWas) {
+    chosenPath.clear();
+    click("logStart");
+    EXPECT_EQ(text("logState"), QStringLiteral("未记录"));
+    EXPECT_TRUE(find<QPushButton>("logStart")->isEnabled());
+}
+
+TEST_F(TrendWindowTest, ClosingStopsThePollingAndTheLog) {
+    click("start");
+    click("logStart");
+    window.close();
+    EXPECT_EQ(source.stops, 1);
+    EXPECT_TRUE(find<QPushButton>("logStart")->isEnabled());
+    source.OnSample.raise(SampleAt(SomeMs, {20.0}));
+    EXPECT_EQ(logContents().count('\n'), 1) << "the header only";
+}
+
+TEST_F(TrendWindowTest, PauseFreezesThePlotOnly) {
+    click("pause");
+    EXPECT_TRUE(window.plot()->paused());
+    source.OnSample.raise(SampleAt(SomeMs, {20.0}));
+    EXPECT_EQ(figure(0, TrendLegend::Live), QStringLiteral("20.0"));
+    click("pause");
+    EXPECT_FALSE(window.plot()->paused());
+}
+
+TEST_F(TrendWindowTest, TheFollowButtonShowsAndSetsFollowing) {
+    auto* follow = find<QPushButton>("follow");
+    EXPECT_TRUE(follow->isChecked());
+    window.plot()->setView({0, 60000});
+    EXPECT_FALSE(follow->isChecked());
+    follow->click();
+    EXPECT_TRUE(window.plot()->following());
+}
+
+// A rendering kept for a look by eye in ${TMX_BINARY_DIR}/screenshots/trend.png: an hour of samples with
+// a thermocouple that fails for a while, the cursor in the plot and a log running. Every control is as
+// wide as its text and the legend shows all its rows and columns.
+TEST_F(TrendWindowTest, Screenshot) {
+    click("start");
+    click("logStart");
+    const std::int64_t start = SomeMs - 3600 * 1000;
+    for (int s = 0; s < 3600; ++s) {
+        const double t = s / 60.0;  // minutes
+        std::array<std::optional<double>, TrendCurves> celsius;
+        celsius[0] = 25 + 60 * (1 - std::exp(-t / 8)) + 0.3 * std::sin(s * 0.7);
+        celsius[1] = 48 + 4 * std::sin(t / 6) + 0.2 * std::sin(s * 1.3);
+        celsius[2] = 33 + t * 0.05;
+        if (s < 1800 || s > 2400) celsius[3] = 70 - 30 * std::exp(-t / 15) + 0.5 * std::sin(s * 0.37);
+        celsius[4] = 22.4 + 0.4 * std::sin(t / 3);
+        celsius[5] = 18 + 0.2 * std::sin(s * 0.11);
+        celsius[6] = 95 - 5 * std::exp(-t / 20);
+        celsius[7] = 27 + (s % 600 < 300 ? 3 : 0);
+        celsius[8] = 31 + 0.5 * (1 - std::exp(-t / 30));
+        for (auto& value : celsius)
+            if (value) value = std::round(*value * 10) / 10;
+        source.OnSample.raise(SampleAt(start + s * 1000LL, celsius));
+    }
+    source.OnCounts.raise(TrendCounts{3600, 2, 1, 0});
+    TrendPlot* plot = window.plot();
+    plot->setView({start, SomeMs});
+    const QPointF at(plot->plotArea().left() + plot->plotArea().width() * 0.6, plot->plotArea().center().y());
+    QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QApplication::processEvents();
+
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (qobject_cast<const QPushButton*>(widget) || qobject_cast<const QCheckBox*>(widget) ||
+            (qobject_cast<const QLabel*>(widget) && !static_cast<const QLabel*>(widget)->wordWrap())) {
+            EXPECT_GE(widget->width(), widget->sizeHint().width()) << widget->objectName().toStdString();
+        }
+    }
+    EXPECT_FALSE(legend()->horizontalScrollBar()->isVisible());
+    EXPECT_GE(legend()->viewport()->height(), legend()->rowHeight(0) * TrendCurves);
+    int columns = 0;
+    for (int column = 0; column < legend()->columnCount(); ++column) columns += legend()->columnWidth(column);
+    EXPECT_GE(legend()->viewport()->width(), columns);
+    EXPECT_TRUE(window.rect().contains(legend()->geometry().translated(legend()->parentWidget()->pos())));
+
+    const QImage picture = window.grab().toImage();
+    const QString out = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (out.isEmpty()) return;
+    ASSERT_TRUE(QDir().mkpath(out + "/screenshots"));
+    EXPECT_TRUE(picture.save(out + "/screenshots/trend.png"));
+}
