@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/AppWindow.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 
@@ -22,11 +23,14 @@ void Program::ShowMain() {
     if (!main_) {
         // Counted as open before its Load, so that closing the splash meanwhile does not end the program.
         ++openWindows_;
-        main_ = std::make_unique<frmMain>(context_);
-        mainUnloaded_ = main_->Unloaded.subscribe([this] { closed(); });
+        main_ = std::make_unique<AppWindow>(context_);
+        mainUnloaded_ = main_->form().Unloaded.subscribe([this] { closed(); });
     }
+    main_->form().show();
     main_->show();
 }
+
+frmMain* Program::mainWindow() const { return main_ ? &main_->form() : nullptr; }
 
 // The splash closes from inside its own handlers (a tick, a click), so it is deleted once they are over.
 void Program::splashClosed() {

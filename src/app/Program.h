@@ -11,6 +11,7 @@
 
 class frmSplash;
 class frmMain;
+class AppWindow;
 
 class Program {
   public:
@@ -30,7 +31,9 @@ class Program {
     AppContext& context() { return context_; }
     // Null once the closed splash has been released (at the next turn of the event loop).
     frmSplash* splash() const;
-    frmMain* mainWindow() const { return main_.get(); }
+    // The main window's form, and the window around it with its menus.
+    frmMain* mainWindow() const;
+    AppWindow* window() const { return main_.get(); }
 
   private:
     void closed();
@@ -40,7 +43,7 @@ class Program {
     std::function<void()> onEnd_;
     int openWindows_ = 0;
     QPointer<frmSplash> splash_;  // owned until it closes, then deleted later
-    std::unique_ptr<frmMain> main_;
+    std::unique_ptr<AppWindow> main_;
     Connection splashUnloaded_;
     Connection mainUnloaded_;
 };

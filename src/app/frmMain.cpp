@@ -252,7 +252,7 @@ void frmMain::DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) {
 }
 
 std::optional<std::string> frmMain::ToolsUnavailable() const {
-    if (search_ && search_->oAC()) return "自动查找进行中";
+    if (Searching()) return "自动查找进行中";
     if (!userOpened_) return "串口未打开";
     return std::nullopt;
 }
@@ -270,12 +270,12 @@ void frmMain::ShowOnPanels(const modbus::Request& request, const ByteArray& repl
 
 bool frmMain::UseLine(int baud, int stopBits, int parity) {
     const int rate = form::control<QComboBox>(this, "Combt")->findText(QString::number(baud));
-    if (rate < 0) return false;
+    if (rate < 0 || !oComm_->SetLine(baud, stopBits, parity)) return false;
     view_.setListIndex("Combt", rate);
     view_.setListIndex("StopBit", stopBits);
     view_.setListIndex("Parity", parity);
     context_.settings.SaveSetting(Config, "Baudrate", QString::number(rate));
-    return oComm_->SetLine(baud, stopBits, parity);
+    return true;
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {

@@ -13,11 +13,11 @@
 #include "link/CommandLink.h"
 #include "link/LinkHost.h"
 #include "link/SharedLine.h"
-#include "protocol/Modbus.h"
 #include "module/PanelLogic.h"
 #include "module/QtPanelBinding.h"
 #include "platform/Event.h"
 #include "platform/QtForm.h"
+#include "protocol/Modbus.h"
 #include "search/SearchControl.h"
 #include "serial/cComm.h"
 
@@ -56,6 +56,7 @@ class frmMain final : public QWidget, public LinkHost {
     // --- for the window's tools ---
     // The port as the panels share it with the tools; valid from load until the window is closed.
     SharedLine& line() { return *line_; }
+    bool Searching() const { return search_ && search_->oAC(); }
     // Why no tool can use the line: the port is not open by "打开", or a search runs.
     std::optional<std::string> ToolsUnavailable() const;
     // The open port by name ("COM3") and the device behind it ("" when none is known).
@@ -64,8 +65,8 @@ class frmMain final : public QWidget, public LinkHost {
     // Shows a reply to `request` in the panels' boxes, as the panel read of the same registers does.
     void ShowOnPanels(const modbus::Request& request, const ByteArray& reply);
     // Selects the rate, stop bits and parity (0 one, 1 two; 0 none, 1 odd, 2 even) in the port panel
-    // and applies them to the open port; false when the list has no such rate or the port does not take
-    // them.
+    // once the open port has taken them; false (and nothing changed) when the list has no such rate or
+    // the port does not take them.
     bool UseLine(int baud, int stopBits, int parity);
 
     // Raised when the window begins to close, before the port object and the line go.

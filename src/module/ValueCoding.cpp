@@ -47,13 +47,18 @@ std::optional<double> ReadDecimal(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::optional<std::string> StationPrefix(std::string_view Slaveaddr) {
+std::optional<std::uint8_t> StationOf(std::string_view Slaveaddr) {
     const auto value = ReadDecimal(Slaveaddr);
     if (!value) return std::nullopt;
     const double whole = roundHalfEven(*value);
     if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
-    return HexByte(static_cast<std::uint8_t>(static_cast<std::int32_t>(whole) & 0xFF));
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(whole) & 0xFF);
+}
+
+std::optional<std::string> StationPrefix(std::string_view Slaveaddr) {
+    const auto station = StationOf(Slaveaddr);
+    return station ? std::optional(HexByte(*station)) : std::nullopt;
 }
 
 std::string ListIndexByte(int index) { return HexByte(static_cast<std::uint8_t>(index & 0xFF)); }

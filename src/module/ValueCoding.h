@@ -17,6 +17,8 @@ std::optional<double> ReadDecimal(std::string_view text);
 // to the even one ("256" -> "00", "-1" -> "FF", "2.5" -> "02"). std::nullopt when the entry is not a
 // decimal number or its rounded value lies outside the 32-bit signed range.
 std::optional<std::string> StationPrefix(std::string_view Slaveaddr);
+// The station of that prefix as a number.
+std::optional<std::uint8_t> StationOf(std::string_view Slaveaddr);
 
 // "HH": the byte in two upper-case hexadecimal digits.
 std::string HexByte(std::uint8_t value);

@@ -1,0 +1,110 @@
+#include "app/WindowTools.h"
+
+#include <algorithm>
+
+#include "app/frmMain.h"
+#include "module/ValueCoding.h"
+#include "tools/AboutBox.h"
+#include "tools/CalibrationDialog.h"
+#include "tools/HelpWindow.h"
+#include "tools/ProfileDialogs.h"
+#include "tools/ScanDialog.h"
+#include "tools/TrendWindow.h"
+
+namespace {
+// The port panel's list positions of a line's stop bits and parity; nothing for 1.5 stop bits, which
+// the panel does not offer.
+std::optional<int> StopBitsIndex(client::StopBits stopBits) {
+    switch (stopBits) {
+        case client::StopBits::One:
+            return 0;
+        case client::StopBits::Two:
+            return 1;
+        case client::StopBits::OneAndHalf:
+            break;
+    }
+    return std::nullopt;
+}
+
+int ParityIndex(client::Parity parity) { return static_cast<int>(parity); }
+}  // namespace
+
+WindowTools::WindowTools(frmMain& form, AppContext& context, QWidget* owner)
+    : form_(form),
+      owner_(owner),
+      line_(form.line(), lineWindow()),
+      poller_(form.line(), context.makeTimer(), pollerWindow()) {}
+
+WindowTools::~WindowTools() {
+    line_.close();
+    about_.reset();
+    help_.reset();
+    calibration_.reset();
+    applyProfile_.reset();
+    saveProfile_.reset();
+    scan_.reset();
+    trend_.reset();
+}
+
+tools::WindowLine::Window WindowTools::lineWindow() {
+    return {
+        .unavailable = [this] { return form_.ToolsUnavailable(); },
+        .portName = [this] { return form_.PortName(); },
+        .deviceName = [this] { return form_.DeviceName(); },
+        .address = [this] { return address(); },
+        .setLine =
+            [this](const client::LineSettings& line) {
+                const auto stopBits = StopBitsIndex(line.stopBits);
+                return stopBits && form_.oComm().SetLine(line.baud, *stopBits, ParityIndex(line.parity));
+            },
+        .use = [this](const commission::Address& at) { use(at); },
+    };
+}
+
+tools::TrendPoller::Window WindowTools::pollerWindow() {
+    return {
+        .unavailable = [this] { return form_.ToolsUnavailable(); },
+        .station = [this] { return ValueCoding::StationOf(form_.view().text("Slaveaddr")); },
+        .showOnPanels = [this](const modbus::Request& request,
+                               const ByteArray& reply) { form_.ShowOnPanels(request, reply); },
+        .monitor = [this](const std::string& text) { form_.AppendMonitor(text); },
+        .wallTime = [] { return std::chrono::system_clock::now(); },
+    };
+}
+
+// The port panel's line settings and the station in Slaveaddr (1 when it holds no station).
+commission::Address WindowTools::address() const {
+    FormView& view = form_.view();
+    const auto stopBits = view.listIndex("StopBit") == 1 ? client::StopBits::Two : client::StopBits::One;
+    const auto parity = static_cast<client::Parity>(std::clamp(view.listIndex("Parity"), 0, 2));
+    return {{QString::fromStdString(view.text("Combt")).toInt(), parity, stopBits},
+            ValueCoding::StationOf(view.text("Slaveaddr")).value_or(1)};
+}
+
+void WindowTools::use(const commission::Address& at) {
+    const auto stopBits = StopBitsIndex(at.line.stopBits);
+    if (!stopBits || !form_.UseLine(at.line.baud, *stopBits, ParityIndex(at.line.parity))) {
+        form_.AppendMonitor("无法使用 " + client::Describe(at.line) + ": 串口不支持该设置");
+        return;
+    }
+    form_.view().setText("Slaveaddr", std::to_string(at.station));
+}
+
+template <class W, class... Args>
+void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
+    if (!window) {
+        window = std::make_unique<W>(std::forward<Args>(args)...);
+        window->setWindowFlag(Qt::Window);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void WindowTools::openTrend() { show(trend_, poller_, owner_); }
+void WindowTools::openScan() { show(scan_, line_, owner_); }
+void WindowTools::openSaveProfile() { show(saveProfile_, line_, owner_); }
+void WindowTools::openApplyProfile() { show(applyProfile_, line_, owner_); }
+void WindowTools::openCalibration() { show(calibration_, line_, owner_); }
+void WindowTools::openHelp() { show(help_, owner_); }
+void WindowTools::openAbout() { show(about_, owner_); }

@@ -1,0 +1,67 @@
+// The window's tools on the form's shared line: the trend's poller and the dialogs' line, and each tool's
+// window, made when first opened and kept (shown again when opened again) until the form closes.
+#pragma once
+#include <QWidget>
+#include <memory>
+
+#include "app/AppContext.h"
+#include "tools/TrendPoller.h"
+#include "tools/WindowLine.h"
+
+class frmMain;
+namespace tools {
+class AboutBox;
+class ApplyProfileDialog;
+class CalibrationDialog;
+class HelpWindow;
+class SaveProfileDialog;
+class ScanDialog;
+class TrendWindow;
+}  // namespace tools
+
+class WindowTools {
+  public:
+    // The tools' windows belong to `owner`, the main window.
+    WindowTools(frmMain& form, AppContext& context, QWidget* owner);
+    // Lets every worker still waiting for the line go first, then the windows (their workers end), then
+    // the poller and the line.
+    ~WindowTools();
+    WindowTools(const WindowTools&) = delete;
+    WindowTools& operator=(const WindowTools&) = delete;
+
+    void openTrend();
+    void openScan();
+    void openSaveProfile();
+    void openApplyProfile();
+    void openCalibration();
+    void openHelp();
+    void openAbout();
+
+    tools::TrendPoller& poller() { return poller_; }
+    tools::ToolLine& line() { return line_; }
+    // The window of a tool once it has been opened; null before.
+    tools::TrendWindow* trendWindow() const { return trend_.get(); }
+    tools::ScanDialog* scanDialog() const { return scan_.get(); }
+    tools::ApplyProfileDialog* applyProfileDialog() const { return applyProfile_.get(); }
+
+  private:
+    tools::WindowLine::Window lineWindow();
+    tools::TrendPoller::Window pollerWindow();
+    commission::Address address() const;
+    void use(const commission::Address& at);
+    // Makes the tool's window on first use, then shows it and brings it to the front.
+    template <class W, class... Args>
+    void show(std::unique_ptr<W>& window, Args&&... args);
+
+    frmMain& form_;
+    QWidget* owner_;
+    tools::WindowLine line_;
+    tools::TrendPoller poller_;
+    std::unique_ptr<tools::TrendWindow> trend_;
+    std::unique_ptr<tools::ScanDialog> scan_;
+    std::unique_ptr<tools::SaveProfileDialog> saveProfile_;
+    std::unique_ptr<tools::ApplyProfileDialog> applyProfile_;
+    std::unique_ptr<tools::CalibrationDialog> calibration_;
+    std::unique_ptr<tools::HelpWindow> help_;
+    std::unique_ptr<tools::AboutBox> about_;
+};
