@@ -55,7 +55,10 @@ tools::WindowLine::Window WindowTools::lineWindow() {
         .setLine =
             [this](const client::LineSettings& line) {
                 const auto stopBits = StopBitsIndex(line.stopBits);
-                return stopBits && form_.oComm().SetLine(line.baud, *stopBits, ParityIndex(line.parity));
+                if (!stopBits || !form_.oComm().SetLine(line.baud, *stopBits, ParityIndex(line.parity)))
+                    return false;
+                form_.line().lend(line != address().line);  // the panels wait while the port is lent
+                return true;
             },
         .use = [this](const commission::Address& at) { use(at); },
     };
@@ -87,6 +90,7 @@ void WindowTools::use(const commission::Address& at) {
         form_.AppendMonitor("无法使用 " + client::Describe(at.line) + ": 串口不支持该设置");
         return;
     }
+    form_.line().lend(false);
     form_.view().setText("Slaveaddr", std::to_string(at.station));
 }
 

@@ -25,14 +25,21 @@ void SharedLine::cancelAll() {
     auto cancelled = std::exchange(queue_, {});
     if (current_) cancelled.push_front(*std::exchange(current_, std::nullopt));
     frameEndDue_ = false;
+    lent_ = false;
     for (auto fn : std::exchange(panelFrames_, {})) fn();
     for (const Queued& q : cancelled) q.done({});
 }
 
 bool SharedLine::toolHasLine() const { return current_ || (frameEndDue_ && oComm_.DataLen() == 0); }
 
+void SharedLine::lend(bool lent) {
+    lent_ = lent;
+    if (lent_ || current_) return;
+    for (auto fn : std::exchange(panelFrames_, {})) fn();
+}
+
 void SharedLine::afterTool(std::function<void()> send) {
-    if (current_)
+    if (current_ || lent_)
         panelFrames_.push_back(std::move(send));
     else
         send();
@@ -96,7 +103,8 @@ void SharedLine::finish(bool taken) {
         outcome.reply = oComm_.GetData();
         frameEndDue_ = true;
     }
-    for (auto fn : std::exchange(panelFrames_, {})) fn();
+    if (!lent_)
+        for (auto fn : std::exchange(panelFrames_, {})) fn();
     ended.done(outcome);
     if (!current_ && !panelsHoldLine()) startNext();
 }

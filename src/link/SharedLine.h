@@ -2,7 +2,8 @@
 // at a time. A frame of the panels keeps the line until its reply has been taken, or until the panels
 // have been quiet on it for PanelHoldMs; a tool's request waits for that, then holds the line until its
 // reply has come whole (its length known from its first bytes), its frame has ended, or its wait has
-// passed with nothing. A panel frame sent while a tool's request is on the line goes out right after it.
+// passed with nothing. A panel frame sent while a tool's request is on the line goes out right after it,
+// and one sent while a tool has the port at other line settings once the tool has given them back.
 // Tool requests go out in the order they were made.
 #pragma once
 #include <cstddef>
@@ -45,15 +46,19 @@ class SharedLine {
 
     // Puts the request on the line when it is free, else in the queue; `done` is called once.
     void request(Request request, Done done);
-    // Ends every tool request now with nothing (the port closes, a search begins).
+    // Ends every tool request now with nothing, and the lending (the port closes, the window goes).
     void cancelAll();
     std::size_t pending() const { return queue_.size() + (current_ ? 1 : 0); }
+    // A tool has set the port to other line settings than the panels': their frames wait until it is
+    // given back (lent false), and so does the trend.
+    void lend(bool lent);
+    bool lent() const { return lent_; }
 
     // --- for the command path ---
     // True while a tool's request holds the line, or the end of a frame it has already taken is due:
     // such a frame end and the bytes on the line are the tool's.
     bool toolHasLine() const;
-    // Runs `send` once the tool's request on the line has ended.
+    // Runs `send` once the tool's request on the line has ended and the line is not lent.
     void afterTool(std::function<void()> send);
     // The panels sent a frame or saw one end: they keep the line for PanelHoldMs from now.
     void panelActive();
@@ -79,6 +84,7 @@ class SharedLine {
     std::uint32_t sentAt_ = 0;
     bool frameEndDue_ = false;  // a reply was taken at its length before the port saw its frame end
     bool panelsHold_ = false;
+    bool lent_ = false;
     std::uint32_t panelSince_ = 0;
     std::deque<std::function<void()>> panelFrames_;
     Connection polled_;

@@ -41,7 +41,7 @@ void TrendPoller::onBeat() {
         OnStopped.raise();
         return;
     }
-    if (poll_) {
+    if (poll_ || line_.lent()) {
         ++counts_.skipped;
         OnCounts.raise(counts_);
         return;

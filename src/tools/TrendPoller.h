@@ -1,6 +1,7 @@
 // The trend's source on the main window's own port: at each beat it reads the eight channels and then the
 // module's temperature from the station in Slaveaddr, through the line it shares with the panels. A beat
-// that comes while the last is still on the line is skipped. Replies end at their length, not at the
+// that comes while the last is still on the line, or while a tool has the port at other settings, is
+// skipped. Replies end at their length, not at the
 // panels' settle delay; the values read also show in the panels' boxes.
 #pragma once
 #include <cstdint>

@@ -186,3 +186,16 @@ TEST_F(TurnsOnTheLine, AFrameThePortDoesNotTakeEndsAtOnceAndTheNextGoesOut) {
     EXPECT_FALSE(outcomes[1].sent);
     EXPECT_EQ(line.pending(), 0u);
 }
+
+TEST_F(TurnsOnTheLine, WhileAToolHasThePortAtOtherSettingsThePanelsFramesWait) {
+    line.lend(true);
+    pressPanel();
+    toolRequest();
+    lib.deliver(ToolReply);
+    clock.advance(100);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(lib.written, std::vector<ByteArray>{ToolRead}) << "the tool's request goes, the panel's waits";
+    line.lend(false);
+    EXPECT_EQ(lib.written, (std::vector<ByteArray>{ToolRead, PanelFrame}));
+    EXPECT_EQ(host.monitor, std::vector<std::string>{"发送: \r\n" + Module1::GetHEXString(PanelFrame)});
+}
