@@ -22,21 +22,20 @@ int count(const std::string& text, const std::string& part) {
 
 ToolOnSim::ToolOnSim(std::vector<std::string> simArguments, int simPort, const PortMap::Named& otherPorts)
     : sim(std::move(simArguments)), real(withSim(otherPorts, simPort, sim.device())) {
-    window = std::make_unique<frmMain>(context);
-    window->show();
+    shell = std::make_unique<AppWindow>(context);
+    window = &shell->form();
+    shell->show();
 }
 
 ToolOnSim::~ToolOnSim() {
-    window->close();
-    window.reset();
+    shell->close();
+    shell.reset();
 }
 
-void ToolOnSim::click(const std::string& button) {
-    form::control<QAbstractButton>(window.get(), button)->click();
-}
+void ToolOnSim::click(const std::string& button) { form::control<QAbstractButton>(window, button)->click(); }
 
 void ToolOnSim::forget(const std::string& name) {
-    if (auto* list = qobject_cast<QComboBox*>(form::control<QWidget>(window.get(), name)))
+    if (auto* list = qobject_cast<QComboBox*>(form::control<QWidget>(window, name)))
         list->setCurrentIndex(-1);
     else
         view().setText(name, "x");

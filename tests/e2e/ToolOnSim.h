@@ -1,6 +1,7 @@
-// The tool's main window on its real serial library, clock, timers and event loop, talking to the virtual
-// module tmx810-sim on a pseudo-terminal. Only the ports the test names exist for the tool; message boxes
-// are recorded and answered at once; the settings store is the test program's own, emptied at start.
+// The tool's main window, its menus included, on its real serial library, clock, timers and event loop,
+// talking to the virtual module tmx810-sim on a pseudo-terminal. Only the ports the test names exist for the
+// tool; message boxes are recorded and answered at once; the settings store is the test program's own,
+// emptied at start.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "app/AppWindow.h"
 #include "app/frmMain.h"
 #include "serial/PortMap.h"
 #include "support/RealContext.h"
@@ -47,5 +49,6 @@ class ToolOnSim : public ::testing::Test {
     RealContext real;
     RecordingMessenger& messenger = real.messenger;
     AppContext context = real.context();
-    std::unique_ptr<frmMain> window;
+    std::unique_ptr<AppWindow> shell;
+    frmMain* window;  // the shell's form
 };
