@@ -32,15 +32,18 @@ AppWindow::AppWindow(AppContext& context)
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       context_(context),
       form_(new frmMain(context)) {
-    setObjectName("AppWindow");
+    // The window as the user knows it carries the form's name; the form inside keeps it too, as the parent
+    // of its controls.
+    setObjectName("frmMain");
     setWindowTitle(form_->windowTitle());
     setWindowIcon(form_->windowIcon());
+    const QPoint centred = form_->pos();  // where the form placed itself on the screen
     setCentralWidget(form_);  // the form's own size is fixed: the window takes it and the menu bar's height
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     buildMenus();
     unloading_ = form_->Unloading.subscribe([this] { tools_.reset(); });
     unloaded_ = form_->Unloaded.subscribe([this] { hide(); });
-    move(form_->pos() - QPoint(0, menuBar()->sizeHint().height()));
+    move(centred - QPoint(0, menuBar()->sizeHint().height()));
 }
 
 AppWindow::~AppWindow() { tools_.reset(); }

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -74,4 +76,20 @@ TEST_F(WindowWithMenus, TheToolsWaitWhileTheAutomaticSearchRuns) {
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     for (const QAction* action : window->menuBar()->actions()[1]->menu()->actions())
         EXPECT_TRUE(action->isEnabled()) << "help is always at hand";
+}
+
+// The form draws under the menu bar exactly as it draws alone; the rendering is kept for a look by eye.
+TEST_F(WindowWithMenus, DrawsTheFormUnchangedBelowTheMenuBar) {
+    auto window = showWindow();
+    QCoreApplication::processEvents();
+    const QImage whole = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage form = window->form().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int menu = window->menuBar()->height();
+    ASSERT_EQ(whole.size(), QSize(685, 693 + menu));
+    EXPECT_EQ(whole.copy(0, menu, 685, 693), form);
+
+    const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (dir.isEmpty()) return;
+    ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
+    EXPECT_TRUE(whole.save(dir + "/screenshots/window.png"));
 }

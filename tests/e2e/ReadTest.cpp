@@ -136,5 +136,5 @@ TEST_F(AllReads, LeaveEveryControlShowingTheModule) {
     const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
     if (dir.isEmpty()) return;
     ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
-    EXPECT_TRUE(window->grab().save(dir + "/screenshots/main-read.png"));
+    EXPECT_TRUE(shell->grab().save(dir + "/screenshots/main-read.png"));
 }
