@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -92,4 +94,37 @@ TEST_F(WindowWithMenus, DrawsTheFormUnchangedBelowTheMenuBar) {
     if (dir.isEmpty()) return;
     ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
     EXPECT_TRUE(whole.save(dir + "/screenshots/window.png"));
+}
+
+// Without a port open by "打开", the tools say so and nothing goes out.
+TEST_F(WindowWithMenus, ToolsWithoutAnOpenPortSaySoAndSendNothing) {
+    auto window = showWindow();
+    const struct {
+        QString entry;
+        const char* button;  // that would send
+        const char* said;    // the label that says why not
+    } tools[] = {
+        {"连续读取与趋势…", "start", "state"},
+        {"总线扫描…", "start", "status"},
+        {"保存模块配置…", "read", "status"},
+    };
+    QList<QAction*> entries = window->menuBar()->actions()[0]->menu()->actions();
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.entry.toStdString());
+        const auto action = std::find_if(entries.begin(), entries.end(),
+                                         [&](const QAction* a) { return a->text() == tool.entry; });
+        ASSERT_NE(action, entries.end());
+        (*action)->trigger();
+        QWidget* toolWindow = nullptr;  // titled as its entry
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString(tool.entry).remove("…")) toolWindow = w;
+        ASSERT_NE(toolWindow, nullptr);
+        auto* button = toolWindow->findChild<QPushButton*>(tool.button);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        auto* label = toolWindow->findChild<QLabel*>(tool.said);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().contains("串口未打开")) << label->text().toStdString();
+    }
+    EXPECT_TRUE(serial.written.empty());
 }
