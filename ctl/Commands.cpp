@@ -12,8 +12,8 @@
 #include "Ports.h"
 #include "Records.h"
 #include "SerialTransport.h"
-#include "client/SystemClock.h"
 #include "client/Scan.h"
+#include "client/SystemClock.h"
 #include "client/Watch.h"
 #include "link/Module1.h"
 

@@ -9,8 +9,7 @@ namespace client {
 class SystemClock final : public Clock {
   public:
     Milliseconds now() const override {
-        return std::chrono::duration_cast<Milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
+        return std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     }
     std::chrono::system_clock::time_point wallTime() const override {
         return std::chrono::system_clock::now();

@@ -167,7 +167,8 @@ TEST_F(Panels, EveryRequestIsAWellFormedRequestToRegistersThatAllowIt) {
 TEST(PanelKindOf, FindsThePanelReadOfTheSameRegisters) {
     for (const ReadCase& c : Reads) {
         SCOPED_TRACE(c.button);
-        auto request = modbus::decodeRequest(Module1::WithCRC(*Module1::GetByteArrForHexString(c.bytes, " ")));
+        auto request =
+            modbus::decodeRequest(Module1::WithCRC(*Module1::GetByteArrForHexString(c.bytes, " ")));
         ASSERT_TRUE(request);
         request->station = 9;
         EXPECT_EQ(PanelKindOf(*request), c.kind);
