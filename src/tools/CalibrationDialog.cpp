@@ -20,8 +20,6 @@ using commission::ChannelCalibration;
 using commission::ChannelResult;
 using commission::Tenths;
 
-constexpr Milliseconds ReplyWait{500};
-
 enum Column { Channel, Reference, Reading, Before, OffsetBefore, OffsetAfter, After, Result, Detail };
 const QStringList Columns = {
     QStringLiteral("通道"),        QStringLiteral("参考 (°C)"),   QStringLiteral("读数 (°C)"),

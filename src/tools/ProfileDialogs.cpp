@@ -17,11 +17,7 @@
 
 namespace tools {
 namespace {
-using client::Milliseconds;
 using commission::Profile;
-
-// The wait for each reply of a read.
-constexpr Milliseconds ReplyWait{500};
 
 const char* const ParityTexts[] = {"None", "Odd", "Even"};  // as the window's port panel
 const QString FileFilter = QStringLiteral("模块配置 (*.ini);;所有文件 (*)");

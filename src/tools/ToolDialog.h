@@ -16,6 +16,9 @@ class QVBoxLayout;
 
 namespace tools {
 
+// The wait for each reply to a dialog's request.
+inline constexpr client::Milliseconds ReplyWait{500};
+
 class ToolDialog : public QDialog {
     Q_OBJECT
   public:
