@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 
 #include "tools/TrendSeries.h"
@@ -38,19 +39,25 @@ std::string Number(float value) {
 // A trace as text: "." an empty column, "3" or "2..9" the values of one, "/" before it when a line runs
 // into it from the previous value; "(7)" before the columns for `before`, after them for `after`.
 std::string Describe(const TrendTrace& trace) {
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about "literal" + std::string.
     std::string text;
-    const auto add = [&](const std::string& token) { text += (text.empty() ? "" : " ") + token; };
-    if (trace.before) add("(" + Number(trace.before->value) + ")");
+    const auto add = [&](std::initializer_list<std::string> pieces) {
+        if (!text.empty()) text.push_back(' ');
+        for (const std::string& piece : pieces) text.append(piece);
+    };
+    if (trace.before) add({"(", Number(trace.before->value), ")"});
     for (const TrendColumn& column : trace.columns) {
         if (column.empty) {
-            add(".");
+            add({"."});
             continue;
         }
-        const std::string values =
-            column.min == column.max ? Number(column.min) : Number(column.min) + ".." + Number(column.max);
-        add((column.joined ? "/" : "") + values);
+        const std::string joined = column.joined ? "/" : "";
+        if (column.min == column.max)
+            add({joined, Number(column.min)});
+        else
+            add({joined, Number(column.min), "..", Number(column.max)});
     }
-    if (trace.after) add("(" + Number(trace.after->value) + ")");
+    if (trace.after) add({"(", Number(trace.after->value), ")"});
     return text;
 }
 
