@@ -54,10 +54,11 @@ class TurnsOnTheLine : public ::testing::Test, public FakeLine {
 
     FakeLinkHost host;
     RecordingMessenger messenger;
-    CommandLink link{comm, Timer1, host, messenger};
-    SharedLine line{comm, poll, clock};
+    // Before the line: its end answers what is still waiting.
     std::vector<SharedLine::Outcome> outcomes;
     std::vector<std::int64_t> endedAt;
+    CommandLink link{comm, Timer1, host, messenger};
+    SharedLine line{comm, poll, clock};
 };
 
 TEST_F(TurnsOnTheLine, AToolsReplyEndsAtItsLengthAndIsTheToolsAlone) {
