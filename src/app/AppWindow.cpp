@@ -28,10 +28,7 @@ const MenuEntry Entries[] = {
 }  // namespace
 
 AppWindow::AppWindow(AppContext& context)
-    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      context_(context),
-      form_(new frmMain(context)) {
+    : QMainWindow(nullptr, frmMain::WindowFlags()), context_(context), form_(new frmMain(context)) {
     // The window as the user knows it carries the form's name; the form inside keeps it too, as the parent
     // of its controls.
     setObjectName("frmMain");

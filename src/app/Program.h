@@ -31,9 +31,8 @@ class Program {
     AppContext& context() { return context_; }
     // Null once the closed splash has been released (at the next turn of the event loop).
     frmSplash* splash() const;
-    // The main window's form, and the window around it with its menus.
+    // The main window's form (the window around it holds the menus).
     frmMain* mainWindow() const;
-    AppWindow* window() const { return main_.get(); }
 
   private:
     void closed();

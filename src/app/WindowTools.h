@@ -37,8 +37,6 @@ class WindowTools {
     void openHelp();
     void openAbout();
 
-    tools::TrendPoller& poller() { return poller_; }
-    tools::ToolLine& line() { return line_; }
     // The window of a tool once it has been opened; null before.
     tools::TrendWindow* trendWindow() const { return trend_.get(); }
     tools::ScanDialog* scanDialog() const { return scan_.get(); }

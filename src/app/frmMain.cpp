@@ -91,9 +91,13 @@ std::string PermissionFix(const QString& device) {
 
 QIcon frmMain::Icon() { return QIcon(QStringLiteral(":/app/pictures/tmx810.ico")); }
 
+Qt::WindowFlags frmMain::WindowFlags() {
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint;
+}
+
 frmMain::frmMain(AppContext& context)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, WindowFlags()),
       context_(context),
       view_(this),
       timerPCComm_(context.makeTimer()),
@@ -187,8 +191,13 @@ void frmMain::SayPortSettings() {
 
 std::string frmMain::PortLabel(std::int32_t port) const {
     const std::string com = "COM" + std::to_string(port);
+    const std::string device = DeviceOf(port);
+    return device.empty() ? com : com + " (" + device + ")";
+}
+
+std::string frmMain::DeviceOf(std::int32_t port) const {
     const std::string device = context_.portDevice(port).toStdString();
-    return device.empty() || device == com ? com : com + " (" + device + ")";
+    return device == "COM" + std::to_string(port) ? "" : device;
 }
 
 std::string frmMain::OpenFailure(std::int32_t result) const {
@@ -259,10 +268,7 @@ std::optional<std::string> frmMain::ToolsUnavailable() const {
 
 std::string frmMain::PortName() const { return "COM" + std::to_string(oComm_->PortNumber()); }
 
-std::string frmMain::DeviceName() const {
-    const std::string device = context_.portDevice(oComm_->PortNumber()).toStdString();
-    return device == PortName() ? "" : device;
-}
+std::string frmMain::DeviceName() const { return DeviceOf(oComm_->PortNumber()); }
 
 void frmMain::ShowOnPanels(const modbus::Request& request, const ByteArray& reply) {
     if (const auto kind = PanelKindOf(request)) DecodeReply(*kind, reply);

@@ -29,6 +29,8 @@ class frmMain final : public QWidget, public LinkHost {
     ~frmMain() override;
 
     static QIcon Icon();
+    // A window with a title, a system menu and a close button only: no minimise, no maximise.
+    static Qt::WindowFlags WindowFlags();
 
     // The controls by name, including the module panels.
     FormView& view() { return view_; }
@@ -84,6 +86,8 @@ class frmMain final : public QWidget, public LinkHost {
     void SayPortSettings();
     // "COM3 (/dev/ttyUSB0)": the port and the device behind it.
     std::string PortLabel(std::int32_t port) const;
+    // The device behind port n; "" when none is known or it is the port's own name.
+    std::string DeviceOf(std::int32_t port) const;
     std::string OpenFailure(std::int32_t result) const;
     void cmdOpenPort_Click();
     void cmdClosePort_Click();

@@ -28,6 +28,12 @@ const char* notAReplyLine(modbus::NotAReply why) {
 }
 }  // namespace
 
+std::string SentLine(const ByteArray& frame, bool sent) {
+    return (sent ? "发送: \r\n" : "发送失败: \r\n") + Module1::GetHEXString(frame);
+}
+
+std::string ReceivedLine(const ByteArray& frame) { return "接收: \r\n" + Module1::GetHEXString(frame); }
+
 CommandLink::CommandLink(cComm& oComm, WindowTimer& Timer1, LinkHost& host, Messenger& messenger)
     : oComm_(oComm), Timer1_(Timer1), host_(host), messenger_(messenger) {
     frameEnd_ = oComm_.OnComm.subscribe([this] { oComm_OnComm(); });
@@ -57,8 +63,7 @@ void CommandLink::Send(const ByteArray& frame) {
     // A frame the line did not take (an adapter pulled out) is logged as not sent.
     const bool sent = oComm_.SendData(frame);
     if (shared_) shared_->panelActive();
-    if (host_.AllowMonitor())
-        host_.AppendMonitor((sent ? "发送: \r\n" : "发送失败: \r\n") + Module1::GetHEXString(frame));
+    if (host_.AllowMonitor()) host_.AppendMonitor(SentLine(frame, sent));
 }
 
 // Each frame end starts the full settle delay anew, so a reply that comes in several bursts is taken
@@ -95,7 +100,7 @@ void CommandLink::ProcessReply() {
         }
     }
     if (!host_.AllowMonitor()) return;
-    host_.AppendMonitor("接收: \r\n" + Module1::GetHEXString(recvBuf_));
+    host_.AppendMonitor(ReceivedLine(recvBuf_));
     if (notTaken) host_.AppendMonitor(*notTaken);
 }
 

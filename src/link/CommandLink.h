@@ -19,6 +19,11 @@
 #include "protocol/Modbus.h"
 #include "serial/cComm.h"
 
+// The monitor's lines for a frame: "发送: " (or "发送失败: " when the line did not take it) and
+// "接收: ", then the frame's hex text on the next line.
+std::string SentLine(const ByteArray& frame, bool sent);
+std::string ReceivedLine(const ByteArray& frame);
+
 class CommandLink final : public RequestSink {
   public:
     // Timer1 keeps the interval its owner gives it (300 ms at creation, whatever a search set last).

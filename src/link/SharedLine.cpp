@@ -26,7 +26,7 @@ void SharedLine::cancelAll() {
     if (current_) cancelled.push_front(*std::exchange(current_, std::nullopt));
     frameEndDue_ = false;
     lent_ = false;
-    for (auto fn : std::exchange(panelFrames_, {})) fn();
+    sendPanelFrames();
     for (const Queued& q : cancelled) q.done({});
 }
 
@@ -35,7 +35,7 @@ bool SharedLine::toolHasLine() const { return current_ || (frameEndDue_ && oComm
 void SharedLine::lend(bool lent) {
     lent_ = lent;
     if (lent_ || current_) return;
-    for (auto fn : std::exchange(panelFrames_, {})) fn();
+    sendPanelFrames();
 }
 
 void SharedLine::afterTool(std::function<void()> send) {
@@ -103,8 +103,11 @@ void SharedLine::finish(bool taken) {
         outcome.reply = oComm_.GetData();
         frameEndDue_ = true;
     }
-    if (!lent_)
-        for (auto fn : std::exchange(panelFrames_, {})) fn();
+    if (!lent_) sendPanelFrames();
     ended.done(outcome);
     if (!current_ && !panelsHoldLine()) startNext();
+}
+
+void SharedLine::sendPanelFrames() {
+    for (auto send : std::exchange(panelFrames_, {})) send();
 }

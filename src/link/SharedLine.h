@@ -74,6 +74,7 @@ class SharedLine {
     void onFrameEnd();
     void startNext();
     void finish(bool taken);
+    void sendPanelFrames();
     bool panelsHoldLine() const;
     std::uint32_t since(std::uint32_t tick) const { return ticks_.GetTickCount() - tick; }
 

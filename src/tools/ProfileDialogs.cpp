@@ -19,7 +19,6 @@ namespace tools {
 namespace {
 using commission::Profile;
 
-const char* const ParityTexts[] = {"None", "Odd", "Even"};  // as the window's port panel
 const QString FileFilter = QStringLiteral("模块配置 (*.ini);;所有文件 (*)");
 const QString Unchanged = QStringLiteral("不变");
 

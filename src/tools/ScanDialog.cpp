@@ -19,10 +19,6 @@ namespace {
 using client::Parity;
 using client::StopBits;
 
-// As the window's port panel names them.
-const char* const ParityTexts[] = {"None", "Odd", "Even"};
-const char* const StopBitsTexts[] = {"1", "1.5", "2"};
-
 const QStringList Columns = {QStringLiteral("端口"),   QStringLiteral("波特率"), QStringLiteral("校验"),
                              QStringLiteral("停止位"), QStringLiteral("站地址"), QStringLiteral("识别码")};
 

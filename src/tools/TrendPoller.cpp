@@ -1,7 +1,7 @@
 #include "tools/TrendPoller.h"
 
 #include "client/Transport.h"
-#include "link/Module1.h"
+#include "link/CommandLink.h"
 #include "protocol/Registers.h"
 
 namespace tools {
@@ -69,8 +69,8 @@ void TrendPoller::ask(const modbus::Request& request, std::function<void(const R
     line_.request({frame, client::ReplyLength, ReplyWaitMs},
                   [this, alive, request, frame, then](const SharedLine::Outcome& outcome) {
                       if (alive.expired()) return;
-                      log(outcome.sent ? "发送: \r\n" : "发送失败: \r\n", frame);
-                      if (!outcome.reply.empty()) log("接收: \r\n", outcome.reply);
+                      log(SentLine(frame, outcome.sent));
+                      if (!outcome.reply.empty()) log(ReceivedLine(outcome.reply));
                       const client::Answer answer = client::AnswerOf(request, outcome.reply);
                       count(answer);
                       const auto* values = std::get_if<modbus::Values>(&answer);
@@ -94,8 +94,8 @@ void TrendPoller::finish(std::optional<client::Temperature> module) {
     OnCounts.raise(counts_);
 }
 
-void TrendPoller::log(const char* what, const ByteArray& frame) {
-    if (monitored_) window_.monitor(what + Module1::GetHEXString(frame));
+void TrendPoller::log(const std::string& line) {
+    if (monitored_) window_.monitor(line);
 }
 
 }  // namespace tools

@@ -56,7 +56,7 @@ class TrendPoller final : public TrendSource {
     void ask(const modbus::Request& request, std::function<void(const Registers*)> then);
     void count(const client::Answer& answer);
     void finish(std::optional<client::Temperature> module);
-    void log(const char* what, const ByteArray& frame);
+    void log(const std::string& line);
 
     SharedLine& line_;
     std::unique_ptr<WindowTimer> beat_;

@@ -19,18 +19,12 @@
 
 #include "ToolOnSim.h"
 #include "app/WindowTools.h"
+#include "tools/DialogTesting.h"
 #include "tools/ProfileDialogs.h"
 #include "tools/ScanDialog.h"
 #include "tools/TrendWindow.h"
 
 namespace {
-template <class T = QPushButton>
-T* child(const QWidget* window, const char* name) {
-    T* widget = window->findChild<T*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
 // Answers the next modal box of type Box once it is up: `answer` closes it as the user would.
 template <class Box>
 void whenUp(std::function<void(Box*)> answer) {
