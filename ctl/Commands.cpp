@@ -55,19 +55,29 @@ Milliseconds timeoutOf(const Options& o) { return Milliseconds(o.timeoutMs.value
 
 namespace {
 
+using Direction = client::StreamTransport::Direction;
+
 void traceFrame(Direction direction, const ByteArray& frame) {
-    std::cerr << IsoTime(std::chrono::system_clock::now()) << (direction == Direction::Sent ? " -> " : " <- ")
+    static constexpr const char* arrows[] = {" -> ", " <- echo ", " <- "};
+    std::cerr << IsoTime(std::chrono::system_clock::now()) << arrows[static_cast<int>(direction)]
               << Module1::GetHEXString(frame) << std::endl;
+}
+
+// Said once per port, on standard error.
+void sayEcho(const std::string& device) {
+    std::cerr << "tmx810ctl: " << device << ": the adapter echoes what is sent; the echo is dropped"
+              << std::endl;
 }
 
 std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
                                                                const LineSettings& line) {
     const std::string device = DeviceOf(port);
     if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
-    auto opened = SerialTransport::open(device, line);
+    auto opened = SerialTransport::open(device, line, o.rs485);
     if (auto* why = std::get_if<std::string>(&opened)) return *why;
     auto& transport = std::get<0>(opened);
     if (o.trace) transport->trace(traceFrame);
+    transport->echo(*modbus::ParseEchoMode(o.echo), [device] { sayEcho(device); });
     return std::unique_ptr<Transport>(std::move(transport));
 }
 

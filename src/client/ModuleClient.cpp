@@ -26,6 +26,8 @@ std::string describe(modbus::NotAReply why) {
             return "byte count differs from the registers asked for";
         case modbus::NotAReply::EchoDiffers:
             return "echo differs from the write";
+        case modbus::NotAReply::Collision:
+            return "the line's echo differs from the request: a collision on the bus";
     }
     return "unknown";
 }

@@ -23,6 +23,8 @@ const char* notAReplyLine(modbus::NotAReply why) {
             return "未采用: 字节数不符";
         case NotAReply::EchoDiffers:
             return "未采用: 回显不符";
+        case NotAReply::Collision:
+            return "未采用: 总线冲突 (线路回显与发送不符)";
     }
     return "未采用";
 }
