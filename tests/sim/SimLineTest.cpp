@@ -473,6 +473,49 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimClientGone,
                                            GoneCase{"WithTheReplyUnread", {"--no-pacing"}, 9600, 300ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class SimProbed : public ::testing::TestWithParam<GoneCase> {};
+
+// Another process that opens and closes the device meanwhile (a probe, a second program) is not the
+// client that uses it: the client gets its whole reply.
+TEST_P(SimProbed, TheClientThatUsesTheDeviceKeepsItsReply) {
+    const GoneCase& c = GetParam();
+    SimProcess sim(c.module);
+    PtyClient client(sim.device(), c.baud);
+    client.send(read(1, 0x0028, 8));
+    std::this_thread::sleep_for(c.closedAfter);
+    for (int probe = 0; probe < 3; ++probe) {
+        const int fd = ::open(sim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const Frame reply = client.receive();
+    ASSERT_EQ(reply.size(), 21u) << sim.log();
+    EXPECT_EQ(withCrc(Frame(reply.begin(), reply.end() - 2)), reply);
+    EXPECT_EQ(sim.log().find("client gone"), std::string::npos) << sim.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimProbed,
+                         ::testing::Values(GoneCase{"InTheMiddleOfTheReply", {"--baud", "1200"}, 1200, 120ms},
+                                           GoneCase{"WithTheReplyUnread", {"--no-pacing"}, 9600, 300ms}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With --echo each request comes back before its reply; --collide 2 clears a bit of every second one,
+// which the module then hears as a broken frame.
+TEST(SimEcho, EachRequestComesBackBeforeItsReplyAndACollisionIsHeardAsBroken) {
+    SimProcess sim({"--collide", "2", "--no-pacing"});
+    PtyClient client(sim.device(), 9600);
+    const Frame request = read(1, 0x0001, 1);
+    Frame expected = request;
+    const Frame reply = withCrc({0x01, 0x03, 0x02, 0x00, 0x01});
+    expected.insert(expected.end(), reply.begin(), reply.end());
+    EXPECT_EQ(client.ask(request), expected);
+    const Frame collided = client.ask(request);
+    ASSERT_EQ(collided.size(), request.size());
+    EXPECT_NE(collided, request);
+    EXPECT_EQ(client.ask(request), expected);
+    EXPECT_TRUE(sim.waitForLog("no reply: Invalid CRC"));
+}
+
 // First to last byte of the reply to a read of eight registers: 21 bytes.
 Clock::duration replySpread(const std::vector<std::string>& arguments) {
     SimProcess sim(arguments);
