@@ -58,7 +58,8 @@ Answer StreamTransport::transact(const modbus::Request& request, Milliseconds wa
 // byte is seen once its last bit is in, so one whose start came within the silence shows a character
 // later: that long is waited on top.
 void StreamTransport::awaitQuiet(Micros most) {
-    const Micros quiet = QuietBeforeRequest(line_) + Micros(static_cast<long>(std::ceil(CharacterMicros(line_))));
+    const Micros quiet =
+        QuietBeforeRequest(line_) + Micros(static_cast<long>(std::ceil(CharacterMicros(line_))));
     const Micros giveUpAt = now() + most;
     for (;;) {
         const Micros left = lastByteAt_ ? std::max(Micros(0), *lastByteAt_ + quiet - now()) : Micros(0);

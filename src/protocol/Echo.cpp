@@ -29,7 +29,8 @@ EchoFilter::Seen EchoFilter::look(const ByteArray& sent, const ByteArray& receiv
     if (mode_ == EchoMode::Off || sent.empty()) return Seen::None;
     if (received.empty()) return ended ? Seen::None : Seen::Waiting;
     const std::size_t compared = std::min(sent.size(), received.size());
-    const bool copies = std::equal(sent.begin(), sent.begin() + static_cast<long>(compared), received.begin());
+    const bool copies =
+        std::equal(sent.begin(), sent.begin() + static_cast<long>(compared), received.begin());
     const Seen notAnEcho = expectsEcho() ? Seen::Differs : Seen::None;
     if (!copies) return notAnEcho;
     if (received.size() > sent.size()) return Seen::Echo;

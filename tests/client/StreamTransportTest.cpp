@@ -144,9 +144,11 @@ TEST(StreamTransport, AFrameOfAnotherLengthStationOrFunctionIsDroppedAndTheReply
         EXPECT_EQ(line.transact(StopBitsRead, 500ms), Answer(valuesOf(StopBitsRead))) << c.name;
     }
     // Alone, such a frame is still said for what it is.
-    ScriptedLine alone([](const ByteArray& request) {
-        return std::vector<ScriptedLine::Piece>{{2ms, replyTo(request, 7)}};
-    }, {9600});
+    ScriptedLine alone(
+        [](const ByteArray& request) {
+            return std::vector<ScriptedLine::Piece>{{2ms, replyTo(request, 7)}};
+        },
+        {9600});
     EXPECT_EQ(alone.transact(StopBitsRead, 100ms), Answer(modbus::NotAReply::OtherStation));
 }
 
@@ -223,7 +225,9 @@ TEST(StreamTransport, AnEchoThatDiffersIsACollisionNotAReply) {
         std::vector<bool> echoKept;  // per request: the echo as sent, or one byte of it changed
         std::vector<Answer> answers;
     } cases[] = {
-        {"auto, after an echo was seen", EchoMode::Auto, {true, false, true},
+        {"auto, after an echo was seen",
+         EchoMode::Auto,
+         {true, false, true},
          {valuesOf(Temperatures), modbus::NotAReply::Collision, valuesOf(Temperatures)}},
         {"on, from the first request", EchoMode::On, {false}, {modbus::NotAReply::Collision}},
     };
@@ -237,7 +241,8 @@ TEST(StreamTransport, AnEchoThatDiffersIsACollisionNotAReply) {
             },
             {9600});
         line.echo(c.mode, {});
-        for (const Answer& answer : c.answers) EXPECT_EQ(line.transact(Temperatures, 500ms), answer) << c.name;
+        for (const Answer& answer : c.answers)
+            EXPECT_EQ(line.transact(Temperatures, 500ms), answer) << c.name;
     }
 }
 

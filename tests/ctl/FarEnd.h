@@ -5,8 +5,8 @@
 #pragma once
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 

@@ -16,8 +16,9 @@ using namespace std::chrono_literals;
 
 // A module's registers as a far end of the test's own keeps them: read, and written by function 6.
 FarEnd::Answer registers() {
-    auto held = std::make_shared<std::map<std::uint16_t, std::uint16_t>>(std::map<std::uint16_t, std::uint16_t>{
-        {0x0001, 1}, {0x0003, 5}, {0x0005, 314}, {0x0021, 0x1234}, {0x0022, 2}, {0x0023, 1}});
+    auto held =
+        std::make_shared<std::map<std::uint16_t, std::uint16_t>>(std::map<std::uint16_t, std::uint16_t>{
+            {0x0001, 1}, {0x0003, 5}, {0x0005, 314}, {0x0021, 0x1234}, {0x0022, 2}, {0x0023, 1}});
     for (std::uint16_t ch = 0; ch < 8; ++ch) held->emplace(0x0028 + ch, 200 + 10 * ch);
     return [held](const ByteArray& frame) {
         const auto request = modbus::decodeRequest(frame);
