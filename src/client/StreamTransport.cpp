@@ -50,8 +50,14 @@ Answer StreamTransport::transact(const modbus::Request& request, Milliseconds wa
             traced(Direction::Echoed, frame);
             return receiveReply(request, std::move(afterEcho.rest), now() + wait);
         default:
-            return receiveReply(request, std::move(afterEcho.rest), firstByteBy);
+            break;
     }
+    const Answer answer = receiveReply(request, std::move(afterEcho.rest), firstByteBy);
+    // A single write's reply is a copy of its request, and so is its echo: it tells nothing.
+    const bool tells = request.function != modbus::Function::WriteSingleRegister;
+    if (tells && (std::holds_alternative<modbus::Values>(answer) || std::holds_alternative<modbus::Exception>(answer)))
+        echo_.replyWithoutEcho();
+    return answer;
 }
 
 // Bytes that arrive meanwhile are the end of something else: the silence is counted from the last. A

@@ -27,6 +27,7 @@ const char* EchoModeName(EchoMode mode) {
 
 EchoFilter::Seen EchoFilter::look(const ByteArray& sent, const ByteArray& received, bool ended) const {
     if (mode_ == EchoMode::Off || sent.empty()) return Seen::None;
+    if (mode_ == EchoMode::Auto && known_ == Known::Silent) return Seen::None;
     if (received.empty()) return ended ? Seen::None : Seen::Waiting;
     const std::size_t compared = std::min(sent.size(), received.size());
     const bool copies =
@@ -41,7 +42,11 @@ EchoFilter::Seen EchoFilter::look(const ByteArray& sent, const ByteArray& receiv
 
 bool EchoFilter::note(Seen seen) {
     if (seen != Seen::Echo) return false;
-    return !std::exchange(seen_, true);
+    return std::exchange(known_, Known::Echoes) != Known::Echoes;
+}
+
+void EchoFilter::replyWithoutEcho() {
+    if (known_ == Known::Unknown) known_ = Known::Silent;
 }
 
 }  // namespace modbus

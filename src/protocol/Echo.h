@@ -34,12 +34,15 @@ class EchoFilter {
     Seen look(const ByteArray& sent, const ByteArray& received, bool ended) const;
     // Takes note of what a look found; true the first time an echo is seen, to be said once.
     bool note(Seen seen);
-    bool expectsEcho() const { return mode_ == EchoMode::On || seen_; }
+    // A checked reply came with no echo before it: the line does not echo, Auto looks for none.
+    void replyWithoutEcho();
+    bool expectsEcho() const { return mode_ == EchoMode::On || known_ == Known::Echoes; }
     EchoMode mode() const { return mode_; }
 
   private:
+    enum class Known { Unknown, Echoes, Silent };
     EchoMode mode_;
-    bool seen_ = false;
+    Known known_ = Known::Unknown;
 };
 
 }  // namespace modbus
