@@ -164,6 +164,7 @@ void cComm::Collect(int count) {
 }
 
 void cComm::Store(const std::uint8_t* bytes, std::size_t count) {
+    if (count == 0) return;
     const auto n = static_cast<std::int32_t>(count);
     if (!discarding_ && dataLen_ + n > RxBufferSize) {
         discarding_ = true;
@@ -189,6 +190,7 @@ void cComm::TakeEcho(const std::uint8_t* bytes, std::size_t count) {
     const Seen seen = echo_.look(echoSent_, echoHead_, false);
     if (seen == Seen::Waiting) return;
     echoAwaited_ = false;
+    isIdle_ = true;  // until bytes after the echo are collected
     if (seen == Seen::Differs) return Collide();
     if (echo_.note(seen)) OnEcho.raise();
     unechoed_ = seen == Seen::None;
