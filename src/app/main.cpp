@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
                        .messenger = messenger,
                        .makeTimer = [] { return std::make_unique<QtWindowTimer>(); },
                        .settings = settings,
-                       .ports = &ports};
+                       .ports = &ports,
+                       .useRs485 = [&serial](bool on) { serial.setRs485(on); }};
 
     Program program(context, [] { QCoreApplication::quit(); });
     program.Main();

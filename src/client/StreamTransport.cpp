@@ -55,7 +55,8 @@ Answer StreamTransport::transact(const modbus::Request& request, Milliseconds wa
     const Answer answer = receiveReply(request, std::move(afterEcho.rest), firstByteBy);
     // A single write's reply is a copy of its request, and so is its echo: it tells nothing.
     const bool tells = request.function != modbus::Function::WriteSingleRegister;
-    if (tells && (std::holds_alternative<modbus::Values>(answer) || std::holds_alternative<modbus::Exception>(answer)))
+    if (tells &&
+        (std::holds_alternative<modbus::Values>(answer) || std::holds_alternative<modbus::Exception>(answer)))
         echo_.replyWithoutEcho();
     return answer;
 }

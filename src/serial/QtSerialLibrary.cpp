@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "serial/Global.h"
+#include "serial/LineDriver.h"
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
@@ -35,6 +36,16 @@ bool hungUp(const QSerialPort& serial) {
 }
 
 bool broken(const QSerialPort& serial) { return failed(serial) || hungUp(serial); }
+
+// The descriptor that the driver's own requests go to; none where a port is no descriptor (Windows).
+int descriptorOf(const QSerialPort& serial) {
+#ifdef Q_OS_UNIX
+    return serial.handle();
+#else
+    Q_UNUSED(serial);
+    return -1;
+#endif
+}
 
 // The device itself is gone, not merely unwilling: a setting it refused is said as refused.
 bool gone(const QSerialPort& serial) {
@@ -150,6 +161,7 @@ int QtSerialLibrary::sio_open(int port) {
     s.setReadBufferSize(ReadBufferSize);
     if (!s.open(QIODevice::ReadWrite)) return fail(port, openError(s, device), DeviceError);
     s.clear(QSerialPort::Input);  // what a previous user or the line left is no reply to anything
+    serial::AskLowLatency(descriptorOf(s));
     open_[port] = std::move(opened);
     errors_.erase(port);
     return 0;
@@ -171,7 +183,9 @@ int QtSerialLibrary::sio_ioctl(int port, int baud, int mode) {
     if (!s.setBaudRate(rate)) return refused(port, s, PortError::RateRefused);
     const bool applied = s.setDataBits(dataBits) && s.setParity(parity->parity) && s.setStopBits(stopBits) &&
                          frameKept(s, mode);
-    return applied ? 0 : refused(port, s, PortError::SettingRefused);
+    if (!applied) return refused(port, s, PortError::SettingRefused);
+    if (rs485_ && serial::UseRs485(descriptorOf(s))) return fail(port, PortError::Rs485Refused, DeviceError);
+    return 0;
 }
 
 // A setting the device did not take: refused, unless the device itself has failed.

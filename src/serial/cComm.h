@@ -81,8 +81,6 @@ class cComm {
     Event<> OnEcho;       // the first echo dropped since the port opened
     Event<> OnCollision;  // an echo that differs from the frame sent
 
-
-
   private:
     // Codes of the line settings in OpenComm's terms; false for a rate without a code.
     bool TakeLine(std::int32_t Baudrate, std::int32_t StopBit, std::int32_t Parity);

@@ -138,3 +138,54 @@ TEST_F(AllReads, LeaveEveryControlShowingTheModule) {
     ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
     EXPECT_TRUE(shell->grab().save(dir + "/screenshots/main-read.png"));
 }
+
+// Behind an adapter that echoes every request: each read shows the module as on a plain line, and the
+// monitor says once that the line echoes.
+class AllReadsOnAnEchoingLine : public ToolOnSim {
+  protected:
+    AllReadsOnAnEchoingLine() : ToolOnSim(with(Module, {"--echo"})) {}
+    static std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+};
+
+TEST_F(AllReadsOnAnEchoingLine, LeaveEveryControlShowingTheModuleAndTheEchoIsSaidOnce) {
+    sim.fail(7);
+    ASSERT_NO_FATAL_FAILURE(openPort());
+    for (const auto& [name, shown] : Shown()) forget(name);
+    for (const ReadRequest& row : ReadRequests()) ASSERT_TRUE(press(row.button)) << row.button;
+    for (const auto& [name, shown] : Shown()) EXPECT_THAT(view().text(name), shown) << name;
+    const std::string monitor = window->MonitorText();
+    const std::string said = "线路回显: 适配器送回发送的字节, 回显已略去";
+    EXPECT_NE(monitor.find(said), std::string::npos) << monitor;
+    EXPECT_EQ(monitor.find(said), monitor.rfind(said)) << "said once";
+}
+
+// [Config] RS485=on on a port that has no RS-485 mode (a pseudo-terminal): the port does not open, and
+// the monitor says why; a value the settings cannot take is said too.
+class PortOptionsOnSim : public ToolOnSim {
+  protected:
+    PortOptionsOnSim() : ToolOnSim({}) {}
+};
+
+TEST_F(PortOptionsOnSim, RS485ModeThePortRefusesIsSaidAndThePortStaysClosed) {
+    real.settings.SaveSetting("Config", "RS485", "on");
+    real.settings.SaveSetting("Config", "Echo", "maybe");
+    reopenWindow();
+    select("ComboPort", "COM1");
+    click("cmdOpenPort");
+    EXPECT_FALSE(window->oComm().PortOpen());
+    const std::string monitor = window->MonitorText();
+    EXPECT_NE(monitor.find("打开失败: COM1 (" + sim.device() + "): 不支持 RS-485 方向控制"),
+              std::string::npos)
+        << monitor;
+    EXPECT_NE(monitor.find("串口设置未使用: [Config] Echo=maybe: 须为 auto, on 或 off"), std::string::npos)
+        << monitor;
+
+    real.settings.SaveSetting("Config", "RS485", "off");
+    reopenWindow();
+    ASSERT_NO_FATAL_FAILURE(openPort());
+    ASSERT_TRUE(press("Command25"));
+    EXPECT_EQ(view().text("NtcTemp").empty(), false);
+}

@@ -345,7 +345,9 @@ TEST_F(CommandPath, OnAnEchoingLineTheReplyIsDecodedAndTheEchoSaidOnce) {
         std::vector<FakeLinkHost::Decode> decoded;
         std::vector<std::string> monitor;
     } exchanges[] = {
-        {echo, {{2, temperatureReply}}, {"线路回显: 适配器送回发送的字节, 回显已略去", "接收: \r\n01 03 02 00 EB F8 0B"}},
+        {echo,
+         {{2, temperatureReply}},
+         {"线路回显: 适配器送回发送的字节, 回显已略去", "接收: \r\n01 03 02 00 EB F8 0B"}},
         {echo, {{2, temperatureReply}}, {"接收: \r\n01 03 02 00 EB F8 0B"}},
         {collided, {}, {"总线冲突: 线路回显与发送不符, 应答未解码"}},
     };
