@@ -380,12 +380,18 @@ Bytes Simulator::echo(Bytes request, TimePoint at) {
         if (bit != request.end()) *bit &= static_cast<std::uint8_t>(*bit - 1);  // its lowest one bit
     }
     log_.line(at, (collides ? "echo, collided with another sender: " : "echo ") + hex(request));
-    put(request, bus_[0].module.active());
+    // An adapter hands each byte back as it goes out; a pseudo-terminal carries the request whole at
+    // once, and so its echo.
+    writeOut(request, std::chrono::nanoseconds::zero());
     return request;
 }
 
 void Simulator::put(const Bytes& bytes, const CommSettings& line) {
-    switch (line_.write(bytes, pacing_ ? characterTime(line) : std::chrono::nanoseconds::zero())) {
+    writeOut(bytes, pacing_ ? characterTime(line) : std::chrono::nanoseconds::zero());
+}
+
+void Simulator::writeOut(const Bytes& bytes, std::chrono::nanoseconds characterTime) {
+    switch (line_.write(bytes, characterTime)) {
         case Line::Sent::All:
             break;
         case Line::Sent::ClientClosed:

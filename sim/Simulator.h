@@ -51,6 +51,7 @@ class Simulator {
     Bytes echo(Bytes request, TimePoint at);
     // Puts bytes on the line at the character time of `line`, unless pacing is off.
     void put(const Bytes& bytes, const CommSettings& line);
+    void writeOut(const Bytes& bytes, std::chrono::nanoseconds characterTime);
     // A client opened or closed the device; true when the request it was sending is to be dropped.
     bool clientsChanged(const Burst& burst, TimePoint now);
     void apply(std::size_t module, AfterReply after);
