@@ -1,7 +1,9 @@
 // tmx810ctl on lines that are not perfect: a module that repeats its reply, adapters that echo what is
 // sent, a collision on the bus, a port that refuses RS-485 mode.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <map>
 
 #include "CtlProcess.h"
@@ -75,6 +77,16 @@ TEST(RealLines, EveryCommandWorksThroughAnEchoingLineAndTheEchoIsSaidOnce) {
     // Read back through the echo: what was written is there.
     const CtlResult offsets = RunCtl({"read", "offsets", "--port", sim.device()});
     EXPECT_THAT(offsets.out, HasSubstr("1.5"));
+
+    // Commissioning through the echo: a profile saved from the module and applied to it again.
+    const std::string profile =
+        std::string(TMX_CTL_TEST_DIR) + "/echo-" + std::to_string(::getpid()) + ".ini";
+    const CtlResult saved = RunCtl({"profile", "save", profile, "--port", sim.device()});
+    EXPECT_EQ(saved.code, 0) << saved.err;
+    const CtlResult applied = RunCtl({"apply", profile, "--port", sim.device()});
+    EXPECT_EQ(applied.code, 0) << applied.err;
+    EXPECT_THAT(applied.out, HasSubstr("applied and verified"));
+    std::remove(profile.c_str());
 }
 
 TEST(RealLines, TheEchoSettingDecidesWhatIsTaken) {
