@@ -38,6 +38,16 @@ QSerialPort::StopBits stopBitsOf(client::StopBits s) {
     return QSerialPort::OneStop;
 }
 
+// The descriptor that the driver's own requests go to; none where a port is no descriptor (Windows).
+int descriptorOf(const QSerialPort& port) {
+#ifdef Q_OS_UNIX
+    return port.handle();
+#else
+    Q_UNUSED(port);
+    return -1;
+#endif
+}
+
 OpenFailure failureOf(QSerialPort::SerialPortError error) {
     switch (error) {
         case QSerialPort::DeviceNotFoundError:
@@ -92,9 +102,9 @@ std::variant<std::unique_ptr<SerialTransport>, std::string> SerialTransport::ope
     port.setRequestToSend(true);
     if (!transport->setLine(line)) return device + " does not take " + client::Describe(line);
     if (rs485)
-        if (const auto refused = serial::UseRs485(static_cast<int>(port.handle())))
+        if (const auto refused = serial::UseRs485(descriptorOf(port)))
             return device + ": " + *refused;
-    serial::AskLowLatency(static_cast<int>(port.handle()));
+    serial::AskLowLatency(descriptorOf(port));
     // A pseudo-terminal keeps what was written to it before: none of that is a reply.
     port.clear(QSerialPort::Input);
     return transport;
