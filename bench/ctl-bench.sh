@@ -97,14 +97,18 @@ row "  start-up and exit alone: tmx810ctl --version, /bin/true (medians of $runs
 
 # (b) One watch as fast as the line allows, every frame traced: the time from one request going out to
 # the next, for the eight channels (8 + 21 bytes) and the module's own temperature (8 + 7 bytes).
-log_from=$(wc -l <"$work/sim.log")
-"$ctl" watch --port "$device" --interval 0 --count "$samples" --format csv --trace \
-  >"$work/watch.csv" 2>"$work/watch.trace"
-[ "$(grep -c ',ok,' "$work/watch.csv")" -eq "$samples" ] || {
-  echo "bench/ctl-bench.sh: the watch did not read every sample:" >&2
-  tail -5 "$work/watch.csv" "$work/watch.trace" >&2
-  exit 1
+# watch_all NAME: the watch on $device into NAME.csv and NAME.trace; fails unless every sample was read.
+watch_all() {
+  "$ctl" watch --port "$device" --interval 0 --count "$samples" --format csv --trace \
+    >"$work/$1.csv" 2>"$work/$1.trace"
+  [ "$(grep -c ',ok,' "$work/$1.csv")" -eq "$samples" ] || {
+    echo "bench/ctl-bench.sh: the watch ($1) did not read every sample:" >&2
+    tail -5 "$work/$1.csv" "$work/$1.trace" >&2
+    exit 1
+  }
 }
+log_from=$(wc -l <"$work/sim.log")
+watch_all watch
 channels="01 03 00 28 00 08"
 own="01 03 00 05 00 01"
 # cycles KIND [TRACE]: for each request of KIND, ms from it going out to the next request going out.
@@ -151,13 +155,7 @@ row "  one sample on the pseudo-terminal, which carries the requests at once: re
 # as fast as on a line without it.
 sim_device=$device
 start_sim echoing --echo
-"$ctl" watch --port "$device" --interval 0 --count "$samples" --format csv --trace \
-  >"$work/echo.csv" 2>"$work/echo.trace"
-[ "$(grep -c ',ok,' "$work/echo.csv")" -eq "$samples" ] || {
-  echo "bench/ctl-bench.sh: the watch through the echoing line did not read every sample:" >&2
-  tail -5 "$work/echo.csv" "$work/echo.trace" >&2
-  exit 1
-}
+watch_all echo
 echo_cycle=$(cycles "$channels" "$work/echo.trace" | mean)
 echo_ratio=$(awk -v a="$echo_cycle" -v b="$ch_cycle" 'BEGIN {printf "%.2f", a / b}')
 row "  eight channels through an echoing line (tmx810-sim --echo), the echo dropped: / without echo" \

@@ -5,6 +5,7 @@
 #include "PortProblem.h"
 #include "SerialTransport.h"
 #include "serial/LineDriver.h"
+#include "serial/PortDescriptor.h"
 
 namespace ctl {
 namespace {
@@ -36,16 +37,6 @@ QSerialPort::StopBits stopBitsOf(client::StopBits s) {
             break;
     }
     return QSerialPort::OneStop;
-}
-
-// The descriptor that the driver's own requests go to; none where a port is no descriptor (Windows).
-int descriptorOf(const QSerialPort& port) {
-#ifdef Q_OS_UNIX
-    return port.handle();
-#else
-    Q_UNUSED(port);
-    return -1;
-#endif
 }
 
 OpenFailure failureOf(QSerialPort::SerialPortError error) {
@@ -102,9 +93,9 @@ std::variant<std::unique_ptr<SerialTransport>, std::string> SerialTransport::ope
     port.setRequestToSend(true);
     if (!transport->setLine(line)) return device + " does not take " + client::Describe(line);
     if (rs485)
-        if (const auto refused = serial::UseRs485(descriptorOf(port)))
+        if (const auto refused = serial::UseRs485(serial::DescriptorOf(port)))
             return device + ": " + *refused;
-    serial::AskLowLatency(descriptorOf(port));
+    serial::AskLowLatency(serial::DescriptorOf(port));
     // A pseudo-terminal keeps what was written to it before: none of that is a reply.
     port.clear(QSerialPort::Input);
     return transport;

@@ -9,6 +9,7 @@
 
 #include "serial/Global.h"
 #include "serial/LineDriver.h"
+#include "serial/PortDescriptor.h"
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
@@ -36,16 +37,6 @@ bool hungUp(const QSerialPort& serial) {
 }
 
 bool broken(const QSerialPort& serial) { return failed(serial) || hungUp(serial); }
-
-// The descriptor that the driver's own requests go to; none where a port is no descriptor (Windows).
-int descriptorOf(const QSerialPort& serial) {
-#ifdef Q_OS_UNIX
-    return serial.handle();
-#else
-    Q_UNUSED(serial);
-    return -1;
-#endif
-}
 
 // The device itself is gone, not merely unwilling: a setting it refused is said as refused.
 bool gone(const QSerialPort& serial) {
@@ -161,7 +152,7 @@ int QtSerialLibrary::sio_open(int port) {
     s.setReadBufferSize(ReadBufferSize);
     if (!s.open(QIODevice::ReadWrite)) return fail(port, openError(s, device), DeviceError);
     s.clear(QSerialPort::Input);  // what a previous user or the line left is no reply to anything
-    serial::AskLowLatency(descriptorOf(s));
+    serial::AskLowLatency(serial::DescriptorOf(s));
     open_[port] = std::move(opened);
     errors_.erase(port);
     return 0;
@@ -184,7 +175,8 @@ int QtSerialLibrary::sio_ioctl(int port, int baud, int mode) {
     const bool applied = s.setDataBits(dataBits) && s.setParity(parity->parity) && s.setStopBits(stopBits) &&
                          frameKept(s, mode);
     if (!applied) return refused(port, s, PortError::SettingRefused);
-    if (rs485_ && serial::UseRs485(descriptorOf(s))) return fail(port, PortError::Rs485Refused, DeviceError);
+    if (rs485_ && serial::UseRs485(serial::DescriptorOf(s)))
+        return fail(port, PortError::Rs485Refused, DeviceError);
     return 0;
 }
 

@@ -121,16 +121,24 @@ INSTANTIATE_TEST_SUITE_P(EveryReadButton, Reads, ::testing::ValuesIn(ReadRequest
 // ${TMX_BINARY_DIR}/screenshots/main-read.png.
 class AllReads : public ToolOnSim {
   protected:
-    AllReads() : ToolOnSim(Module) {}
+    explicit AllReads(const std::vector<std::string>& line = {}) : ToolOnSim(withLine(line)) {}
+    static std::vector<std::string> withLine(const std::vector<std::string>& line) {
+        std::vector<std::string> arguments = Module;
+        arguments.insert(arguments.end(), line.begin(), line.end());
+        return arguments;
+    }
+    // Opens the port, presses every read button in turn and expects each control to show the module.
+    void readEveryButton() {
+        sim.fail(7);
+        ASSERT_NO_FATAL_FAILURE(openPort());
+        for (const auto& [name, shown] : Shown()) forget(name);
+        for (const ReadRequest& row : ReadRequests()) ASSERT_TRUE(press(row.button)) << row.button;
+        for (const auto& [name, shown] : Shown()) EXPECT_THAT(view().text(name), shown) << name;
+    }
 };
 
 TEST_F(AllReads, LeaveEveryControlShowingTheModule) {
-    sim.fail(7);
-    ASSERT_NO_FATAL_FAILURE(openPort());
-    for (const auto& [name, shown] : Shown()) forget(name);
-    for (const ReadRequest& row : ReadRequests()) ASSERT_TRUE(press(row.button)) << row.button;
-
-    for (const auto& [name, shown] : Shown()) EXPECT_THAT(view().text(name), shown) << name;
+    ASSERT_NO_FATAL_FAILURE(readEveryButton());
     EXPECT_TRUE(messenger.shown.empty());
 
     const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
@@ -141,21 +149,13 @@ TEST_F(AllReads, LeaveEveryControlShowingTheModule) {
 
 // Behind an adapter that echoes every request: each read shows the module as on a plain line, and the
 // monitor says once that the line echoes.
-class AllReadsOnAnEchoingLine : public ToolOnSim {
+class AllReadsOnAnEchoingLine : public AllReads {
   protected:
-    AllReadsOnAnEchoingLine() : ToolOnSim(with(Module, {"--echo"})) {}
-    static std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    }
+    AllReadsOnAnEchoingLine() : AllReads({"--echo"}) {}
 };
 
 TEST_F(AllReadsOnAnEchoingLine, LeaveEveryControlShowingTheModuleAndTheEchoIsSaidOnce) {
-    sim.fail(7);
-    ASSERT_NO_FATAL_FAILURE(openPort());
-    for (const auto& [name, shown] : Shown()) forget(name);
-    for (const ReadRequest& row : ReadRequests()) ASSERT_TRUE(press(row.button)) << row.button;
-    for (const auto& [name, shown] : Shown()) EXPECT_THAT(view().text(name), shown) << name;
+    ASSERT_NO_FATAL_FAILURE(readEveryButton());
     const std::string monitor = window->MonitorText();
     const std::string said = "线路回显: 适配器送回发送的字节, 回显已略去";
     EXPECT_NE(monitor.find(said), std::string::npos) << monitor;
@@ -166,7 +166,7 @@ TEST_F(AllReadsOnAnEchoingLine, LeaveEveryControlShowingTheModuleAndTheEchoIsSai
 // the monitor says why; a value the settings cannot take is said too.
 class PortOptionsOnSim : public ToolOnSim {
   protected:
-    PortOptionsOnSim() : ToolOnSim({}) {}
+    PortOptionsOnSim() : ToolOnSim({"--module-temp", "31.4"}) {}
 };
 
 TEST_F(PortOptionsOnSim, RS485ModeThePortRefusesIsSaidAndThePortStaysClosed) {
@@ -187,5 +187,5 @@ TEST_F(PortOptionsOnSim, RS485ModeThePortRefusesIsSaidAndThePortStaysClosed) {
     reopenWindow();
     ASSERT_NO_FATAL_FAILURE(openPort());
     ASSERT_TRUE(press("Command25"));
-    EXPECT_EQ(view().text("NtcTemp").empty(), false);
+    EXPECT_EQ(view().text("NtcTemp"), "31.4") << "without RS-485 mode the port works";
 }
