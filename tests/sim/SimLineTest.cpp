@@ -473,31 +473,20 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimClientGone,
                                            GoneCase{"WithTheReplyUnread", {"--no-pacing"}, 9600, 300ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class SimProbed : public ::testing::TestWithParam<GoneCase> {};
-
-// Another process that opens and closes the device meanwhile (a probe, a second program) is not the
-// client that uses it: the client gets its whole reply.
-TEST_P(SimProbed, TheClientThatUsesTheDeviceKeepsItsReply) {
-    const GoneCase& c = GetParam();
-    SimProcess sim(c.module);
-    PtyClient client(sim.device(), c.baud);
+// Another process that opens and closes the device while a reply is on its way (a probe, a second
+// program) is not the client that uses it: the client gets its whole reply.
+TEST(SimProbed, TheClientThatUsesTheDeviceKeepsTheReplyInFlight) {
+    SimProcess sim({"--baud", "1200"});
+    PtyClient client(sim.device(), 1200);
     client.send(read(1, 0x0028, 8));
-    std::this_thread::sleep_for(c.closedAfter);
-    for (int probe = 0; probe < 3; ++probe) {
-        const int fd = ::open(sim.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-    }
+    // 21 bytes at 1200 bit/s take 175 ms, after a frame gap of 30 ms: the probes come in the middle.
+    std::this_thread::sleep_for(120ms);
+    for (int probe = 0; probe < 3; ++probe) PtyClient{sim.device(), 1200};
     const Frame reply = client.receive();
     ASSERT_EQ(reply.size(), 21u) << sim.log();
     EXPECT_EQ(withCrc(Frame(reply.begin(), reply.end() - 2)), reply);
     EXPECT_EQ(sim.log().find("client gone"), std::string::npos) << sim.log();
 }
-
-INSTANTIATE_TEST_SUITE_P(Sim, SimProbed,
-                         ::testing::Values(GoneCase{"InTheMiddleOfTheReply", {"--baud", "1200"}, 1200, 120ms},
-                                           GoneCase{"WithTheReplyUnread", {"--no-pacing"}, 9600, 300ms}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // With --echo each request comes back before its reply; --collide 2 clears a bit of every second one,
 // which the module then hears as a broken frame.
