@@ -29,8 +29,9 @@ Examples:
 void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& timeout,
                  std::string& baudText) {
     app.add_option("--port", o.ports,
-                   "COM<n> as the window numbers it (see `ports`) or a device path; scan: several, "
-                   "separated by commas (default: every numbered port)")
+                   "COM<n> as the window numbers it (see `ports`), a device path, tcp://HOST:PORT (a "
+                   "serial server: RTU over TCP) or modbus-tcp://HOST:PORT (a Modbus TCP gateway, unit id "
+                   "= station); scan: several, separated by commas (default: every numbered port)")
         ->delimiter(',');
     baud = app.add_option("--baud", baudText,
                           "bit/s (default 9600); scan: a list (default: every rate the module offers)");
@@ -42,6 +43,10 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
     timeout = app.add_option("--timeout", o.timeoutMs,
                              "ms to wait for a reply once the request is out (default 500; scan: from the "
                              "line's character time)");
+    app.add_option("--latency", o.latencyMs,
+                   "tcp:// and modbus-tcp:// ports: ms the network may add to a round trip, added to "
+                   "every wait (default 100)")
+        ->check(CLI::Range(0, 60000));
     app.add_flag("--trace", o.trace,
                  "every frame in hexadecimal on standard error, with a timestamp and -> or <-");
 }

@@ -9,6 +9,7 @@
 #include "CommandSupport.h"
 #include "Commissioning.h"
 #include "ExitCode.h"
+#include "NetPort.h"
 #include "Ports.h"
 #include "Records.h"
 #include "SerialTransport.h"
@@ -62,6 +63,8 @@ void traceFrame(Direction direction, const ByteArray& frame) {
 
 std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
                                                                const LineSettings& line) {
+    if (const auto address = ParseNetAddress(port))
+        return OpenNetPort(o, need(*address), line, o.trace ? FrameTrace(traceFrame) : FrameTrace());
     const std::string device = DeviceOf(port);
     if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
     auto opened = SerialTransport::open(device, line);

@@ -20,6 +20,7 @@ struct Options {
     std::string stopBits = "1";          // a list for scan
     std::optional<std::string> station;  // default 1; a list for watch and scan (default 1-247)
     std::optional<int> timeoutMs;        // the default, or scan's own wait per probe, when not given
+    std::optional<int> latencyMs;        // network ports: added to every wait (default 100)
     Format format = Format::Table;
     bool trace = false;
     bool verify = true;

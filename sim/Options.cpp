@@ -106,6 +106,18 @@ std::vector<std::uint16_t> parseStations(std::string_view option, std::string_vi
     return stations;
 }
 
+// HOST:PORT to listen at, with the framing its option names; one such option at most.
+void listenAt(Options& o, NetFraming framing, std::string_view option, std::string_view value) {
+    if (!o.listen.empty()) throw UsageError("--tcp and --modbus-tcp: give one of them, once");
+    const std::size_t colon = value.rfind(':');
+    const auto port =
+        colon == std::string_view::npos ? std::nullopt : parseWhole<std::uint16_t>(value.substr(colon + 1));
+    if (!port || colon == 0)
+        badValue(option, value, "HOST:PORT, such as 127.0.0.1:5020 (port 0: any free one)");
+    o.listen = value;
+    o.framing = framing;
+}
+
 using Handler = void (*)(Options&, std::string_view option, std::string_view value);
 
 struct OptionSpec {
@@ -117,6 +129,10 @@ struct OptionSpec {
 const OptionSpec Specs[] = {
     {"--link", true, [](Options& o, std::string_view, std::string_view v) { o.link = v; }},
     {"--device", true, [](Options& o, std::string_view, std::string_view v) { o.device = v; }},
+    {"--tcp", true,
+     [](Options& o, std::string_view n, std::string_view v) { listenAt(o, NetFraming::RtuOverTcp, n, v); }},
+    {"--modbus-tcp", true,
+     [](Options& o, std::string_view n, std::string_view v) { listenAt(o, NetFraming::ModbusTcp, n, v); }},
     {"--baud", true,
      [](Options& o, std::string_view n, std::string_view v) {
          const auto code = findIn(BaudList, v);
@@ -221,6 +237,8 @@ Options parseOptions(std::span<const char* const> arguments) {
     }
     if (!options.link.empty() && !options.device.empty())
         throw UsageError("--link goes with a pseudo-terminal, not with --device");
+    if (!options.listen.empty() && !(options.link.empty() && options.device.empty()))
+        throw UsageError("--tcp and --modbus-tcp take the place of a line: not with --link or --device");
     return options;
 }
 
@@ -235,11 +253,18 @@ A virtual TMX-810: an eight-channel thermocouple transmitter answering Modbus RT
 or several of them on one line.
 
 It opens a pseudo-terminal and prints the device a client opens (e.g. /dev/pts/7) as the one line on
-standard output. It logs one line per request and per reply, in hexadecimal, on standard error.
+standard output; with --tcp or --modbus-tcp it listens on the network and prints its address. Any
+number of clients may be connected there at once; the line behind is at the first module's settings. It logs one line per request and per reply, in hexadecimal, on standard error.
 
 Line (power-up values):
   --link PATH        also make PATH a symbolic link to the pseudo-terminal (removed at exit)
   --device PATH      use the serial device PATH instead of a pseudo-terminal
+  --tcp HOST:PORT    be a serial server instead: RTU frames on TCP connections to HOST:PORT
+                     (port 0: a free one); prints tcp://HOST:PORT with the port it listens on
+  --modbus-tcp HOST:PORT
+                     be a Modbus TCP gateway instead (MBAP, unit id = station); prints
+                     modbus-tcp://HOST:PORT. Unit ids above 247 get exception 0A (no path), a
+                     request no module answers exception 0B (target failed to respond)
   --baud RATE        1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600 or 115200 (default 9600)
   --parity NAME      none, odd or even (default none)
   --stop-bits N      1, 1.5 or 2 (default 1); a PC port cannot set 1.5, and 2 stands in for it

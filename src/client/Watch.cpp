@@ -29,6 +29,9 @@ void count(StationTally& tally, const Sample& sample) {
         case Fault::Exception:
             ++tally.exceptions;
             break;
+        case Fault::LinkLost:
+            ++tally.linkLosses;
+            break;
         case Fault::ReadBackDiffers:
             break;
     }

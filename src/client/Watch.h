@@ -38,6 +38,7 @@ struct StationTally {
     int timeouts = 0;
     int badReplies = 0;
     int exceptions = 0;
+    int linkLosses = 0;  // the network connection broke or could not be made
     bool operator==(const StationTally&) const = default;
 };
 using WatchTally = std::map<std::uint8_t, StationTally>;
