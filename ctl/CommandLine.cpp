@@ -24,7 +24,10 @@ Examples:
   tmx810ctl apply bench.ini --line --report bench.csv --port COM3
   tmx810ctl set station 5 --restart --port COM3
   tmx810ctl calibrate --reference 0 --port COM3
-  tmx810ctl calibrate --reference 1=0.0,2=100.0 --port COM3)";
+  tmx810ctl calibrate --reference 1=0.0,2=100.0 --port COM3
+  tmx810ctl read temps --port tcp://192.168.1.20:4001 --station 3
+  tmx810ctl watch --port modbus-tcp://192.168.1.21:502 --station 1-8 --latency 250
+  tmx810ctl serve --config /etc/tmx810/plant.ini)";
 
 void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& timeout,
                  std::string& baudText) {
@@ -159,6 +162,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         "--limit", o.limit,
         "°C: a larger correction is refused, a wrong type or wiring being likelier (default 10)");
     calibrate->add_flag("--force", o.force, "take a correction beyond the limit");
+
+    app.add_subcommand("serve",
+                       "poll every module of a plant (several lines, serial and network) and serve their "
+                       "temperatures as Prometheus metrics on http://LISTEN/metrics; SIGHUP reads the "
+                       "file again, SIGTERM ends")
+        ->add_option("--config", o.file, "the plant file (see /etc/tmx810/plant.ini)")
+        ->required();
 
     try {
         app.parse(argc, argv);

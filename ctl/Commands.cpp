@@ -13,6 +13,7 @@
 #include "Ports.h"
 #include "Records.h"
 #include "SerialTransport.h"
+#include "Serve.h"
 #include "client/Scan.h"
 #include "client/SystemClock.h"
 #include "client/Watch.h"
@@ -61,6 +62,8 @@ void traceFrame(Direction direction, const ByteArray& frame) {
               << Module1::GetHEXString(frame) << std::endl;
 }
 
+}  // namespace
+
 std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
                                                                const LineSettings& line) {
     if (const auto address = ParseNetAddress(port))
@@ -73,8 +76,6 @@ std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o,
     if (o.trace) transport->trace(traceFrame);
     return std::unique_ptr<Transport>(std::move(transport));
 }
-
-}  // namespace
 
 std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& line) {
     if (o.ports.size() != 1) throw Stop(BadUsage, "name one port with --port (see `tmx810ctl ports`)");
@@ -280,9 +281,9 @@ int scan(const Options& o) {
 
 int RunCommand(const Options& o) {
     static const std::map<std::string, int (*)(const Options&)> commands{
-        {"ports", ports},          {"read", read},          {"set", set},   {"restart", restart},
-        {"reset-comm", resetComm}, {"watch", watch},        {"scan", scan}, {"profile", ProfileSave},
-        {"apply", Apply},          {"calibrate", Calibrate}};
+        {"ports", ports},          {"read", read},           {"set", set},    {"restart", restart},
+        {"reset-comm", resetComm}, {"watch", watch},         {"scan", scan},  {"profile", ProfileSave},
+        {"apply", Apply},          {"calibrate", Calibrate}, {"serve", Serve}};
     try {
         return commands.at(o.command)(o);
     } catch (const Stop& stop) {

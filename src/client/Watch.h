@@ -27,6 +27,9 @@ struct Reading {
     Temperature module;
 };
 
+// One station's channels, then its own sensor; the first failure ends it.
+std::variant<Reading, Failure> TakeReading(ModuleClient& module);
+
 struct Sample {
     std::chrono::system_clock::time_point time;  // when the station was asked
     std::uint8_t station;
