@@ -215,7 +215,7 @@ int watch(const Options& o) {
     for (const auto& [station, t] : tally)
         std::cerr << "station " << int{station} << ": " << t.samples << " samples, " << t.timeouts
                   << " timeouts, " << t.badReplies << " bad replies, " << t.exceptions << " exceptions"
-                  << std::endl;
+                  << (t.linkLosses ? ", " + std::to_string(t.linkLosses) + " link losses" : "") << std::endl;
     return code;
 }
 
