@@ -28,15 +28,18 @@ Entry<Milliseconds> intervalOf(std::string_view text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.1 && value <= 3600))
-        return "seconds from 0.1 to 3600, not '" + std::string(text) + "'";
+        return "interval: seconds from 0.1 to 3600, not '" + std::string(text) + "'";
     return Milliseconds(std::lround(value * 1000));
 }
 
-Entry<Milliseconds> milliseconds(std::string_view text, int most) {
+// Milliseconds from 0 to a minute; `key` names them in a refusal.
+Entry<Milliseconds> milliseconds(std::string_view key, std::string_view text) {
+    constexpr int most = 60000;
     int value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > most)
-        return "ms from 0 to " + std::to_string(most) + ", not '" + std::string(text) + "'";
+        return std::string(key) + ": ms from 0 to " + std::to_string(most) + ", not '" + std::string(text) +
+               "'";
     return Milliseconds(value);
 }
 
@@ -54,9 +57,9 @@ Setter store(Entry<T> (*parse)(std::string_view), F put) {
 }
 
 std::optional<std::string> setPort(PlantLine& line, std::string_view text) {
-    if (text.empty()) return "name a port: COM3, /dev/ttyUSB0, tcp://HOST:PORT or modbus-tcp://HOST:PORT";
+    if (text.empty()) return "port: name one: COM3, /dev/ttyUSB0, tcp://HOST:PORT or modbus-tcp://HOST:PORT";
     if (auto address = client::ParseNetAddress(text))
-        if (auto* why = std::get_if<std::string>(&*address)) return *why;
+        if (auto* why = std::get_if<std::string>(&*address)) return "port: " + *why;
     line.port = text;
     return std::nullopt;
 }
@@ -64,7 +67,7 @@ std::optional<std::string> setPort(PlantLine& line, std::string_view text) {
 Entry<std::vector<std::uint8_t>> pollableStations(std::string_view text) {
     auto stations = client::ParseStations(text);
     if (auto* list = std::get_if<std::vector<std::uint8_t>>(&stations); list && list->front() == 0)
-        return std::string("station 0 reaches whichever module answers: name each station (1-247)");
+        return std::string("stations: station 0 reaches whichever module answers: name each station (1-247)");
     return stations;
 }
 
@@ -83,9 +86,9 @@ const std::pair<std::string_view, Setter> LineKeys[] = {
      store<std::vector<std::uint8_t>>(
          pollableStations, [](PlantLine& l, std::vector<std::uint8_t> s) { l.stations = std::move(s); })},
     {"interval", store<Milliseconds>(intervalOf, [](PlantLine& l, Milliseconds m) { l.interval = m; })},
-    {"timeout", store<Milliseconds>([](std::string_view t) { return milliseconds(t, 60000); },
+    {"timeout", store<Milliseconds>([](std::string_view t) { return milliseconds("timeout", t); },
                                     [](PlantLine& l, Milliseconds m) { l.timeout = m; })},
-    {"latency", store<Milliseconds>([](std::string_view t) { return milliseconds(t, 60000); },
+    {"latency", store<Milliseconds>([](std::string_view t) { return milliseconds("latency", t); },
                                     [](PlantLine& l, Milliseconds m) { l.latency = m; })},
 };
 
@@ -96,7 +99,7 @@ std::optional<std::string> listenOf(Plant& plant, std::string_view value) {
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
     if (colon == 0 || digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
         port > 65535)
-        return "HOST:PORT, such as 127.0.0.1:9810 or 0.0.0.0:9810, not '" + std::string(value) + "'";
+        return "listen: HOST:PORT, such as 127.0.0.1:9810 or 0.0.0.0:9810, not '" + std::string(value) + "'";
     plant.listen = value;
     return std::nullopt;
 }
@@ -155,7 +158,7 @@ std::variant<Plant, PlantError> ParsePlant(std::string_view text) {
                             "': port, baud, parity, stop-bits, stations, interval, timeout, latency"};
             why = known->second(plant.lines.back(), value);
         }
-        if (why) return PlantError{at, std::string(key) + ": " + *why};
+        if (why) return PlantError{at, *why};
     }
     if (plant.lines.empty()) return PlantError{0, "no [line NAME] to poll"};
     for (std::size_t i = 0; i < plant.lines.size(); ++i)
