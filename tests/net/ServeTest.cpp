@@ -162,7 +162,9 @@ TEST_F(Serve, ALineThatGoesAwayIsOpenedAgain) {
     s = scrapeUntil(has(R"(tmx810_up{line="far",station="1"})", 1));
     EXPECT_EQ(s[R"(tmx810_line_opens_total{line="far"})"], 2);
     EXPECT_GE(s[R"(tmx810_link_losses_total{line="far",station="1"})"], 1);
-    EXPECT_NE(serve_->err().find("line far: " + address + ": connection refused"), std::string::npos)
+    EXPECT_NE(
+        serve_->err().find("line far: station 1 down: " + address + ": connection closed by the far end"),
+        std::string::npos)
         << serve_->err();
 }
 
