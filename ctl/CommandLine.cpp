@@ -3,6 +3,7 @@
 
 #include "ExitCode.h"
 #include "Options.h"
+#include "PlantConfig.h"
 #include "Records.h"
 
 namespace ctl {
@@ -58,7 +59,7 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{Description, "tmx810ctl"};
     app.set_version_flag("--version", "tmx810ctl " + std::string(TMX_VERSION));
-    app.footer(std::string(Examples) + "\n\n" + ExitCodesHelp);
+    app.footer(std::string(Examples) + "\n\n" + ExitCodesHelp + "\n\n" + PlantFileHelp);
     app.require_subcommand(1, 1);
     app.fallthrough();
 

@@ -37,4 +37,13 @@ struct PlantError {
 
 std::variant<Plant, PlantError> ParsePlant(std::string_view text);
 
+inline constexpr const char* PlantFileHelp = R"(Plant file of serve (INI; # and ; start comments):
+  [serve]        listen = HOST:PORT of /metrics (default 127.0.0.1:9810)
+  [line NAME]    port = COM3, a device, tcp://HOST:PORT or modbus-tcp://HOST:PORT; stations = 1-4,7;
+                 baud, parity, stop-bits (default 9600 none 1); interval = seconds between rounds
+                 (default 1); timeout = ms per reply (500); latency = ms for a network port (100)
+  Metrics: tmx810_temperature_celsius{line,station,channel} (none for a failed sensor),
+  tmx810_sensor_fault, tmx810_module_temperature_celsius, tmx810_up, tmx810_last_good_read_timestamp_seconds,
+  tmx810_{reads,timeouts,bad_replies,exceptions,link_losses}_total, tmx810_line_*.)";
+
 }  // namespace ctl
