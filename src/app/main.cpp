@@ -12,6 +12,7 @@
 #include "app/frmMain.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtWindowTimer.h"
+#include "serial/NetworkPortLibrary.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialLibrary.h"
 
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
     SettingsStore settings;
     // Lists no device yet: the main window's load does, once the splash is on screen.
     PortMap ports = PortMap::fromSystem(settings.qsettings());
-    QtSerialLibrary serial(ports);
+    QtSerialLibrary devices(ports);
+    NetworkPortLibrary serial(ports, devices);
     QtTickCounter ticks;
     QtEventLoop loop;
     QtMessenger messenger;
