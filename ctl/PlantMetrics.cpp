@@ -62,9 +62,11 @@ prometheus::Labels StationMetrics::labelsOf(int sensor) const {
 void StationMetrics::show(int sensor, client::Temperature temperature) {
     const bool own = sensor == Sensors - 1;
     auto& values = own ? families_.moduleTemperature : families_.temperature;
-    prometheus::Labels faultLabels = labelsOf(sensor);
-    if (own) faultLabels["channel"] = "module";
-    if (!faults_[sensor]) faults_[sensor] = &families_.sensorFault.Add(faultLabels);
+    if (!faults_[sensor]) {
+        prometheus::Labels faultLabels = labelsOf(sensor);
+        if (own) faultLabels["channel"] = "module";
+        faults_[sensor] = &families_.sensorFault.Add(faultLabels);
+    }
     faults_[sensor]->Set(temperature ? 0 : 1);
     if (!temperature) {
         if (values_[sensor]) values.Remove(std::exchange(values_[sensor], nullptr));
