@@ -438,7 +438,9 @@ int Simulator::serveNetwork(int signalFd) {
             throw std::system_error(errno, std::generic_category(), "poll");
         const TimePoint now = Clock::now();
         if (fds[0].revents != 0) {
-            log_.line(now, "signal: exit");
+            unsigned char number = 0;
+            [[maybe_unused]] const ssize_t n = ::read(signalFd, &number, 1);
+            log_.line(now, "signal " + std::to_string(number) + ": exit");
             return 0;
         }
         if (fds[1].revents != 0 && !readCommands()) return 0;
@@ -463,9 +465,10 @@ void Simulator::answerOnNetwork(const NetRequest& request, TimePoint at) {
     }
     constexpr std::uint8_t PathUnavailable = 0x0A, TargetFailed = 0x0B;
     const std::uint8_t function = request.pdu.empty() ? 0 : request.pdu[0];
+    const bool reachable = request.unit == 0 || validStation(request.unit);
     Replies replies;
     Bytes pdu;
-    if (validStation(request.unit) || request.unit == 0) {
+    if (reachable) {
         replies = answer(codec_.frame(request.unit, request.pdu), request.pdu.size() + 3, at);
         if (replies.pdus.size() == 1) pdu = replies.pdus.front().second;
     } else {
@@ -473,8 +476,7 @@ void Simulator::answerOnNetwork(const NetRequest& request, TimePoint at) {
                           " -- no path to that unit");
     }
     if (pdu.empty())
-        pdu = {static_cast<std::uint8_t>(function | 0x80),
-               validStation(request.unit) || request.unit == 0 ? TargetFailed : PathUnavailable};
+        pdu = {static_cast<std::uint8_t>(function | 0x80), reachable ? TargetFailed : PathUnavailable};
     const Bytes adu = mbapReply(request, pdu);
     log_.line(Clock::now(), "tx " + hex(adu));
     if (!net_->send(request.client, adu, {})) log_.line(Clock::now(), "client gone: the reply dropped");

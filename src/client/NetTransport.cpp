@@ -52,11 +52,12 @@ Answer NetTransport::transact(const modbus::Request& request, Milliseconds wait)
     }
     connection_->discardInput();
     const bool rtu = address_.framing == Framing::RtuOverTcp;
-    const ByteArray frame = rtu ? modbus::encode(request) : EncodeMbap(request, ++transaction_);
+    const ByteArray rtuFrame = modbus::encode(request);
+    const ByteArray frame = rtu ? rtuFrame : EncodeMbap(request, ++transaction_);
     if (trace_) trace_(true, frame);
     if (auto sent = connection_->send(frame); auto* problem = std::get_if<NetProblem>(&sent))
         return lost(*problem);
-    const double requestCharacters = static_cast<double>(modbus::encode(request).size());
+    const auto requestCharacters = static_cast<double>(rtuFrame.size());
     auto reply =
         rtu ? receiveRtu(OnTheLine(line_, requestCharacters) + wait + latency_)
             : receiveMbap(OnTheLine(line_, requestCharacters + replyCharacters(request)) + wait + latency_,
