@@ -254,7 +254,8 @@ or several of them on one line.
 
 It opens a pseudo-terminal and prints the device a client opens (e.g. /dev/pts/7) as the one line on
 standard output; with --tcp or --modbus-tcp it listens on the network and prints its address. Any
-number of clients may be connected there at once; the line behind is at the first module's settings. It logs one line per request and per reply, in hexadecimal, on standard error.
+number of clients may be connected there at once; the line behind is at the first module's settings.
+It logs one line per request and per reply, in hexadecimal, on standard error.
 
 Line (power-up values):
   --link PATH        also make PATH a symbolic link to the pseudo-terminal (removed at exit)
@@ -271,7 +272,8 @@ Line (power-up values):
   --address LIST     station addresses, 1 to 247 (default 1): one module at each, e.g. 1,5,9 or
                      1-3,9; every option below applies to each of them
   --no-pacing        send each reply at once instead of byte by byte at the line speed (on a
-                     pseudo-terminal; a serial device paces itself)
+                     pseudo-terminal; a serial device paces itself; on the network a serial server
+                     sends each reply once its time on the line has passed)
 
 Registers and sensors (power-up values):
   --types LIST       thermocouple types of channels 1-8: K J R S T E B N (default K)
@@ -306,7 +308,8 @@ Commands on standard input, one per line, to every module unless "station S" com
                      "station 5 fail 3", "station 9 unplug"
   quit               exit
 tmx810-sim exits with status 0 on "quit", at the end of standard input (unless --no-stdin) and on
-SIGTERM, SIGINT or SIGHUP; 1 when the line cannot be opened; 2 for a wrong option or value.
+SIGTERM, SIGINT or SIGHUP; 1 when the line cannot be opened (or the address not listened at); 2 for a
+wrong option or value.
 
 The module:
   It answers functions 3, 6 and 16 sent to its station address or to address 0; its reply carries
