@@ -21,12 +21,19 @@ std::uint16_t boundPort(int fd) {
     return ntohs(self.sin_port);
 }
 
-int listenOnLoopback() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+sockaddr_in loopback(std::uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)
+    return address;
+}
+
+int listenOnLoopback(int backlog = 4) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopback(0);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, backlog) != 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");
     return fd;
 }
@@ -110,4 +117,17 @@ PeerProcess::PeerProcess(const std::vector<std::string>& arguments) {
 PeerProcess::~PeerProcess() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
+}
+
+// A backlog of 0 holds one connection: the filler takes that place.
+FullListener::FullListener() : listener_(listenOnLoopback(0)), port_(boundPort(listener_)) {
+    filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopback(port_);
+    if (::connect(filler_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("cannot fill the listener's queue");
+}
+
+FullListener::~FullListener() {
+    ::close(filler_);
+    ::close(listener_);
 }

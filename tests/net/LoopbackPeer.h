@@ -51,3 +51,19 @@ class PeerProcess {
     int pid_ = -1;
     std::string firstLine_;
 };
+
+// A port on 127.0.0.1 where a connection is never made: its listener's queue is full and never taken
+// from, so the system drops new connection requests and a connect times out.
+class FullListener {
+  public:
+    FullListener();
+    ~FullListener();
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    std::uint16_t port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int filler_ = -1;
+    std::uint16_t port_ = 0;
+};

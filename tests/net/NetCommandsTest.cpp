@@ -39,6 +39,8 @@ TEST(NetCommands, EachNetworkFailureHasItsMessageAndExitCode) {
     SimProcess rtu({"--tcp", "127.0.0.1:0", "--quiet"});
     SimProcess gateway({"--modbus-tcp", "127.0.0.1:0", "--quiet"});
     LoopbackPeer resetting([](int fd) { LoopbackPeer::receive(fd), LoopbackPeer::reset(fd); });
+    const FullListener full;
+    const std::string unanswered = loopback(full.port());
     const std::string closed = loopback(ClosedPort());
     const std::string resets = loopback(resetting.port());
     const struct {
@@ -47,6 +49,9 @@ TEST(NetCommands, EachNetworkFailureHasItsMessageAndExitCode) {
         std::string message;
     } cases[] = {
         {{"--port", closed}, 2, closed + ": connection refused (is the server running"},
+        {{"--port", unanswered},
+         2,
+         unanswered + ": no connection within the time allowed (3000 ms; is the host up, or does a firewall"},
         {{"--port", "modbus-tcp://no-such-host.invalid:502"},
          2,
          "modbus-tcp://no-such-host.invalid:502: unknown host no-such-host.invalid"},
