@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "client/Mbap.h"
 
@@ -54,6 +55,7 @@ Answer NetTransport::transact(const modbus::Request& request, Milliseconds wait)
     const bool rtu = address_.framing == Framing::RtuOverTcp;
     const ByteArray rtuFrame = modbus::encode(request);
     const ByteArray frame = rtu ? rtuFrame : EncodeMbap(request, ++transaction_);
+    if (rtu) std::this_thread::sleep_until(lineQuietSince_ + InterFrameSilence(line_));
     if (trace_) trace_(true, frame);
     if (auto sent = connection_->send(frame); auto* problem = std::get_if<NetProblem>(&sent))
         return lost(*problem);
@@ -62,6 +64,7 @@ Answer NetTransport::transact(const modbus::Request& request, Milliseconds wait)
         rtu ? receiveRtu(OnTheLine(line_, requestCharacters) + wait + latency_)
             : receiveMbap(OnTheLine(line_, requestCharacters + replyCharacters(request)) + wait + latency_,
                           transaction_);
+    lineQuietSince_ = Steady::now();
     if (auto* problem = std::get_if<NetProblem>(&reply)) return lost(*problem);
     const ByteArray& bytes = std::get<ByteArray>(reply);
     if (trace_ && !bytes.empty()) trace_(false, bytes);

@@ -1,8 +1,10 @@
 // The client's transport to a module behind the network: RTU frames on a TCP connection to a serial
 // server, or Modbus TCP to a gateway. Every wait has the network's latency added to what the serial
 // line behind it takes. A connection that breaks is made again at the next request, as a serial device
-// that went away is opened again.
+// that went away is opened again. Over RTU a request leaves only after the silence that ends a frame, as
+// on the line itself.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +49,8 @@ class NetTransport final : public Transport {
     Milliseconds latency_;
     std::optional<TcpConnection> connection_;
     std::uint16_t transaction_ = 0;
+    // RTU over TCP: when the line behind last fell silent; a request leaves 3.5 characters after it.
+    std::chrono::steady_clock::time_point lineQuietSince_{};
     Trace trace_;
 };
 

@@ -162,6 +162,25 @@ TEST(NetTransport, TheLatencyAllowanceLengthensEveryWait) {
     }
 }
 
+TEST(NetTransport, OverRtuARequestWaitsForTheSilenceThatEndsTheReplyBefore) {
+    const LineSettings slow{1200};  // 3.5 characters: 30 ms
+    std::atomic<long> gapMs{-1};
+    LoopbackPeer peer([&](int fd) {
+        LoopbackPeer::receive(fd);
+        LoopbackPeer::send(fd, replyOf42(Framing::RtuOverTcp, 0));
+        const auto replied = std::chrono::steady_clock::now();
+        LoopbackPeer::receive(fd);
+        gapMs = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - replied).count();
+        LoopbackPeer::receive(fd);
+    });
+    auto opened = NetTransport::open({Framing::RtuOverTcp, "127.0.0.1", peer.port()}, slow, NoLatency);
+    auto& transport = *std::get<0>(opened);
+    EXPECT_EQ(transport.transact(ReadOne, Milliseconds(500)), Answer(modbus::Values{1, {42}}));
+    transport.transact(ReadOne, Milliseconds(10));
+    for (int tries = 0; tries < 100 && gapMs < 0; ++tries) std::this_thread::sleep_for(Milliseconds(10));
+    EXPECT_GE(gapMs, InterFrameSilence(slow).count());
+}
+
 TEST(SimOnTheNetwork, EveryStationOfItsBusAnswersOverBothFramings) {
     for (const char* option : {"--tcp", "--modbus-tcp"}) {
         SCOPED_TRACE(option);
