@@ -175,7 +175,7 @@ TEST(Scan, StationsThatAnswerWronglyAreListedWithWhatWasSeen) {
     const CtlResult refused =
         RunCtl({"scan", "--port", refusing.device(), "--station", "2", "--baud", "9600", "--format", "csv"});
     EXPECT_THAT(refused.out,
-                HasSubstr(",9600,none,1,2,,exception,answers only with an exception: exception 0B (0B)"));
+                HasSubstr(",9600,none,1,2,,exception,answers only with an exception: gateway target device failed to respond (0B)"));
 }
 
 // However long the port's name, the table's columns stay aligned under their headings.
