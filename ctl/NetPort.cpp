@@ -21,10 +21,9 @@ std::string advice(client::NetFault fault) {
 }
 }  // namespace
 
-std::variant<std::unique_ptr<client::Transport>, std::string> OpenNetPort(const Options& o,
-                                                                          const client::NetAddress& address,
-                                                                          const client::LineSettings& line,
-                                                                          const client::StreamTransport::FrameTrace& trace) {
+std::variant<std::unique_ptr<client::Transport>, std::string> OpenNetPort(
+    const Options& o, const client::NetAddress& address, const client::LineSettings& line,
+    const client::StreamTransport::FrameTrace& trace) {
     const client::Milliseconds latency(o.latencyMs.value_or(client::DefaultNetLatency.count()));
     auto opened = client::NetTransport::open(address, line, latency);
     if (auto* problem = std::get_if<client::NetProblem>(&opened))

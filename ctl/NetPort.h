@@ -6,14 +6,13 @@
 #include <variant>
 
 #include "Options.h"
-#include "client/StreamTransport.h"
 #include "client/NetAddress.h"
+#include "client/StreamTransport.h"
 
 namespace ctl {
 
-std::variant<std::unique_ptr<client::Transport>, std::string> OpenNetPort(const Options& o,
-                                                                          const client::NetAddress& address,
-                                                                          const client::LineSettings& line,
-                                                                          const client::StreamTransport::FrameTrace& trace);
+std::variant<std::unique_ptr<client::Transport>, std::string> OpenNetPort(
+    const Options& o, const client::NetAddress& address, const client::LineSettings& line,
+    const client::StreamTransport::FrameTrace& trace);
 
 }  // namespace ctl
