@@ -2,6 +2,8 @@
 // opened at the line of the options, records printed in the chosen format, Ctrl-C caught.
 #pragma once
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +34,25 @@ T need(client::Result<T> result) {
     return std::get<T>(std::move(result));
 }
 
+// Where every record must arrive (standard output, the report): the first write or flush that fails is
+// kept with the system's reason, and ends the command.
+class Destination {
+  public:
+    Destination(std::ostream& out, std::string name) : out_(out), name_(std::move(name)) {}
+    std::ostream& stream() { return out_; }
+    // False, the reason kept, once a write or flush has failed.
+    bool ok();
+    // Ends the command (OutputLost) when a write or flush has failed.
+    void need();
+
+  private:
+    std::ostream& out_;
+    std::string name_;
+    std::optional<std::string> failure_;
+};
+
+inline constexpr const char* StandardOutput = "standard output";
+
 // --baud, --parity, --stop-bits.
 client::LineSettings lineOf(const Options& o);
 // --station as one station, 0-247 (default 1).
@@ -41,7 +62,7 @@ client::Milliseconds timeoutOf(const Options& o);
 std::unique_ptr<client::Transport> openThePort(const Options& o, const client::LineSettings& line);
 // One record of the command's result, in the chosen format.
 void print(const Options& o, const Record& record);
-// Ctrl-C and SIGTERM set StopRequested.
+// Ctrl-C, SIGTERM (a service manager's stop) and SIGHUP (a closed terminal) set StopRequested.
 void catchStop();
 
 }  // namespace ctl

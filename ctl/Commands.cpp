@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -51,6 +53,15 @@ std::uint8_t singleStation(const Options& o) {
     return stations.front();
 }
 
+bool Destination::ok() {
+    if (!failure_ && !out_) failure_ = std::strerror(errno ? errno : EIO);
+    return !failure_;
+}
+
+void Destination::need() {
+    if (!ok()) throw Stop(OutputLost, "cannot write " + name_ + ": " + *failure_);
+}
+
 Milliseconds timeoutOf(const Options& o) { return Milliseconds(o.timeoutMs.value_or(DefaultTimeoutMs)); }
 
 namespace {
@@ -81,15 +92,19 @@ std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& lin
 }
 
 void print(const Options& o, const Record& record) {
-    Output(std::cout, o.format, Layout::Block, "tmx810").write(record);
+    Destination out(std::cout, StandardOutput);
+    Output(out.stream(), o.format, Layout::Block, "tmx810").write(record);
+    out.need();
 }
 
 namespace {
 
 int ports(const Options& o) {
-    Output out(std::cout, o.format, Layout::Rows, "tmx810_port");
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810_port");
     for (const PortEntry& p : NumberedPorts())
         out.write({{"port", p.name, "", true}, {"device", p.device}, {"description", p.description}});
+    destination.need();
     return Done;
 }
 
@@ -170,7 +185,6 @@ int restart(const Options& o) {
 
 int resetComm(const Options& o) {
     const std::uint8_t station = singleStation(o);
-    if (o.waitSeconds < 0) throw Stop(BadUsage, "--wait takes seconds from 0 up");
     auto transport = openThePort(o, lineOf(o));
     client::SystemClock clock;
     ModuleClient module(*transport, station, timeoutOf(o));
@@ -185,8 +199,7 @@ void onSignal(int) { StopRequested = true; }
 }  // namespace
 
 void catchStop() {
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onSignal);
 }
 
 namespace {
@@ -199,7 +212,8 @@ int watch(const Options& o) {
     auto transport = openThePort(o, lineOf(o));
     catchStop();
     client::SystemClock clock;
-    Output out(std::cout, o.format, Layout::Rows, "tmx810");
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810");
     int code = Done;
     const WatchTally tally = Watch(
         *transport, clock, plan,
@@ -207,11 +221,12 @@ int watch(const Options& o) {
             out.write(SampleRecord(sample));
             if (const auto* failure = std::get_if<Failure>(&sample.result)) code = ExitCodeOf(failure->fault);
         },
-        [] { return StopRequested.load(); });
+        [&] { return StopRequested.load() || !destination.ok(); });
     for (const auto& [station, t] : tally)
         std::cerr << "station " << int{station} << ": " << t.samples << " samples, " << t.timeouts
                   << " timeouts, " << t.badReplies << " bad replies, " << t.exceptions << " exceptions"
                   << std::endl;
+    destination.need();
     return code;
 }
 
@@ -249,7 +264,8 @@ int scan(const Options& o) {
     if (plan.ports.empty()) throw Stop(PortNotOpen, "no ports to scan; name one with --port");
     catchStop();
     const bool progress = isatty(STDERR_FILENO);
-    Output out(std::cout, o.format, Layout::Rows, "tmx810_scan");
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810_scan");
     SerialPorts opener(o, plan.lines.front());
     const auto clearProgress = [&] {
         if (progress) std::cerr << "\r\033[K" << std::flush;
@@ -266,10 +282,11 @@ int scan(const Options& o) {
                           << int{step.station} << " (" << step.done + 1 << "/" << step.total << ")"
                           << std::flush;
         },
-        [] { return StopRequested.load(); });
+        [&] { return StopRequested.load() || !destination.ok(); });
     clearProgress();
     for (const std::string& problem : tally.problems) std::cerr << "tmx810ctl: " << problem << std::endl;
     std::cerr << tally.probes << " probes, " << tally.hits << " modules found" << std::endl;
+    destination.need();
     if (tally.hits) return Done;
     return tally.probes ? NoReply : PortNotOpen;
 }

@@ -15,6 +15,7 @@ enum ExitCode : int {
     AtOldSettings = 7,    // after re-addressing: not found at the new settings, still at the old ones
     ModuleLost = 8,       // after re-addressing: found at neither; the report says where it was last seen
     NotCalibrated = 9,    // calibrate: a channel was not calibrated, its reason reported
+    OutputLost = 10,      // standard output or the report did not take a record (a full disk, a closed pipe)
 };
 
 constexpr ExitCode ExitCodeOf(client::Fault fault) {
@@ -42,6 +43,8 @@ inline constexpr const char* ExitCodesHelp = R"(Exit codes:
   7  re-addressed module not found at its new settings; it still answers at its old ones (named)
   8  re-addressed module found at neither its new nor its old settings (where it was last seen named)
   9  calibrate: a channel was not calibrated (fault, not stable, correction refused, off target)
+  10 standard output or the --report file could not be written (why on standard error); the command
+     ended there
 watch: 0 when every sample was read, else the code of the last that failed. scan: 0 when a module
 answered, 3 when none did, 2 when no port opened. apply --line: 0 when every module was applied, else
 the code of the last that failed.)";
