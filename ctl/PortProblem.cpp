@@ -5,7 +5,7 @@
 #include <unistd.h>
 #endif
 
-#include "serial/PortMap.h"
+#include "serial/SystemPorts.h"
 
 namespace ctl {
 
@@ -15,8 +15,8 @@ std::string WhyNotOpen(const std::string& device, OpenFailure failure, const std
     if (stat(device.c_str(), &info) != 0)
         return device + " does not exist (not plugged in, or another name?)";
     if (access(device.c_str(), R_OK | W_OK) != 0) {
-        const QString owner = PortMap::groupOf(QString::fromStdString(device));
-        const std::string name = owner.isEmpty() ? std::to_string(info.st_gid) : owner.toStdString();
+        const std::string owner = SystemPorts::GroupOf(device);
+        const std::string name = owner.empty() ? std::to_string(info.st_gid) : owner;
         return "no permission to open " + device + ": it belongs to group " + name +
                "; join it with `sudo usermod -aG " + name +
                " $USER` and log in again, or install the udev rule 70-tmx810-serial.rules (in the package) "

@@ -1,5 +1,6 @@
 // Ports as the window numbers them (COM<n>: the settings section [Ports] of tmx810-config, then the
-// devices the system reports) or by a device path.
+// devices the system reports, by the numbering the window uses) or by a device path. On Windows COMn is
+// the system's own port.
 #pragma once
 #include <string>
 #include <vector>

@@ -106,7 +106,8 @@ TEST(Scripting, ProfileFilesAreReadUpToABoundAndQuotedShortAndEscaped) {
     }
     EXPECT_EQ(requestsIn(sim.log()), 0) << sim.log();
 
-    const std::string bom = written("bom.ini", "\xEF\xBB\xBF" + std::string(Header) + "[channels]\ntype2 = J\n");
+    const std::string bom =
+        written("bom.ini", "\xEF\xBB\xBF" + std::string(Header) + "[channels]\ntype2 = J\n");
     const CtlResult applied = RunCtl({"apply", bom, "--port", sim.device()});
     EXPECT_EQ(applied.code, 0) << applied.err;
     EXPECT_EQ(RunCtl({"read", "types", "--format", "csv", "--port", sim.device()}).out,
@@ -129,7 +130,8 @@ TEST(Scripting, AReportThatIsNoFileIsRefusedAndOneThatFailsEndsTheBenchLine) {
     } cases[] = {
         {"dir.csv", 1, "--report: " TMX_CTL_TEST_DIR "/dir.csv is a directory"},
         {"fifo.csv", 1, "fifo.csv is no file to append to"},
-        {"full.csv", OutputLost, "cannot write the report " TMX_CTL_TEST_DIR "/full.csv: No space left on device"},
+        {"full.csv", OutputLost,
+         "cannot write the report " TMX_CTL_TEST_DIR "/full.csv: No space left on device"},
     };
     for (const auto& c : cases) {
         const CtlResult r = RunCtl(
@@ -171,4 +173,11 @@ TEST(Scripting, EachCommandsHelpShowsTheOptionsOfTmx810ctlItTakes) {
     const CtlResult ports = RunCtl({"ports", "--help"});
     EXPECT_THAT(ports.out, HasSubstr("--format"));
     EXPECT_THAT(ports.out, Not(HasSubstr("--port")));
+}
+
+TEST(Scripting, TheCommandLineLoadsNoQt) {
+    const CtlResult ldd = RunShell("ldd \"$CTL\"");
+    ASSERT_EQ(ldd.code, 0) << ldd.err;
+    EXPECT_THAT(ldd.out, HasSubstr("libc.so"));
+    EXPECT_THAT(ldd.out, Not(HasSubstr("libQt")));
 }
