@@ -232,7 +232,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         ->check(within(LimitDegrees));
     calibrate->add_flag("--force", o.force, "take a correction beyond the limit");
 
-    for (CLI::App* command : app.get_subcommands({})) command->footer(globalOptionsOf(app, *command));
+    for (CLI::App* command : app.get_subcommands({}))
+        command->footer([&app, command] { return globalOptionsOf(app, *command); });
 
     try {
         app.parse(argc, argv);
