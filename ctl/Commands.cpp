@@ -11,6 +11,7 @@
 #include "CommandSupport.h"
 #include "Commissioning.h"
 #include "ExitCode.h"
+#include "PortProblem.h"
 #include "Ports.h"
 #include "Records.h"
 #include "SerialTransport.h"
@@ -75,6 +76,8 @@ std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o,
                                                                const LineSettings& line) {
     const std::string device = DeviceOf(port);
     if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
+    if (const std::string holder = OtherHolder(device); !holder.empty())
+        return device + " is in use by another program: " + holder + " has it open";
     auto opened = SerialTransport::open(device, line);
     if (auto* why = std::get_if<std::string>(&opened)) return *why;
     auto& transport = std::get<0>(opened);

@@ -181,3 +181,19 @@ TEST(Scripting, TheCommandLineLoadsNoQt) {
     EXPECT_THAT(ldd.out, HasSubstr("libc.so"));
     EXPECT_THAT(ldd.out, Not(HasSubstr("libQt")));
 }
+
+TEST(Scripting, AnotherProgramWithTheDeviceOpenIsNamedBeforeAnythingIsSent) {
+    SimProcess sim;
+    {
+        // A program that opens the device without any lock, as a terminal program or `cat` would.
+        CtlProcess holder({"-c", "exec 3<" + sim.device() + "; echo open; exec sleep 30"}, "/bin/bash");
+        ASSERT_TRUE(holder.waitForLines(1));
+        const CtlResult r = RunCtl({"read", "temps", "--port", sim.device()});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_THAT(r.err, HasSubstr(sim.device() + " is in use by another program: pid "));
+        EXPECT_THAT(r.err, HasSubstr(" (sleep) has it open"));
+        EXPECT_EQ(requestsIn(sim.log()), 0) << sim.log();
+    }
+    // The module holds its own side of the line, and is no other program.
+    EXPECT_EQ(RunCtl({"read", "temps", "--port", sim.device()}).code, 0);
+}
