@@ -232,8 +232,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         ->check(within(LimitDegrees));
     calibrate->add_flag("--force", o.force, "take a correction beyond the limit");
 
+    // Built only when a command's help is shown, in place of the footer it took from tmx810ctl's own.
     for (CLI::App* command : app.get_subcommands({}))
-        command->footer([&app, command] { return globalOptionsOf(app, *command); });
+        command->footer(std::string())->footer([&app, command] { return globalOptionsOf(app, *command); });
 
     try {
         app.parse(argc, argv);

@@ -10,6 +10,7 @@
 #include "ExitCode.h"
 #include "Options.h"
 #include "Output.h"
+#include "client/Clock.h"
 #include "client/ModuleValues.h"
 #include "client/Transport.h"
 
@@ -60,6 +61,10 @@ std::uint8_t singleStation(const Options& o);
 client::Milliseconds timeoutOf(const Options& o);
 // The one port of --port, open at `line`.
 std::unique_ptr<client::Transport> openThePort(const Options& o, const client::LineSettings& line);
+// The same, for a long command (watch, the bench line): reopened every 0.5 s while its device is gone,
+// which is said on standard error.
+std::unique_ptr<client::Transport> openLastingPort(const Options& o, const client::LineSettings& line,
+                                                   client::Clock& clock);
 // One record of the command's result, in the chosen format.
 void print(const Options& o, const Record& record);
 // Ctrl-C, SIGTERM (a service manager's stop) and SIGHUP (a closed terminal) set StopRequested.

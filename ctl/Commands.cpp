@@ -15,6 +15,7 @@
 #include "Ports.h"
 #include "Records.h"
 #include "SerialTransport.h"
+#include "client/Reopening.h"
 #include "client/Scan.h"
 #include "client/SystemClock.h"
 #include "client/Watch.h"
@@ -92,6 +93,19 @@ std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& lin
     auto opened = openPort(o, o.ports.front(), line);
     if (auto* why = std::get_if<std::string>(&opened)) throw Stop(PortNotOpen, *why);
     return std::move(std::get<0>(opened));
+}
+
+std::unique_ptr<Transport> openLastingPort(const Options& o, const LineSettings& line, client::Clock& clock) {
+    const std::string port = o.ports.empty() ? std::string() : o.ports.front();
+    return std::make_unique<ReopeningTransport>(
+        openThePort(o, line), line, [&o, port](const LineSettings& at) { return openPort(o, port, at); },
+        clock,
+        ReopeningTransport::Notices{
+            [port](const std::string& why) {
+                std::cerr << "tmx810ctl: " << port << " went away (" << why << "); opening it again every "
+                          << ReopeningTransport::RetryEvery.count() << " ms" << std::endl;
+            },
+            [port] { std::cerr << "tmx810ctl: " << port << " is back" << std::endl; }});
 }
 
 void print(const Options& o, const Record& record) {
@@ -212,9 +226,9 @@ int watch(const Options& o) {
                    Milliseconds(static_cast<long>(o.intervalSeconds * 1000)), o.count, std::nullopt,
                    timeoutOf(o)};
     if (o.durationSeconds) plan.duration = Milliseconds(static_cast<long>(*o.durationSeconds * 1000));
-    auto transport = openThePort(o, lineOf(o));
-    catchStop();
     client::SystemClock clock;
+    auto transport = openLastingPort(o, lineOf(o), clock);
+    catchStop();
     Destination destination(std::cout, StandardOutput);
     Output out(destination.stream(), o.format, Layout::Rows, "tmx810");
     int code = Done;
@@ -305,6 +319,10 @@ int RunCommand(const Options& o) {
     } catch (const Stop& stop) {
         std::cerr << "tmx810ctl: " << stop.what() << std::endl;
         return stop.code;
+    } catch (const DeviceGone& gone) {
+        std::cerr << "tmx810ctl: " << (o.ports.empty() ? "" : o.ports.front() + ": ")
+                  << "the device went away (" << gone.what() << ")" << std::endl;
+        return PortNotOpen;
     }
 }
 

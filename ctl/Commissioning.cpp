@@ -107,9 +107,9 @@ int benchLine(const Options& o, const Profile& profile) {
         report.emplace(reportFile, format, Layout::Rows, "tmx810_bench");
         if (continuing) report->assumeHeaderWritten();
     }
-    auto transport = openThePort(o, plan.waitAt.line);
-    catchStop();
     client::SystemClock clock;
+    auto transport = openLastingPort(o, plan.waitAt.line, clock);
+    catchStop();
     Destination destination(std::cout, StandardOutput);
     Output out(destination.stream(), o.format, Layout::Rows, "tmx810_bench");
     std::cerr << "waiting for modules at " << commission::Describe(plan.waitAt) << "; Ctrl-C ends"
@@ -135,7 +135,8 @@ int applyOnce(const Options& o, const Profile& profile) {
     const Address from{lineOf(o), singleStation(o)};
     const ApplyPlan plan = applyPlanOf(o);
     auto transport = openThePort(o, from.line);
-    catchStop();  // a signal never cuts a re-addressing short: it runs to its end and says where the module is
+    catchStop();  // a signal never cuts a re-addressing short: it runs to its end and says where the module
+                  // is
     client::SystemClock clock;
     const ApplyReport report = ApplyProfile(*transport, clock, from, profile, plan);
     print(o, applyRecord(report));

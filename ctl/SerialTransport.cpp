@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "client/Reopening.h"
+
 namespace ctl {
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -19,6 +21,7 @@ client::Answer SerialTransport::transact(const modbus::Request& request, Millise
     if (trace_) trace_(Direction::Sent, frame);
     send(frame);
     const ByteArray reply = receive(client::OnTheLine(line_, static_cast<double>(frame.size())) + wait);
+    if (!gone_.empty()) throw client::DeviceGone(gone_);
     if (trace_ && !reply.empty()) trace_(Direction::Received, reply);
     return client::AnswerOf(request, reply);
 }

@@ -1,5 +1,6 @@
 // The client's transport on a serial port: the reply ends as soon as its length has come, never after a
-// fixed settle; bytes that stop early end it after the silence between frames. On Linux the device is
+// fixed settle; bytes that stop early end it after the silence between frames. A device that has gone
+// ends the transaction with client::DeviceGone. On Linux the device is
 // driven through termios directly (PosixSerialTransport.cpp), elsewhere through QtSerialPort
 // (QtSerialTransport.cpp).
 #pragma once
@@ -35,6 +36,8 @@ class SerialTransport : public client::Transport {
     virtual ByteArray receiveUpTo(std::size_t most, client::Milliseconds wait) = 0;
 
     client::LineSettings line_;
+    // Set by the driver on an I/O error, a hang-up or the end of the file: the device has gone, why.
+    std::string gone_;
 
   private:
     ByteArray receive(client::Milliseconds firstByteWait);

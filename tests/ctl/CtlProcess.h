@@ -20,7 +20,8 @@ class CtlProcess {
     using Duration = std::chrono::milliseconds;
 
     // tmx810ctl with `arguments`, or another program (a shell) that finds tmx810ctl in $CTL.
-    explicit CtlProcess(const std::vector<std::string>& arguments, const std::string& program = TMX_CTL_BINARY);
+    explicit CtlProcess(const std::vector<std::string>& arguments,
+                        const std::string& program = TMX_CTL_BINARY);
     ~CtlProcess();  // kills it when it still runs
     CtlProcess(const CtlProcess&) = delete;
     CtlProcess& operator=(const CtlProcess&) = delete;

@@ -3,10 +3,14 @@
 // re-addressing, and each command's help naming the options it takes.
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
 
 #include "CtlProcess.h"
 #include "support/SimProcess.h"
@@ -196,4 +200,67 @@ TEST(Scripting, AnotherProgramWithTheDeviceOpenIsNamedBeforeAnythingIsSent) {
     }
     // The module holds its own side of the line, and is no other program.
     EXPECT_EQ(RunCtl({"read", "temps", "--port", sim.device()}).code, 0);
+}
+
+namespace {
+// Waits until the process has said `text` on standard error.
+bool saysSoon(const CtlProcess& process, const std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (process.err().find(text) == std::string::npos)
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+}
+
+// Milliseconds of the day of a csv row's time, 2026-12-31T14:13:01.147Z.
+long millisecondsOf(const std::string& row) {
+    return ((std::stol(row.substr(11, 2)) * 60 + std::stol(row.substr(14, 2))) * 60 +
+            std::stol(row.substr(17, 2))) *
+               1000 +
+           std::stol(row.substr(20, 3));
+}
+}  // namespace
+
+TEST(Scripting, AWatchOutlivesItsDeviceAndSaysWhenItGoesAndComesBack) {
+    const std::string link = path("gateway-" + std::to_string(::getpid()));  // this run's own
+    auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--link", link});
+    CtlProcess watch({"watch", "--interval", "0.1", "--timeout", "300", "--format", "csv", "--port", link});
+    ASSERT_TRUE(watch.waitForLines(3));
+    sim.reset();  // the gateway's pseudo-terminal is gone
+    ASSERT_TRUE(saysSoon(watch, link + " went away ("));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    sim = std::make_unique<SimProcess>(std::vector<std::string>{"--link", link});
+    ASSERT_TRUE(saysSoon(watch, link + " is back")) << watch.err();
+    const std::string before = watch.out();
+    const std::size_t rows = std::count(before.begin(), before.end(), '\n');
+    ASSERT_TRUE(watch.waitForLines(rows + 3));
+    watch.signal(SIGINT);
+    const CtlResult r = watch.wait();
+
+    std::istringstream lines(r.out);
+    std::vector<long> silentAt;
+    std::string last;
+    for (std::string row; std::getline(lines, row); last = row)
+        if (row.find(",no-reply,") != std::string::npos) silentAt.push_back(millisecondsOf(row));
+    EXPECT_THAT(last, HasSubstr(",ok,"));
+    // Each silent sample took its whole wait: no flood of timeout lines while the device was gone.
+    ASSERT_FALSE(silentAt.empty());
+    EXPECT_LE(silentAt.size(), 12u);
+    for (std::size_t i = 1; i < silentAt.size(); ++i) EXPECT_GE(silentAt[i] - silentAt[i - 1], 295) << i;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;  // gone, back, the summary
+}
+
+TEST(Scripting, AOneShotCommandWhoseDeviceGoesAwayEndsWithCode2) {
+    auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--noise", "5"});
+    const std::string device = sim->device();
+    // Readings that never agree: the calibration reads on until the device is gone.
+    CtlProcess calibrate(
+        {"calibrate", "--reference", "0", "--spread", "0.1", "--interval", "0.1", "--port", device});
+    ASSERT_TRUE(sim->waitForLog(" rx "));
+    sim.reset();
+    const CtlResult r = calibrate.wait();
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(device + ": the device went away"));
 }
