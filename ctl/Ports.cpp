@@ -48,7 +48,8 @@ std::vector<PortEntry> NumberedPorts() {
         std::string description = SystemPorts::Description(device);
         if (numbering.isNamed(n)) {
             description += (description.empty() ? "" : "; ") + std::string("named in [Ports]");
-            if (std::find(absent.begin(), absent.end(), n) != absent.end()) description += ", not plugged in";
+            if (std::find(absent.begin(), absent.end(), n) != absent.end())
+                description += " (not plugged in)";
         }
         ports.push_back({"COM" + std::to_string(n), device, description});
     }

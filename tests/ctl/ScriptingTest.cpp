@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -263,4 +264,31 @@ TEST(Scripting, AOneShotCommandWhoseDeviceGoesAwayEndsWithCode2) {
     const CtlResult r = calibrate.wait();
     EXPECT_EQ(r.code, 2) << r.err;
     EXPECT_THAT(r.err, HasSubstr(device + ": the device went away"));
+}
+
+TEST(Scripting, PortsListsEveryNumberThatPortComNOpens) {
+    SimProcess sim;
+    const std::string absent = "/tmp/tmx810-not-plugged-" + std::to_string(::getpid());
+    const std::string dir = CtlProcess::configHome() + "/tmx810-config";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/tmx810-config.conf")
+        << "[Config]\nComPort=2\n[Ports]\nCOM7=" << sim.device() << "\nCOM9=" << absent << "\nCOM01=/dev/x\n";
+    const CtlResult ports = RunCtl({"ports", "--format", "csv"});
+    std::map<int, std::string> listed;  // number -> the row's device and description
+    std::istringstream rows(ports.out);
+    std::string row;
+    std::getline(rows, row);
+    while (std::getline(rows, row)) listed[std::stoi(row.substr(3))] = row.substr(row.find(',') + 1);
+    EXPECT_EQ(listed[7], sim.device() + ",named in [Ports]");
+    EXPECT_EQ(listed[9], absent + ",named in [Ports] (not plugged in)");
+
+    EXPECT_EQ(RunCtl({"read", "station", "--port", "COM7"}).out, "station  1\n");
+    EXPECT_THAT(RunCtl({"read", "station", "--port", "com9"}).err, HasSubstr(absent + " does not exist"));
+    for (int n = 1; n <= 20; ++n) {
+        if (listed.count(n)) continue;
+        const CtlResult r = RunCtl({"read", "station", "--port", "COM" + std::to_string(n)});
+        EXPECT_EQ(r.code, 2) << n;
+        EXPECT_THAT(r.err, HasSubstr("COM" + std::to_string(n) + " names no device")) << n;
+    }
+    std::filesystem::remove(dir + "/tmx810-config.conf");
 }
