@@ -59,8 +59,13 @@ client::LineSettings lineOf(const Options& o);
 // --station as one station, 0-247 (default 1).
 std::uint8_t singleStation(const Options& o);
 client::Milliseconds timeoutOf(const Options& o);
+// When to look for another process that has the device open (PortProblem.h, OtherHolder): before the
+// first request goes out; or, for a read, only when its reply did not come whole, since the look costs
+// milliseconds of processor time on a machine with many open files and a read changes nothing.
+enum class InUseCheck { BeforeSending, AfterAFailure };
 // The one port of --port, open at `line`.
-std::unique_ptr<client::Transport> openThePort(const Options& o, const client::LineSettings& line);
+std::unique_ptr<client::Transport> openThePort(const Options& o, const client::LineSettings& line,
+                                               InUseCheck check = InUseCheck::BeforeSending);
 // The same, for a long command (watch, the bench line): reopened every 0.5 s while its device is gone,
 // which is said on standard error.
 std::unique_ptr<client::Transport> openLastingPort(const Options& o, const client::LineSettings& line,

@@ -73,12 +73,17 @@ void traceFrame(Direction direction, const ByteArray& frame) {
               << Module1::GetHEXString(frame) << std::endl;
 }
 
+std::string inUse(const std::string& device, const std::string& holder) {
+    return device + " is in use by another program: " + holder + " has it open";
+}
+
 std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
-                                                               const LineSettings& line) {
+                                                               const LineSettings& line,
+                                                               InUseCheck check = InUseCheck::BeforeSending) {
     const std::string device = DeviceOf(port);
     if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
-    if (const std::string holder = OtherHolder(device); !holder.empty())
-        return device + " is in use by another program: " + holder + " has it open";
+    if (check == InUseCheck::BeforeSending)
+        if (const std::string holder = OtherHolder(device); !holder.empty()) return inUse(device, holder);
     auto opened = SerialTransport::open(device, line);
     if (auto* why = std::get_if<std::string>(&opened)) return *why;
     auto& transport = std::get<0>(opened);
@@ -88,9 +93,9 @@ std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o,
 
 }  // namespace
 
-std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& line) {
+std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& line, InUseCheck check) {
     if (o.ports.size() != 1) throw Stop(BadUsage, "name one port with --port (see `tmx810ctl ports`)");
-    auto opened = openPort(o, o.ports.front(), line);
+    auto opened = openPort(o, o.ports.front(), line, check);
     if (auto* why = std::get_if<std::string>(&opened)) throw Stop(PortNotOpen, *why);
     return std::move(std::get<0>(opened));
 }
@@ -131,9 +136,16 @@ int read(const Options& o) {
     const auto& commands = ReadCommands();
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const ReadCommand& c) { return o.what == c.name; });
-    auto transport = openThePort(o, line);
+    auto transport = openThePort(o, line, InUseCheck::AfterAFailure);
     ModuleClient module(*transport, station, timeoutOf(o));
-    print(o, need(command->read(module)));
+    auto values = command->read(module);
+    // A reply that did not come, or came mangled, may have been taken by another reader of the device.
+    if (const auto* failure = std::get_if<Failure>(&values);
+        failure && (failure->fault == Fault::NoReply || failure->fault == Fault::BadReply))
+        if (const std::string device = DeviceOf(o.ports.front()), holder = OtherHolder(device);
+            !holder.empty())
+            throw Stop(PortNotOpen, inUse(device, holder));
+    print(o, need(std::move(values)));
     return Done;
 }
 

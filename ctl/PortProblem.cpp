@@ -5,10 +5,13 @@
 #include <unistd.h>
 #endif
 #ifdef __linux__
-#include <sys/sysmacros.h>
+#include <dirent.h>
+#include <fcntl.h>
 
-#include <filesystem>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
+#include <string_view>
 #endif
 
 #include "serial/SystemPorts.h"
@@ -41,18 +44,25 @@ std::string WhyNotOpen(const std::string& device, OpenFailure failure, const std
 
 #ifdef __linux__
 namespace {
-namespace fs = std::filesystem;
-
-// The index of a pseudo-terminal's slave device (/dev/pts/N), from its device number; -1 for any other.
-long ptyIndex(dev_t device) {
-    constexpr unsigned FirstSlaveMajor = 136, LastSlaveMajor = 143;  // Unix98 pty slaves
-    const unsigned major = ::major(device);
-    if (major < FirstSlaveMajor || major > LastSlaveMajor) return -1;
-    return static_cast<long>((major - FirstSlaveMajor) * 256 + ::minor(device));
+// Calls `visit` with the directory's descriptor and each of its entries but . and .., until it returns
+// false; nothing when the directory cannot be read. Descriptors relative to the directory spare the
+// kernel a walk of /proc for each of the hundreds of entries.
+template <class Visit>
+void eachEntry(int at, const char* dir, Visit visit) {
+    const int fd = ::openat(at, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries))
+        if (entry->d_name[0] != '.' && !visit(::dirfd(entries), entry->d_name)) break;
+    ::closedir(entries);
 }
 
-// The pty index of a master descriptor (/dev/ptmx) of a process; -1 when it is none.
-long masterIndex(const fs::path& fdInfo) {
+// The pty index of a master descriptor (/dev/ptmx), from its fdinfo; -1 when it has none.
+long masterIndex(const std::string& fdInfo) {
     std::ifstream info(fdInfo);
     for (std::string key; info >> key;)
         if (key == "tty-index:") {
@@ -63,41 +73,52 @@ long masterIndex(const fs::path& fdInfo) {
     return -1;
 }
 
-struct Holding {
-    bool device = false;  // has the device itself open
-    bool master = false;  // has the master side of the device's pseudo-terminal open
-};
-
-Holding holdingOf(const fs::path& process, dev_t device, long pty) {
-    Holding holding;
-    std::error_code error;
-    for (const fs::directory_entry& fd : fs::directory_iterator(process / "fd", error)) {
+// Whether process `pid` (its /proc directory open as `proc`) has `device` open and is not the far end
+// of its pseudo-terminal (`pty`, the index of /dev/pts/N, or -1), which holds the master side.
+bool holds(int proc, const char* pid, dev_t device, dev_t ptmx, long pty) {
+    bool opened = false, master = false;
+    const std::string fds = std::string(pid) + "/fd";
+    eachEntry(proc, fds.c_str(), [&](int at, const char* fd) {
         struct stat target {};
-        if (::stat(fd.path().c_str(), &target) != 0 || !S_ISCHR(target.st_mode)) continue;
-        if (target.st_rdev == device) holding.device = true;
-        if (pty >= 0 && masterIndex(process / "fdinfo" / fd.path().filename()) == pty) holding.master = true;
-    }
-    return holding;
+        if (::fstatat(at, fd, &target, 0) != 0 || !S_ISCHR(target.st_mode)) return true;
+        if (target.st_rdev == device) opened = true;
+        if (pty >= 0 && target.st_rdev == ptmx &&
+            masterIndex("/proc/" + std::string(pid) + "/fdinfo/" + fd) == pty)
+            master = true;
+        return !master;
+    });
+    return opened && !master;
 }
 }  // namespace
 
-std::string OtherHolder(const std::string& device) {
-    struct stat info {};
-    if (::stat(device.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return {};
-    const long pty = ptyIndex(info.st_rdev);
+std::string OtherHolder(const std::string& path) {
+    char resolved[PATH_MAX];
+    struct stat info {
+    }, ptmx{};
+    if (!::realpath(path.c_str(), resolved) || ::stat(resolved, &info) != 0 || !S_ISCHR(info.st_mode))
+        return {};
+    constexpr std::string_view Pts = "/dev/pts/";
+    const bool isPty =
+        std::string_view(resolved).substr(0, Pts.size()) == Pts && ::stat("/dev/ptmx", &ptmx) == 0;
+    const long pty = isPty ? std::atol(resolved + Pts.size()) : -1;
     const std::string self = std::to_string(::getpid());
-    std::error_code error;
-    for (const fs::directory_entry& process : fs::directory_iterator("/proc", error)) {
-        const std::string pid = process.path().filename().string();
-        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-        const Holding holding = holdingOf(process.path(), info.st_rdev, pty);
-        if (!holding.device || holding.master) continue;
+    // Another user's descriptors cannot be read but by root: only one's own processes are looked into.
+    const uid_t user = ::getuid();
+    std::string holder;
+    eachEntry(AT_FDCWD, "/proc", [&](int proc, const char* pid) {
+        struct stat owner {};
+        if (pid == self || std::string_view(pid).find_first_not_of("0123456789") != std::string_view::npos ||
+            ::fstatat(proc, pid, &owner, 0) != 0 || (user != 0 && owner.st_uid != user))
+            return true;
+        if (!holds(proc, pid, info.st_rdev, ptmx.st_rdev, pty)) return true;
         std::string name;
-        std::getline(std::ifstream(process.path() / "comm"), name);
-        return "pid " + pid + " (" + name + ")";
-    }
-    return {};
+        std::getline(std::ifstream("/proc/" + std::string(pid) + "/comm"), name);
+        holder = "pid " + std::string(pid) + " (" + name + ")";
+        return false;
+    });
+    return holder;
 }
+
 #else
 std::string OtherHolder(const std::string&) { return {}; }
 #endif

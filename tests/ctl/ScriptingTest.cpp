@@ -187,20 +187,33 @@ TEST(Scripting, TheCommandLineLoadsNoQt) {
     EXPECT_THAT(ldd.out, Not(HasSubstr("libQt")));
 }
 
-TEST(Scripting, AnotherProgramWithTheDeviceOpenIsNamedBeforeAnythingIsSent) {
+TEST(Scripting, AnotherProgramWithTheDeviceOpenIsNamed) {
     SimProcess sim;
+    const std::string device = sim.device();
     {
-        // A program that opens the device without any lock, as a terminal program or `cat` would.
-        CtlProcess holder({"-c", "exec 3<" + sim.device() + "; echo open; exec sleep 30"}, "/bin/bash");
+        // A program that has the device open without any lock, as a terminal program would: a write is
+        // refused before anything is sent.
+        CtlProcess holder({"-c", "exec 3<" + device + "; echo open; exec sleep 30"}, "/bin/bash");
         ASSERT_TRUE(holder.waitForLines(1));
-        const CtlResult r = RunCtl({"read", "temps", "--port", sim.device()});
+        const CtlResult r = RunCtl({"set", "type", "1", "J", "--port", device});
         EXPECT_EQ(r.code, 2);
-        EXPECT_THAT(r.err, HasSubstr(sim.device() + " is in use by another program: pid "));
+        EXPECT_THAT(r.err, HasSubstr(device + " is in use by another program: pid "));
         EXPECT_THAT(r.err, HasSubstr(" (sleep) has it open"));
         EXPECT_EQ(requestsIn(sim.log()), 0) << sim.log();
     }
+    {
+        // One that reads it takes the replies: a read says who, instead of "no reply".
+        CtlProcess eater({"-c", "exec 3<" + device +
+                                    "; echo open; exec /usr/bin/python3 -c 'import os, time\n"
+                                    "while True: os.read(3, 100) or time.sleep(0.01)'"},
+                         "/bin/bash");
+        ASSERT_TRUE(eater.waitForLines(1));
+        const CtlResult r = RunCtl({"read", "temps", "--timeout", "300", "--port", device});
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(" (python3) has it open"));
+    }
     // The module holds its own side of the line, and is no other program.
-    EXPECT_EQ(RunCtl({"read", "temps", "--port", sim.device()}).code, 0);
+    EXPECT_EQ(RunCtl({"read", "temps", "--port", device}).code, 0);
 }
 
 namespace {
