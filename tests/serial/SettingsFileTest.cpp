@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "serial/PortNumbering.h"
 #include "serial/SettingsFile.h"
@@ -40,13 +42,28 @@ TEST(SettingsFile, ReadsSectionsKeysAndValuesAsQSettingsDoes) {
     EXPECT_TRUE(entries("no equals sign\n[Ports]\n\n").empty());
 }
 
+#ifndef _WIN32  // the settings file is read this way on Linux only
 TEST(SettingsFile, TheUserFileFollowsXdgConfigHome) {
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    };
+    const auto config = saved("XDG_CONFIG_HOME"), home = saved("HOME");
     ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
     EXPECT_EQ(SettingsFile::UserPath("tmx810-config"), "/tmp/cfg/tmx810-config/tmx810-config.conf");
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("HOME", "/home/eng", 1);
     EXPECT_EQ(SettingsFile::UserPath("tmx810-config"), "/home/eng/.config/tmx810-config/tmx810-config.conf");
+    restore("XDG_CONFIG_HOME", config);
+    restore("HOME", home);
 }
+#endif
 
 TEST(PortNumbering, ComNamesAreNumbersWithoutLeadingZeros) {
     const struct {
