@@ -98,6 +98,7 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
     app.add_flag("--trace", o.trace,
                  "every frame in hexadecimal on standard error, with a timestamp and -> or <-");
 }
+
 // The options of tmx810ctl that a command takes, as `tmx810ctl --help` shows them: every one but --help
 // and --version; `ports` takes only --format.
 std::string globalOptionsOf(const CLI::App& app, const CLI::App& command) {
