@@ -7,7 +7,7 @@ namespace ctl {
 enum ExitCode : int {
     Done = 0,
     BadUsage = 1,     // bad usage or value: nothing was sent
-    PortNotOpen = 2,  // the port did not open
+    PortNotOpen = 2,  // the port did not open, is in use, or its device went away
     NoReply = 3,
     BadReply = 4,         // check, length, station
     ExceptionReply = 5,   // the module refused, the exception named
@@ -35,7 +35,8 @@ constexpr ExitCode ExitCodeOf(client::Fault fault) {
 inline constexpr const char* ExitCodesHelp = R"(Exit codes:
   0  done
   1  bad usage or value (nothing was sent)
-  2  the port did not open, or does not take the line settings asked for
+  2  the port did not open, does not take the line settings asked for, is in use by another program
+     (named), or its device went away
   3  no reply
   4  bad reply (check, length, station)
   5  exception reply (named)
