@@ -124,8 +124,10 @@ namespace {
 int ports(const Options& o) {
     Destination destination(std::cout, StandardOutput);
     Output out(destination.stream(), o.format, Layout::Rows, "tmx810_port");
-    for (const PortEntry& p : NumberedPorts())
+    std::vector<std::string> unused;
+    for (const PortEntry& p : NumberedPorts(&unused))
         out.write({{"port", p.name, "", true}, {"device", p.device}, {"description", p.description}});
+    for (const std::string& entry : unused) std::cerr << "tmx810ctl: " << entry << std::endl;
     destination.need();
     return Done;
 }

@@ -14,7 +14,7 @@ namespace ctl {
 
 #ifdef _WIN32
 // Port n is the system's COMn: the ports listed are those it has.
-std::vector<PortEntry> NumberedPorts() {
+std::vector<PortEntry> NumberedPorts(std::vector<std::string>*) {
     std::vector<PortEntry> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         ports.push_back(
@@ -28,18 +28,38 @@ namespace {
 // The window's settings store, whose [Ports] names ports.
 constexpr const char* WindowStore = "tmx810-config";
 
-// The window's numbering of the ports there are now.
-PortNumbering systemNumbering() {
+// The window's numbering of the ports there are now; the [Ports] entries it cannot use go to `unusable`.
+PortNumbering systemNumbering(std::vector<PortNumbering::Unusable>* unusable = nullptr) {
     PortNumbering numbering(
-        PortNumbering::NamedPorts(SettingsFile::Read(SettingsFile::UserPath(WindowStore))),
+        PortNumbering::NamedPorts(SettingsFile::Read(SettingsFile::UserPath(WindowStore)), unusable),
         SystemPorts::Source());
     numbering.refresh();
     return numbering;
 }
+
+std::string wordsOf(PortNumbering::Problem problem) {
+    switch (problem) {
+        case PortNumbering::Problem::Section:
+            return "the section is spelt [Ports]";
+        case PortNumbering::Problem::Name:
+            return "a port is named COM1 to COM" + std::to_string(PortNumbering::LastPort) +
+                   ", without leading zeros";
+        case PortNumbering::Problem::NoPath:
+            return "it names no device";
+        case PortNumbering::Problem::Tilde:
+            return "a ~ is not expanded: write the whole path";
+        case PortNumbering::Problem::RelativePath:
+            break;
+    }
+    return "the device is a whole path, beginning with /";
+}
 }  // namespace
 
-std::vector<PortEntry> NumberedPorts() {
-    const PortNumbering numbering = systemNumbering();
+std::vector<PortEntry> NumberedPorts(std::vector<std::string>* unused) {
+    std::vector<PortNumbering::Unusable> unusable;
+    const PortNumbering numbering = systemNumbering(&unusable);
+    if (unused)
+        for (const auto& [entry, why] : unusable) unused->push_back(entry + " is not used: " + wordsOf(why));
     const std::vector<int> absent = numbering.absent();
     std::vector<PortEntry> ports;
     for (int n = 1; n <= PortNumbering::LastPort; ++n) {

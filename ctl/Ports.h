@@ -13,8 +13,8 @@ struct PortEntry {
     std::string description;
 };
 
-// The window's numbered ports now.
-std::vector<PortEntry> NumberedPorts();
+// The window's numbered ports now; each [Ports] entry that cannot be used, and why, goes to `unused`.
+std::vector<PortEntry> NumberedPorts(std::vector<std::string>* unused = nullptr);
 
 // The device of a --port entry: COM<n> (either case) through the window's numbering, anything else as
 // given; empty when no device has that number.

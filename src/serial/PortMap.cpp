@@ -22,6 +22,23 @@ PortNumbering::Named local(const PortMap::Named& named) {
     return ports;
 }
 
+// The window's words for why a [Ports] entry is not used.
+QString wordsOf(PortNumbering::Problem problem) {
+    switch (problem) {
+        case PortNumbering::Problem::Section:
+            return QStringLiteral("节名须为 [Ports]");
+        case PortNumbering::Problem::Name:
+            return QStringLiteral("端口名须为 COM1 到 COM%1, 不带前导零").arg(PortMap::LastPort);
+        case PortNumbering::Problem::NoPath:
+            return QStringLiteral("没有设备路径");
+        case PortNumbering::Problem::Tilde:
+            return QStringLiteral("路径中的 ~ 不会展开, 请写完整路径");
+        case PortNumbering::Problem::RelativePath:
+            break;
+    }
+    return QStringLiteral("须为完整路径, 以 / 开头");
+}
+
 PortNumbering::Devices local(const PortMap::Devices& devices) {
     PortNumbering::Devices source;
     if (devices.list) source.list = [list = devices.list] { return local(list()); };
@@ -71,7 +88,7 @@ PortMap::Named PortMap::namedPorts(QSettings& settings, std::vector<Unusable>* u
     Named named;
     for (const auto& [n, device] : PortNumbering::NamedPorts(entries, &refused)) named[n] = qt(device);
     if (unusable)
-        for (const auto& [entry, why] : refused) unusable->push_back({qt(entry), qt(why)});
+        for (const auto& [entry, why] : refused) unusable->push_back({qt(entry), wordsOf(why)});
     return named;
 }
 

@@ -52,12 +52,13 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-// Why a [Ports] value cannot name a device; empty when it can.
-std::string badPath(const std::string& device) {
-    if (device.empty()) return "没有设备路径";
-    if (device.find('~') != std::string::npos) return "路径中的 ~ 不会展开, 请写完整路径";
-    if (device.front() != '/') return "须为完整路径, 以 / 开头";
-    return {};
+// Why a [Ports] value cannot name a device; nothing when it can.
+std::optional<PortNumbering::Problem> badPath(const std::string& device) {
+    using Problem = PortNumbering::Problem;
+    if (device.empty()) return Problem::NoPath;
+    if (device.find('~') != std::string::npos) return Problem::Tilde;
+    if (device.front() != '/') return Problem::RelativePath;
+    return std::nullopt;
 }
 }  // namespace
 
@@ -74,7 +75,7 @@ std::optional<int> PortNumbering::NumberOf(std::string_view name) {
 
 PortNumbering::Named PortNumbering::NamedPorts(const std::vector<Setting>& settings,
                                                std::vector<Unusable>* unusable) {
-    const auto refuse = [unusable](const std::string& entry, const std::string& why) {
+    const auto refuse = [unusable](const std::string& entry, Problem why) {
         if (unusable) unusable->push_back({entry, why});
     };
     const std::string section = "Ports";
@@ -85,11 +86,11 @@ PortNumbering::Named PortNumbering::NamedPorts(const std::vector<Setting>& setti
         const std::string entry = '[' + s.section + "] " + s.key + '=' + device;
         const int n = NumberOf(s.key).value_or(0);
         if (s.section != section) {
-            refuse(entry, "节名须为 [Ports]");
+            refuse(entry, Problem::Section);
         } else if (n < 1 || n > LastPort) {
-            refuse(entry, "端口名须为 COM1 到 COM" + std::to_string(LastPort) + ", 不带前导零");
-        } else if (const std::string why = badPath(device); !why.empty()) {
-            refuse(entry, why);
+            refuse(entry, Problem::Name);
+        } else if (const auto why = badPath(device)) {
+            refuse(entry, *why);
         } else {
             named[n] = device;
         }

@@ -36,10 +36,18 @@ class PortNumbering {
         std::string value;
     };
 
-    // A [Ports] entry that cannot be used: the entry as written, and why (in the window's words).
+    // Why a [Ports] entry cannot be used; each front end says it in its own words.
+    enum class Problem {
+        Section,       // a section "Ports" spelt in another case
+        Name,          // a key that is not COM1 to COM<LastPort> without leading zeros
+        NoPath,        // an empty value
+        Tilde,         // a ~, which is not expanded
+        RelativePath,  // a path that does not begin with /
+    };
+    // A [Ports] entry that cannot be used: the entry as written, and why.
     struct Unusable {
         std::string entry;
-        std::string why;
+        Problem why;
         bool operator==(const Unusable&) const = default;
     };
 

@@ -294,6 +294,9 @@ TEST(Scripting, PortsListsEveryNumberThatPortComNOpens) {
     while (std::getline(rows, row)) listed[std::stoi(row.substr(3))] = row.substr(row.find(',') + 1);
     EXPECT_EQ(listed[7], sim.device() + ",named in [Ports]");
     EXPECT_EQ(listed[9], absent + ",named in [Ports] (not plugged in)");
+    EXPECT_EQ(ports.err,
+              "tmx810ctl: [Ports] COM01=/dev/x is not used: a port is named COM1 to COM100, without "
+              "leading zeros\n");
 
     EXPECT_EQ(RunCtl({"read", "station", "--port", "COM7"}).out, "station  1\n");
     EXPECT_THAT(RunCtl({"read", "station", "--port", "com9"}).err, HasSubstr(absent + " does not exist"));

@@ -82,8 +82,8 @@ TEST(PortNumbering, TheSettingsFilesPortsAreNamedAndTheRestSaidUnusable) {
                 "[Config]\nCOM7=/dev/z\n"),
         &unusable);
     EXPECT_EQ(named, (PortNumbering::Named{{3, "/dev/ttyUSB0"}, {4, "/tmp/pty"}}));
-    EXPECT_EQ(unusable, (std::vector<PortNumbering::Unusable>{
-                            {"[Ports] COM01=/dev/x", "端口名须为 COM1 到 COM100, 不带前导零"},
-                            {"[Ports] COM5=~/pty", "路径中的 ~ 不会展开, 请写完整路径"},
-                            {"[ports] COM6=/dev/y", "节名须为 [Ports]"}}));
+    using Problem = PortNumbering::Problem;
+    EXPECT_EQ(unusable, (std::vector<PortNumbering::Unusable>{{"[Ports] COM01=/dev/x", Problem::Name},
+                                                              {"[Ports] COM5=~/pty", Problem::Tilde},
+                                                              {"[ports] COM6=/dev/y", Problem::Section}}));
 }
