@@ -191,29 +191,25 @@ TEST(Scripting, AnotherProgramWithTheDeviceOpenIsNamed) {
     SimProcess sim;
     const std::string device = sim.device();
     {
-        // A program that has the device open without any lock, as a terminal program would: a write is
-        // refused before anything is sent.
+        // A program that has the device open without any lock, as a terminal program would.
         CtlProcess holder({"-c", "exec 3<" + device + "; echo open; exec sleep 30"}, "/bin/bash");
         ASSERT_TRUE(holder.waitForLines(1));
-        const CtlResult r = RunCtl({"set", "type", "1", "J", "--port", device});
-        EXPECT_EQ(r.code, 2);
-        EXPECT_THAT(r.err, HasSubstr(device + " is in use by another program: pid "));
-        EXPECT_THAT(r.err, HasSubstr(" (sleep) has it open"));
+        // A write is refused before anything is sent.
+        const CtlResult set = RunCtl({"set", "type", "1", "J", "--port", device});
+        EXPECT_EQ(set.code, 2);
+        EXPECT_THAT(set.err, HasSubstr(device + " is in use by another program: pid "));
+        EXPECT_THAT(set.err, HasSubstr(" (sleep) has it open"));
         EXPECT_EQ(requestsIn(sim.log()), 0) << sim.log();
-    }
-    {
-        // One that reads it takes the replies: a read says who, instead of "no reply".
-        CtlProcess eater({"-c", "exec 3<" + device +
-                                    "; echo open; exec /usr/bin/python3 -c 'import os, time\n"
-                                    "while True: os.read(3, 100) or time.sleep(0.01)'"},
-                         "/bin/bash");
-        ASSERT_TRUE(eater.waitForLines(1));
-        const CtlResult r = RunCtl({"read", "temps", "--timeout", "300", "--port", device});
-        EXPECT_EQ(r.code, 2) << r.err;
-        EXPECT_THAT(r.err, HasSubstr(" (python3) has it open"));
+        // A read, which changes nothing, looks when its reply does not come: the other program may have
+        // taken it.
+        const CtlResult silent =
+            RunCtl({"read", "temps", "--station", "9", "--timeout", "200", "--port", device});
+        EXPECT_EQ(silent.code, 2);
+        EXPECT_THAT(silent.err, HasSubstr(" (sleep) has it open"));
+        EXPECT_EQ(RunCtl({"read", "temps", "--port", device}).code, 0);
     }
     // The module holds its own side of the line, and is no other program.
-    EXPECT_EQ(RunCtl({"read", "temps", "--port", device}).code, 0);
+    EXPECT_EQ(RunCtl({"set", "type", "1", "J", "--port", device}).code, 0);
 }
 
 namespace {
