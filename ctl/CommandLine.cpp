@@ -90,6 +90,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                   "values checked there); when it is not there, say where it is");
     set->add_option("--find-within", o.findWithinSeconds,
                     "with --restart: seconds to look for the module at its new settings (default 5)");
+    set->add_flag("--force", o.force, "write an offset outside the documented -12.8 to 12.7 °C");
 
     app.add_subcommand("restart", "restart the module (new line settings take effect)");
     app.add_subcommand("reset-comm",
@@ -136,6 +137,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         ->check(CLI::PositiveNumber);
     apply->add_option("--find-within", o.findWithinSeconds,
                       "seconds to look for the module at its new settings after its restart (default 5)");
+    apply->add_flag("--force", o.force, "write offsets outside the documented -12.8 to 12.7 °C");
 
     auto* calibrate = app.add_subcommand(
         "calibrate",
@@ -153,7 +155,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     calibrate->add_option(
         "--limit", o.limit,
         "°C: a larger correction is refused, a wrong type or wiring being likelier (default 10)");
-    calibrate->add_flag("--force", o.force, "take a correction beyond the limit");
+    calibrate->add_flag("--force", o.force,
+                        "take a correction beyond the limit, and an offset outside the documented -12.8 to "
+                        "12.7 °C");
 
     try {
         app.parse(argc, argv);

@@ -101,7 +101,7 @@ int read(const Options& o) {
                                       [&](const ReadCommand& c) { return o.what == c.name; });
     auto transport = openThePort(o, line);
     ModuleClient module(*transport, station, timeoutOf(o));
-    print(o, need(command->read(module)));
+    print(o, need(command->read(module, line)));
     return Done;
 }
 
@@ -110,6 +110,13 @@ struct Setting {
     SettingWrite write;
     Record record;
 };
+
+// An offset as the register takes it, within the documented range unless forced.
+std::uint16_t offsetWord(const std::string& text, bool force) {
+    const Tenths offset = need(ParseOffset(text));
+    if (!OffsetAllowed(offset, force)) throw Stop(BadUsage, OffsetRefusal(offset));
+    return static_cast<std::uint16_t>(offset);
+}
 
 Setting settingOf(const Options& o) {
     const std::size_t wanted = o.setting == "type" || o.setting == "offset" ? 2 : 1;
@@ -121,8 +128,7 @@ Setting settingOf(const Options& o) {
     Setting s{{}, {{"setting", o.setting}}};
     if (wanted == 2) {
         const auto channels = need(ParseChannels(o.values[0]));
-        const std::uint16_t word = o.setting == "type" ? need(ParseType(value))
-                                                       : static_cast<std::uint16_t>(need(ParseOffset(value)));
+        const std::uint16_t word = o.setting == "type" ? need(ParseType(value)) : offsetWord(value, o.force);
         s.write = {o.setting == "type" ? &registers::Types : &registers::Offsets, channels.front(),
                    std::vector<std::uint16_t>(channels.size(), word)};
         s.record.push_back(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,6 +34,14 @@ Profile profileOf(const std::string& path) {
     return std::get<Profile>(parsed);
 }
 
+// The profile's offsets within the documented range, unless forced.
+void checkOffsets(const std::string& path, const Profile& profile, bool force) {
+    if (const auto refused = OffsetsRefused(profile, force); !refused.empty())
+        throw Stop(BadUsage, path + ": " + KeyName(refused.front()) + ": " +
+                                 OffsetRefusal(static_cast<Tenths>(refused.front().code)) +
+                                 "; nothing was sent");
+}
+
 ApplyPlan applyPlanOf(const Options& o) {
     if (o.findWithinSeconds < 0) throw Stop(BadUsage, "--find-within takes seconds from 0 up");
     ApplyPlan plan;
@@ -55,11 +64,16 @@ const struct {
                {ModuleLost, "lost"}};
 
 ExitCode exitCodeOf(const ApplyReport& r) {
-    if (r.where == Whereabouts::Lost) return ModuleLost;
-    if (r.where == Whereabouts::AtOld) return AtOldSettings;
-    if (r.portRefusesLine) return PortNotOpen;
-    if (r.failure) return ExitCodeOf(r.failure->fault);
-    return Done;
+    switch (r.outcome) {
+        case ApplyOutcome::Lost:
+            return ModuleLost;
+        case ApplyOutcome::AtOld:
+            return AtOldSettings;
+        case ApplyOutcome::PortRefusesLine:
+            return PortNotOpen;
+        default:
+            return r.failure ? ExitCodeOf(r.failure->fault) : Done;
+    }
 }
 
 std::string resultName(ExitCode code) {
@@ -68,13 +82,75 @@ std::string resultName(ExitCode code) {
     return "failed";
 }
 
+std::string entries(const std::vector<ProfileValue>& values) {
+    std::string text;
+    for (const ProfileValue& v : values) {
+        if (!text.empty()) text += ' ';
+        text += EntryText(v);
+    }
+    return text;
+}
+
+// What the module holds and takes at its next power-up; nothing when it answers where it holds.
+std::string pendingText(const ApplyReport& r) {
+    if (r.pending.empty()) return "";
+    return "; the module holds " + entries(r.pending) + " and takes it at its next power-up";
+}
+
+std::string writtenBefore(const ApplyReport& r) {
+    return r.written.empty() ? "" : "; written and verified before: " + entries(r.written);
+}
+
+// A write that failed: refused, unanswered and read back, or read back otherwise.
+std::string writeFailedText(const ApplyReport& r) {
+    const std::string what = entries(r.attempted);
+    if (r.failure->fault == Fault::Exception)
+        return r.failure->text + "; the module refused " + what +
+               (r.written.empty() ? "; nothing was written" : writtenBefore(r));
+    if (r.failure->fault == Fault::ReadBackDiffers)
+        return "wrote " + what + ", read back " + entries(*r.readBack) + writtenBefore(r);
+    const std::string held =
+        r.readBack ? "; read back: " + entries(*r.readBack) : "; what the module holds is not known";
+    return r.failure->text + " to the write of " + what + held + writtenBefore(r);
+}
+
+// The outcome of an apply in words.
+std::string applyText(const ApplyReport& r) {
+    const std::string to = commission::Describe(r.to), from = commission::Describe(r.from);
+    const std::string notThere = "not found at " + to + " within " + std::to_string(r.lookedFor.count()) +
+                                 " ms after its restart";
+    switch (r.outcome) {
+        case ApplyOutcome::Applied:
+            return "applied and verified";
+        case ApplyOutcome::Moved:
+            return "applied and verified; restarted and found at " + to;
+        case ApplyOutcome::NotRead:
+            return r.failure->text + "; nothing was sent";
+        case ApplyOutcome::PortRefusesLine:
+            return "the port does not take " + client::Describe(r.to.line) + "; nothing was written";
+        case ApplyOutcome::WriteFailed:
+            return writeFailedText(r) + pendingText(r);
+        case ApplyOutcome::NotRestarted:
+            return r.failure->text + "; not restarted; it answers at " + from + pendingText(r);
+        case ApplyOutcome::NotCheckedAtNew:
+            return r.failure->text + "; found at " + to + " but not read back there";
+        case ApplyOutcome::DiffersAtNew:
+            return "found at " + to + ", where it reads back " + entries(r.differing);
+        case ApplyOutcome::AtOld:
+            return notThere + "; it still answers at its old settings, " + from + pendingText(r);
+        case ApplyOutcome::Lost:
+            return notThere + ", nor at its old settings " + from + "; last seen at " + from +
+                   " before the restart";
+    }
+    return "";
+}
+
 Value identifier(const std::optional<std::uint16_t>& id) {
     return id ? Value{std::int64_t{*id}} : Value{NoValue{}};
 }
 
 Record applyRecord(const ApplyReport& r) {
-    std::string written;
-    for (const std::string& w : r.written) written += (written.empty() ? "" : " ") + w;
+    const std::string written = entries(r.written);
     return {{"id", identifier(r.identifier)},
             {"written", written.empty() ? Value{NoValue{}} : Value{written}},
             {"result", resultName(exitCodeOf(r))},
@@ -82,7 +158,7 @@ Record applyRecord(const ApplyReport& r) {
             {"line", client::Describe(r.at.line)},
             {"id_now", identifier(r.identifierNow)},
             {"last_seen", r.lastSeen},
-            {"detail", r.text}};
+            {"detail", applyText(r)}};
 }
 
 Format reportFormat(const std::string& path) {
@@ -125,7 +201,8 @@ int benchLine(const Options& o, const Profile& profile) {
             if (!m.report.ok()) code = exitCodeOf(m.report);
         },
         [] { return StopRequested.load(); });
-    std::cerr << "modules applied: " << tally.applied << ", failed: " << tally.failed << std::endl;
+    std::cerr << "modules tried: " << tally.attempts << ", applied: " << tally.applied
+              << ", failed: " << tally.failed << std::endl;
     return code;
 }
 
@@ -182,8 +259,48 @@ Value tenths(const std::optional<double>& mean) {
     return mean ? Value{Decimal{static_cast<int>(std::lround(*mean))}} : Value{NoValue{}};
 }
 
-Record calibrationRecord(const ChannelCalibration& c) {
+std::string degreesText(long tenths) { return DegreesText(static_cast<Tenths>(tenths)); }
+
+std::string notStable(const Stability& s) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", s.within.count() / 1000.0);
+    return "not " + std::to_string(s.samples) + " readings within " + DegreesText(s.spread) + " °C in " +
+           seconds + " s";
+}
+
+// Why a channel was not calibrated, in words; nothing when it was.
+std::string calibrationText(const ChannelCalibration& c, const CalibrationPlan& plan) {
+    const std::string offset = degreesText(c.offsetBefore + c.correction);
+    switch (c.result) {
+        case ChannelResult::Calibrated:
+            return "";
+        case ChannelResult::Fault:
+            return "the sensor shows the fault mark: not calibrated";
+        case ChannelResult::NotStable:
+            return notStable(plan.stability);
+        case ChannelResult::BeyondLimit:
+            return "a correction of " + degreesText(c.correction) + " °C is beyond the limit of " +
+                   DegreesText(plan.limit) + " °C: check the type and the wiring, or force it";
+        case ChannelResult::OutsideDocumented:
+            return OffsetRefusal(static_cast<Tenths>(c.offsetBefore + c.correction));
+        case ChannelResult::OutsideRegister:
+            return "the offset " + offset + " °C is beyond what the module's register holds";
+        case ChannelResult::OffTarget: {
+            char after[32];
+            std::snprintf(after, sizeof after, "%.2f", c.after.value_or(0) / 10);
+            return c.after ? "the new reading " + std::string(after) + " °C misses the reference"
+                           : "no stable reading after the write: " + notStable(plan.stability);
+        }
+        case ChannelResult::Failed:
+            return (c.offsetAfter ? "offset written and read back; the new reading failed: " : "") +
+                   c.failure->text;
+    }
+    return "";
+}
+
+Record calibrationRecord(const ChannelCalibration& c, const CalibrationPlan& plan) {
     constexpr const char* Celsius = "°C";
+    const std::string detail = calibrationText(c, plan);
     return {{"channel", std::int64_t{c.channel + 1}, "", true},
             {"reference", Decimal{c.reference}, Celsius},
             {"before", c.result == ChannelResult::Fault ? Value{FaultMark{}} : tenths(c.before), Celsius},
@@ -191,7 +308,7 @@ Record calibrationRecord(const ChannelCalibration& c) {
             {"offset_after", c.offsetAfter ? Value{Decimal{*c.offsetAfter}} : Value{NoValue{}}, Celsius},
             {"after", tenths(c.after), Celsius},
             {"result", ResultName(c.result)},
-            {"detail", c.detail.empty() ? Value{NoValue{}} : Value{c.detail}}};
+            {"detail", detail.empty() ? Value{NoValue{}} : Value{detail}}};
 }
 }  // namespace
 
@@ -200,7 +317,11 @@ int ProfileSave(const Options& o) {
     auto transport = openThePort(o, lineOf(o));
     client::SystemClock clock;
     const ModuleState state = need(ModuleClient(*transport, station, timeoutOf(o)).all());
-    const Profile profile = ProfileOf(state, IsoTime(clock.wallTime()));
+    const auto saved = ProfileOf(state, IsoTime(clock.wallTime()));
+    if (const auto* unsaved = std::get_if<std::vector<ProfileValue>>(&saved))
+        throw Stop(BadReply, "the module holds " + entries(*unsaved) + ", which no profile can carry; " +
+                                 o.file + " was not written");
+    const Profile& profile = std::get<Profile>(saved);
     std::ofstream out(o.file);
     out << ProfileText(profile);
     out.close();
@@ -211,6 +332,7 @@ int ProfileSave(const Options& o) {
 
 int Apply(const Options& o) {
     const Profile profile = profileOf(o.file);
+    checkOffsets(o.file, profile, o.force);
     if (o.count && !o.benchLine) throw Stop(BadUsage, "--count goes with --line");
     if (o.report && !o.benchLine) throw Stop(BadUsage, "--report goes with --line");
     return o.benchLine ? benchLine(o, profile) : applyOnce(o, profile);
@@ -226,7 +348,7 @@ int Calibrate(const Options& o) {
     Output out(std::cout, o.format, Layout::Rows, "tmx810_calibration");
     int code = Done;
     for (const ChannelCalibration& c : calibrations) {
-        out.write(calibrationRecord(c));
+        out.write(calibrationRecord(c, plan));
         if (c.result != ChannelResult::Calibrated) code = NotCalibrated;
     }
     return code;

@@ -24,6 +24,8 @@ struct Field {
     Value value;
     std::string unit = {};  // shown in the table only: "°C", "bit/s"
     bool tag = false;       // an InfluxDB tag rather than a field
+    std::string note = {};  // shown in the table only, after the value
+    bool machineOnly = false;  // left out of the table: what its notes say, for csv, json and influx
 };
 using Record = std::vector<Field>;
 
@@ -39,6 +41,9 @@ class Output {
   public:
     // `measurement` names the InfluxDB measurement of every record.
     Output(std::ostream& out, Format format, Layout layout, std::string measurement);
+
+    // A field's value as the table and csv show it, with its unit for a number.
+    static std::string Text(const Field& field);
 
     void write(const Record& record);
     // Rows go on under a header written before, as when appending to a file.

@@ -62,7 +62,8 @@ std::optional<Failure> FailureOf(const Answer& answer, std::uint8_t station, Mil
         return Failure{Fault::BadReply, "bad reply from " + from(station) + ": " + describe(*why)};
     if (const auto* e = std::get_if<modbus::Exception>(&answer))
         return Failure{Fault::Exception, "exception from station " + std::to_string(e->station) + ": " +
-                                             modbus::ExceptionName(e->code) + " (" + hex(e->code, 2) + ")"};
+                                             modbus::ExceptionName(e->code) + " (" + hex(e->code, 2) + ")",
+                       e->code};
     return std::nullopt;
 }
 
@@ -72,6 +73,7 @@ ModuleClient::ModuleClient(Transport& line, std::uint8_t station, Milliseconds t
 Result<modbus::Values> ModuleClient::transact(const modbus::Request& request) {
     const Answer answer = line_.transact(request, timeout_);
     if (auto failure = FailureOf(answer, station_, timeout_)) return *failure;
+    answeredBy_ = std::get<modbus::Values>(answer).station;
     return std::get<modbus::Values>(answer);
 }
 

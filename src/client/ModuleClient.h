@@ -23,6 +23,7 @@ enum class Fault {
 struct Failure {
     Fault fault;
     std::string text;  // "no reply from station 1 within 500 ms", "exception from station 1: ..."
+    std::uint8_t exceptionCode = 0;  // of an exception
 };
 
 template <class T>
@@ -79,12 +80,16 @@ class ModuleClient {
     // only within 2 s of power-up, and is silent otherwise.
     Result<Done> resetCommunication(Clock& clock, Milliseconds keepTrying);
 
+    // The station that sent the last reply with values: the module's own, also when asked as station 0.
+    std::uint8_t answeredBy() const { return answeredBy_; }
+
   private:
     Result<modbus::Values> transact(const modbus::Request& request);
 
     Transport& line_;
     std::uint8_t station_;
     Milliseconds timeout_;
+    std::uint8_t answeredBy_ = 0;
 };
 
 }  // namespace client

@@ -59,10 +59,10 @@ TEST(ProfileTest, BadFilesAreRefusedWithTheLineAndTheReason) {
         {withHeader("[channels]\ntype0 = K\n"), 4, "unknown key 'type0' in [channels]"},
         {withHeader("[channels]\ntype1 = X\n"), 4, "type: one of K J R S T E B N, not 'X'"},
         {withHeader("[channels]\ntype1 = K\ntype1 = J\n"), 5, "type1 a second time in [channels]"},
-        {withHeader("[channels]\noffset2 = 12.8\n"), 4,
-         "offset: 12.8 is outside the module's range, -12.8 to 12.7"},
-        {withHeader("[channels]\noffset2 = -12.9\n"), 4,
-         "offset: -12.9 is outside the module's range, -12.8 to 12.7"},
+        {withHeader("[channels]\noffset2 = 0.25\n"), 4, "offset: 0.25 is finer than 0.1 °C"},
+        {withHeader("[channels]\noffset2 = 12.75\n"), 4, "offset: 12.75 is finer than 0.1 °C"},
+        {withHeader("[channels]\noffset2 = 3276.8\n"), 4,
+         "offset: a decimal number of degrees from -3276.8 to 3276.7, not '3276.8'"},
         {withHeader("[channels]\noffset2 = 1,5\n"), 4,
          "offset: a decimal number of degrees from -3276.8 to 3276.7, not '1,5'"},
         {withHeader("[channels]\nstation = 5\n"), 4, "unknown key 'station' in [channels]"},
@@ -93,21 +93,32 @@ TEST(ProfileTest, WhatIsSavedReadsBackTheSame) {
     state.stopBitsCode = 2;
     state.identifier = 0xBEEF;
     state.types = {0, 1, 2, 3, 4, 5, 6, 7};
-    state.offsets = {-128, 127, 0, -5, 5, 1, -1, 33};
-    const Profile saved = ProfileOf(state, "2024-05-01T10:00:00.000Z");
+    state.offsets = {-128, 127, 0, -5, 5, 1, 990, -32768};  // beyond the documented range too
+    const Profile saved = std::get<Profile>(ProfileOf(state, "2024-05-01T10:00:00.000Z"));
+    for (int i = 0; i < registers::Channels; ++i) EXPECT_EQ(saved.offsets[i], state.offsets[i]) << i;
     const std::string text = ProfileText(saved);
     EXPECT_NE(text.find("offset1 = -12.8\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("offset7 = 99.0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("baud = 38400\n"), std::string::npos) << text;
     EXPECT_EQ(std::get<Profile>(parse(text)), saved) << text;
 }
 
-TEST(ProfileTest, ValuesNoProfileMayHoldAreLeftOutOfASave) {
+TEST(ProfileTest, AModuleHoldingValuesNoProfileCanCarryIsNotSavedAndTheValuesAreNamed) {
     client::ModuleState state{};
     state.station = 0;
     state.baudCode = 8;  // 43000, never to be set
     state.types = {9, 0, 0, 0, 0, 0, 0, 0};
-    state.offsets = {-200, 0, 0, 0, 0, 0, 0, 0};
-    const Profile saved = ProfileOf(state, "");
-    EXPECT_FALSE(saved.line.station || saved.line.baudCode || saved.types[0] || saved.offsets[0]);
-    EXPECT_EQ(std::get<Profile>(parse(ProfileText(saved))), saved);
+    const auto saved = ProfileOf(state, "");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ProfileValue>>(saved));
+    EXPECT_EQ(std::get<std::vector<ProfileValue>>(saved),
+              (std::vector<ProfileValue>{{Key::Type, 0, 9}, {Key::Station, 0, 0}, {Key::Baud, 0, 8}}));
+}
+
+TEST(ProfileTest, OffsetsOutsideTheDocumentedRangeAreTakenFromAFileButRefusedUnlessForced) {
+    const Profile p = std::get<Profile>(parse(withHeader("[channels]\noffset1 = 12.7\noffset2 = 99\n"
+                                                         "offset3 = -12.8\noffset4 = -12.9\n")));
+    EXPECT_EQ(p.offsets[1], 990);
+    EXPECT_EQ(OffsetsRefused(p, false),
+              (std::vector<ProfileValue>{{Key::Offset, 1, 990}, {Key::Offset, 3, static_cast<std::uint16_t>(-129)}}));
+    EXPECT_TRUE(OffsetsRefused(p, true).empty());
 }
