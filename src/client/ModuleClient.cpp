@@ -142,17 +142,22 @@ Result<Done> ModuleClient::write(const SettingWrite& setting, bool verify) {
     if (auto result = transact(request); std::holds_alternative<Failure>(result))
         return std::get<Failure>(result);
     if (!verify) return Done{};
-    const auto count = static_cast<std::uint16_t>(setting.values.size());
-    auto readBack = transact(modbus::Read(station_, address, count));
-    if (auto* failure = std::get_if<Failure>(&readBack)) return *failure;
-    const auto& back = std::get<modbus::Values>(readBack).registers;
-    for (std::size_t i = 0; i < count; ++i)
+    auto held = readBack(setting);
+    if (auto* failure = std::get_if<Failure>(&held)) return *failure;
+    const auto& back = std::get<std::vector<std::uint16_t>>(held);
+    for (std::size_t i = 0; i < back.size(); ++i)
         if (back[i] != setting.values[i])
             return Failure{Fault::ReadBackDiffers, "read back differs from what was written at register 0x" +
                                                        hex(static_cast<unsigned>(address + i), 4) +
                                                        ": wrote " + std::to_string(setting.values[i]) +
                                                        ", read " + std::to_string(back[i])};
     return Done{};
+}
+
+Result<std::vector<std::uint16_t>> ModuleClient::readBack(const SettingWrite& setting) {
+    const auto count = static_cast<std::uint16_t>(setting.values.size());
+    return then(transact(modbus::Read(station_, setting.target->at(setting.first), count)),
+                [](const modbus::Values& v) { return v.registers; });
 }
 
 Result<Done> ModuleClient::restart() {

@@ -74,6 +74,8 @@ class ModuleClient {
 
     // Writes (function 6 for one value, 16 for several) and, when `verify`, reads the registers back.
     Result<Done> write(const SettingWrite& setting, bool verify);
+    // What the registers of a write hold.
+    Result<std::vector<std::uint16_t>> readBack(const SettingWrite& setting);
     // Writes the restart code; the module echoes it and starts again.
     Result<Done> restart();
     // Writes the reset code until the module echoes it or `keepTrying` has passed: it takes the reset

@@ -115,11 +115,9 @@ StepResult writeStep(ModuleClient& module, const SettingWrite& write) {
     const auto written = module.write(write, false);
     const auto* failure = std::get_if<Failure>(&written);
     if (failure && failure->fault == Fault::Exception) return {*failure, std::nullopt};
-    const auto block = module.read(*write.target);
-    if (const auto* unread = std::get_if<Failure>(&block)) return {failure ? *failure : *unread, std::nullopt};
-    const auto& words = std::get<std::vector<std::uint16_t>>(block);
-    std::vector<std::uint16_t> back(words.begin() + write.first,
-                                    words.begin() + write.first + static_cast<long>(write.values.size()));
+    const auto held = module.readBack(write);
+    if (const auto* unread = std::get_if<Failure>(&held)) return {failure ? *failure : *unread, std::nullopt};
+    const auto& back = std::get<std::vector<std::uint16_t>>(held);
     if (failure) return {*failure, back};
     if (back != write.values) return {Failure{Fault::ReadBackDiffers, "read back differs from what was written"}, back};
     return {std::nullopt, back};

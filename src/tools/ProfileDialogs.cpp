@@ -261,7 +261,7 @@ void ApplyProfileDialog::readModule() {
                     return say(QStringLiteral("无法读取模块 (%1); 应用时逐项写入并读回").arg(FailureText(*failure)));
                 module_ = ModuleNow{std::get<client::ModuleState>(state), answering};
                 showChanges();
-                say(QStringLiteral("已读取模块; 应用时只写入与模块不同的值以外的全部值, 并逐项读回检查"));
+                say(QStringLiteral("已读取模块; 应用时写入所示的值, 每个值写入后读回检查"));
             });
         },
         {});

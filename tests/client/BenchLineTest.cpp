@@ -80,7 +80,9 @@ TEST_F(BenchLineTest, AModuleReaddressedOnTheBenchIsKnownByItsNewIdentifierAtSta
 }
 
 TEST_F(BenchLineTest, AtStationZeroEachReportNamesTheModulesOwnStation) {
-    plugged(0xA, 0, 20000).station = 9;
+    FakeBus::Module& m = plugged(0xA, 0, 20000);
+    m.station = 9;
+    m.registers[registers::StationAddress.address] = 9;
     BenchPlan plan;
     plan.waitAt.station = modbus::AnyStation;
     plan.count = 1;

@@ -60,7 +60,9 @@ TEST(Commission, BadProfilesAreRefusedWithTheirLineAndNothingIsSent) {
     } cases[] = {
         {std::string(Header) + "[channels]\ntype1 = K\ntypo2 = J\n", ":5: unknown key 'typo2' in [channels]"},
         {std::string(Header) + "[channels]\ntype3 = Q\n", ":4: type: one of K J R S T E B N, not 'Q'"},
-        {std::string(Header) + "[channels]\noffset1 = 20\n", ":4: offset: 20 is outside the module's range"},
+        {std::string(Header) + "[channels]\noffset1 = 20\n",
+         ": offset1: offset: 20.0 °C is outside the documented range -12.8 to 12.7 °C; --force writes it"},
+        {std::string(Header) + "[channels]\noffset1 = 0.25\n", ":4: offset: 0.25 is finer than 0.1 °C"},
         {std::string(Header) + "[line]\nstation = 248\n",
          ":4: station address: a whole number from 1 to 247"},
         {std::string(Header) + "[line]\nbaud = 43000\n", ":4: baud rate: one of 1200"},
@@ -99,6 +101,56 @@ TEST(Commission, ReaddressingToAnotherStationAndRateAndBackFindsTheModule) {
     EXPECT_THAT(set.out, HasSubstr("restarted and found at station 30 at 9600 8N1"));
 }
 
+TEST(Commission, APendingSettingIsShownAsPendingAndARestartCarriesItThrough) {
+    SimProcess sim;
+    ASSERT_EQ(RunCtl({"set", "station", "7", "--port", sim.device()}).code, 0);
+    ASSERT_EQ(RunCtl({"set", "baud", "19200", "--port", sim.device()}).code, 0);
+    const CtlResult table = RunCtl({"read", "all", "--port", sim.device()});
+    EXPECT_THAT(table.out, HasSubstr("station    7 (at the next restart; answers as 1 now)\n"));
+    EXPECT_THAT(table.out, HasSubstr("baud       19200 bit/s (at the next restart; answers at 9600 bit/s now)\n"));
+    EXPECT_THAT(RunCtl({"read", "all", "--format", "json", "--port", sim.device()}).out,
+                HasSubstr(R"("pending":"station=7 baud=19200"})"));
+    EXPECT_EQ(RunCtl({"read", "station", "--format", "csv", "--port", sim.device()}).out,
+              "station,pending\n7,station=7\n");
+
+    // The register already holds 19200: --restart still restarts, as the module does not answer there.
+    const CtlResult moved = RunCtl({"set", "baud", "19200", "--restart", "--port", sim.device()});
+    EXPECT_EQ(moved.code, 0) << moved.err;
+    EXPECT_THAT(moved.out, HasSubstr("restarted and found at station 7 at 19200 8N1"));
+    EXPECT_TRUE(sim.waitForLog("power-up: 19200 bit/s 8N1, station 7"));
+    EXPECT_EQ(RunCtl({"read", "station", "--format", "csv", "--station", "7", "--baud", "19200", "--port",
+                      sim.device()})
+                  .out,
+              "station,pending\n7,\n");
+}
+
+TEST(Commission, AnOffsetFinerThanATenthOrOutsideTheDocumentedRangeIsRefusedUnlessForced) {
+    SimProcess sim;
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* said;
+    } cases[] = {
+        {{"set", "offset", "3", "0.05"}, 1, "offset: 0.05 is finer than 0.1 °C"},
+        {{"set", "offset", "3", "12.75"}, 1, "offset: 12.75 is finer than 0.1 °C"},
+        {{"set", "offset", "1", "99"}, 1, "outside the documented range -12.8 to 12.7 °C; --force writes it"},
+    };
+    for (const auto& c : cases) {
+        const CtlResult r = RunCtl(with(c.args, {"--port", sim.device()}));
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.said));
+    }
+    EXPECT_EQ(requestsIn(sim.log()), 0) << sim.log();
+    const CtlResult forced = RunCtl({"set", "offset", "1", "99", "--force", "--port", sim.device()});
+    EXPECT_EQ(forced.code, 0) << forced.err;
+    // A profile holds every value the module has, the forced offset included, and applies it only forced.
+    const std::string file = path("forced.ini");
+    ASSERT_EQ(RunCtl({"profile", "save", file, "--port", sim.device()}).code, 0);
+    EXPECT_THAT(contents(file), HasSubstr("offset1 = 99.0\n"));
+    EXPECT_EQ(RunCtl({"apply", file, "--port", sim.device()}).code, 1);
+    EXPECT_EQ(RunCtl({"apply", file, "--force", "--port", sim.device()}).code, 0);
+}
+
 TEST(Commission, AModuleThatDoesNotComeBackFromItsRestartIsReportedWhereItWasLastSeen) {
     SimProcess sim;
     sim.command("vanish");
@@ -127,7 +179,7 @@ TEST(Commission, TheBenchLineAppliesEachNewModuleOnceAndAppendsItsReport) {
         line.signal(SIGINT);
         const CtlResult r = line.wait();
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_THAT(r.err, HasSubstr("modules applied: 1, failed: 0"));
+        EXPECT_THAT(r.err, HasSubstr("modules tried: 1, applied: 1, failed: 0"));
     }
     // Each power-up is a new module (a new identifier): three in turn.
     CtlProcess line({"apply", profile, "--line", "--count", "3", "--report", report, "--port", sim.device()});

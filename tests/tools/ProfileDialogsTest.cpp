@@ -78,8 +78,15 @@ TEST_F(ProfileDialogsTest, AProfileSavedFromTheModuleAndAppliedLaterWritesItsVal
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     apply.show();
     click(&apply, "open");
-    EXPECT_EQ(child<QLabel>(&apply, "changes")->text(), QStringLiteral("站地址与通讯参数不变"));
-    EXPECT_TRUE(line.bus.requests.empty()) << "showing a file sends nothing";
+    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
+    // The module is read, so that what the file changes there shows before anything is written.
+    const QString changes = child<QLabel>(&apply, "changes")->text();
+    EXPECT_TRUE(changes.startsWith(QStringLiteral("站地址与通讯参数不变\n与模块不同: CH1 类型 S → J, CH2 类型 S → K")))
+        << changes.toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("CH2 偏移 0.0 °C → -0.5 °C"))) << changes.toStdString();
+    EXPECT_TRUE(std::all_of(line.bus.requests.begin(), line.bus.requests.end(), [](const auto& r) {
+        return r.function == modbus::Function::ReadHoldingRegisters;
+    })) << "showing a file writes nothing";
     click(&apply, "apply");
     ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
     EXPECT_TRUE(questions.isEmpty());
@@ -88,7 +95,7 @@ TEST_F(ProfileDialogsTest, AProfileSavedFromTheModuleAndAppliedLaterWritesItsVal
     EXPECT_EQ(offset(1), -5);
     EXPECT_EQ(offset(7), 12);
     EXPECT_EQ(status(&apply), QStringLiteral("已应用"));
-    EXPECT_TRUE(child<QPlainTextEdit>(&apply, "report")->toPlainText().startsWith("applied and verified"));
+    EXPECT_TRUE(child<QPlainTextEdit>(&apply, "report")->toPlainText().startsWith(QStringLiteral("已写入并逐项读回检查")));
     EXPECT_TRUE(line.used.empty()) << "the module stayed where the window talks to it";
     snapshot(&apply, "profile-apply");
 
@@ -106,6 +113,8 @@ TEST_F(ProfileDialogsTest, AReaddressingProfileIsAppliedOnlyOnceConfirmedAndTheW
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     apply.show();
     click(&apply, "open");
+    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
+    line.bus.requests.clear();
     const QString changes = QStringLiteral("站地址 1 → 5, 波特率 9600 → 19200");
     EXPECT_TRUE(child<QLabel>(&apply, "changes")->text().contains(changes));
 
@@ -134,7 +143,7 @@ TEST_F(ProfileDialogsTest, ARefusedFileSaysWhereAndWhyAndNothingIsSent) {
         QString said;  // after the file's path
     } cases[] = {
         {"[tmx810-profile]\nversion = 1\n[channels]\noffset2 = 20.0\n",
-         ":4: offset: 20.0 is outside the module's range, -12.8 to 12.7; 未发送任何数据"},
+         ": CH2 偏移 20.0 °C 超出说明书的范围 -12.8 至 12.7 °C; 未发送任何数据"},
         {"[tmx810-profile]\nversion = 2\n",
          ":2: version 2 is not known; this tool reads version 1; 未发送任何数据"},
         {"", ": no [tmx810-profile] with version = 1: not a profile; 未发送任何数据"},
@@ -164,6 +173,7 @@ TEST_F(ProfileDialogsTest, AModuleLostAfterItsRestartLeavesTheWindowWhereItWasAn
     write(QString::fromStdString(commission::ProfileText(p)));
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     click(&apply, "open");
+    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
     click(&apply, "apply");
     ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
     EXPECT_TRUE(line.used.empty());
