@@ -148,6 +148,8 @@ void ScanDialog::addLineChoices(QFormLayout* form, const client::LineSettings& c
     for (Parity p : {Parity::None, Parity::Odd, Parity::Even})
         parities.emplace_back(p, ParityTexts[static_cast<int>(p)]);
     form->addRow(QStringLiteral("校验:"), choices(parities_, parities, current.parity, "parity", 4));
+    for (const auto& parity : parities_)
+        parity.box->setObjectName(QStringLiteral("parity") + ParityKeys[static_cast<int>(parity.value)]);
     std::vector<std::pair<StopBits, QString>> stops;
     for (StopBits b : {StopBits::One, StopBits::OneAndHalf, StopBits::Two})
         stops.emplace_back(b, StopBitsTexts[static_cast<int>(b)]);

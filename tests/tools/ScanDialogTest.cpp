@@ -54,9 +54,9 @@ TEST_F(ScanDialogTest, ABusOfThreeModulesFillsTheTableAndUseMakesTheWindowTalkTo
     const int probes = static_cast<int>(client::ModuleRates().size()) * 2 * 247;
     auto* table = child<QTableWidget>(&dialog, "found");
     ASSERT_EQ(table->rowCount(), 3);
-    EXPECT_EQ(row(0), (QStringList{"COM3", "9600", "None", "1", "3", "4099"}));
-    EXPECT_EQ(row(1), (QStringList{"COM3", "9600", "Even", "1", "12", "4108"}));
-    EXPECT_EQ(row(2), (QStringList{"COM3", "19200", "None", "1", "7", "4103"}));
+    EXPECT_EQ(row(0), (QStringList{"COM3", "9600", QStringLiteral("无校验"), "1", "3", "4099"}));
+    EXPECT_EQ(row(1), (QStringList{"COM3", "9600", QStringLiteral("偶校验"), "1", "12", "4108"}));
+    EXPECT_EQ(row(2), (QStringList{"COM3", "19200", QStringLiteral("无校验"), "1", "7", "4103"}));
     EXPECT_EQ(child<QProgressBar>(&dialog, "progress")->value(), probes);
     EXPECT_EQ(status(&dialog), QStringLiteral("扫描完成: 探测 %1 次, 找到 3 个模块").arg(probes));
     EXPECT_EQ(line.linesSet.back(), (LineSettings{9600})) << "set back to the window's";
