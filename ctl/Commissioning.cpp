@@ -21,6 +21,35 @@ using namespace commission;
 
 Milliseconds millisecondsOf(double seconds) { return Milliseconds(static_cast<long>(seconds * 1000)); }
 
+// Why a profile file is refused, in words.
+std::string problemText(const ProfileError& e) {
+    switch (e.problem) {
+        case ProfileProblem::NotAProfile:
+            return "no [tmx810-profile] with version = 1: not a profile";
+        case ProfileProblem::SectionSyntax:
+            return "a section is written [name]";
+        case ProfileProblem::UnknownSection:
+            return "unknown section [" + e.section + "]";
+        case ProfileProblem::HeaderFirst:
+            return "a profile begins with [tmx810-profile]";
+        case ProfileProblem::VersionFirst:
+            return "[tmx810-profile] needs version = 1 first";
+        case ProfileProblem::SectionTwice:
+            return "[" + e.section + "] a second time";
+        case ProfileProblem::NotKeyValue:
+            return "not a key = value line: '" + e.quoted + "'";
+        case ProfileProblem::KeyTwice:
+            return e.key + " a second time in [" + e.section + "]";
+        case ProfileProblem::UnknownKey:
+            return "unknown key '" + e.key + "' in [" + e.section + "]";
+        case ProfileProblem::UnknownVersion:
+            return "version " + e.quoted + " is not known; this tool reads version 1";
+        case ProfileProblem::BadValue:
+            return e.refusal;
+    }
+    return "";
+}
+
 // The profile of a file, checked in full before the port is opened.
 Profile profileOf(const std::string& path) {
     std::ifstream in(path);
@@ -30,7 +59,7 @@ Profile profileOf(const std::string& path) {
     auto parsed = ParseProfile(text.str());
     if (const auto* error = std::get_if<ProfileError>(&parsed))
         throw Stop(BadUsage, path + (error->line ? ":" + std::to_string(error->line) : "") + ": " +
-                                 error->reason + "; nothing was sent");
+                                 problemText(*error) + "; nothing was sent");
     return std::get<Profile>(parsed);
 }
 

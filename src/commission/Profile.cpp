@@ -159,38 +159,42 @@ std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
         const std::string_view line = trimmed(text.substr(from, end - from));
         from = end + 1;
         const int at = number + 1;
-        const auto refuse = [at](std::string reason) { return ProfileError{at, std::move(reason)}; };
+        const auto refuse = [at](ProfileProblem problem, std::string section = {}, std::string key = {},
+                                 std::string quoted = {}, std::string refusal = {}) {
+            return ProfileError{at, problem, std::move(section), std::move(key), std::move(quoted),
+                                std::move(refusal)};
+        };
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         if (line.front() == '[') {
-            if (line.back() != ']') return refuse("a section is written [name]");
+            if (line.back() != ']') return refuse(ProfileProblem::SectionSyntax);
             const std::string name(trimmed(line.substr(1, line.size() - 2)));
-            if (!knownSection(name)) return refuse("unknown section [" + name + "]");
-            if (section.empty() && name != Header) return refuse("a profile begins with [tmx810-profile]");
-            if (!section.empty() && !versionSeen) return refuse("[tmx810-profile] needs version = 1 first");
-            if (!seen.insert("[" + name + "]").second) return refuse("[" + name + "] a second time");
+            if (!knownSection(name)) return refuse(ProfileProblem::UnknownSection, name);
+            if (section.empty() && name != Header) return refuse(ProfileProblem::HeaderFirst);
+            if (!section.empty() && !versionSeen) return refuse(ProfileProblem::VersionFirst);
+            if (!seen.insert("[" + name + "]").second) return refuse(ProfileProblem::SectionTwice, name);
             section = name;
             continue;
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
-            return refuse("not a key = value line: '" + std::string(line) + "'");
+            return refuse(ProfileProblem::NotKeyValue, section, {}, std::string(line));
         const std::string key(trimmed(line.substr(0, equals)));
         const std::string_view value = trimmed(line.substr(equals + 1));
-        if (section.empty()) return refuse("a profile begins with [tmx810-profile]");
-        if (!seen.insert(section + "." + key).second)
-            return refuse(key + " a second time in [" + section + "]");
+        if (section.empty()) return refuse(ProfileProblem::HeaderFirst);
+        if (!seen.insert(section + "." + key).second) return refuse(ProfileProblem::KeyTwice, section, key);
         if (section == Header) {
-            if (key != "version") return refuse("unknown key '" + key + "' in [tmx810-profile]");
+            if (key != "version") return refuse(ProfileProblem::UnknownKey, section, key);
             if (value != std::to_string(ProfileVersion))
-                return refuse("version " + std::string(value) + " is not known; this tool reads version 1");
+                return refuse(ProfileProblem::UnknownVersion, section, key, std::string(value));
             versionSeen = true;
             continue;
         }
         const auto set = setterOf(section, key);
-        if (!set) return refuse("unknown key '" + key + "' in [" + section + "]");
-        if (auto why = (*set)(profile, value)) return refuse(*why);
+        if (!set) return refuse(ProfileProblem::UnknownKey, section, key);
+        if (auto why = (*set)(profile, value))
+            return refuse(ProfileProblem::BadValue, section, key, std::string(value), *why);
     }
-    if (!versionSeen) return ProfileError{0, "no [tmx810-profile] with version = 1: not a profile"};
+    if (!versionSeen) return ProfileError{0, ProfileProblem::NotAProfile};
     return profile;
 }
 

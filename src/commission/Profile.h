@@ -53,10 +53,28 @@ struct Profile {
     bool operator==(const Profile&) const = default;
 };
 
+enum class ProfileProblem {
+    NotAProfile,     // no [tmx810-profile] with version = 1
+    SectionSyntax,   // a section not written [name]
+    UnknownSection,  // `section`
+    HeaderFirst,     // something before [tmx810-profile]
+    VersionFirst,    // another section before version = 1
+    SectionTwice,    // `section`
+    NotKeyValue,     // `quoted`: the line
+    KeyTwice,        // `key` in `section`
+    UnknownKey,      // `key` in `section`
+    UnknownVersion,  // `quoted`: the version
+    BadValue,        // `quoted` for `key`, refused as `refusal` says
+};
+
 // Why a file is refused; line 0 is the file as a whole.
 struct ProfileError {
     int line;
-    std::string reason;
+    ProfileProblem problem;
+    std::string section = {};
+    std::string key = {};
+    std::string quoted = {};
+    std::string refusal = {};  // a bad value's refusal, as the entry's parser words it
     bool operator==(const ProfileError&) const = default;
 };
 

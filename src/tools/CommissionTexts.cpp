@@ -23,6 +23,23 @@ QString exceptionName(std::uint8_t code) {
     return QStringLiteral("未知异常");
 }
 
+// What a key of a profile takes.
+QString keyHint(const std::string& key) {
+    const struct {
+        const char* prefix;
+        const char* hint;
+    } hints[] = {{"type", "须为 K J R S T E B N 之一"},
+                 {"offset", "须为 -3276.8 至 3276.7 的度数, 最多一位小数"},
+                 {"station", "须为 1 至 247 的整数"},
+                 {"baud", "须为 1200 2400 4800 9600 19200 38400 56000 57600 115200 之一"},
+                 {"parity", "须为 none、odd 或 even"},
+                 {"stop-bits", "须为 1、1.5 或 2"},
+                 {"id", "须为 0 至 65535 的整数"}};
+    for (const auto& h : hints)
+        if (key.rfind(h.prefix, 0) == 0) return QString::fromUtf8(h.hint);
+    return {};
+}
+
 QString pendingText(const commission::ApplyReport& r) {
     if (r.pending.empty()) return {};
     return QStringLiteral("; 模块已保存 %1, 下次上电时生效").arg(ValuesLabel(r.pending));
@@ -104,6 +121,37 @@ QString ValuesLabel(const std::vector<commission::ProfileValue>& values) {
     QStringList texts;
     for (const auto& v : values) texts << KeyLabel(v) + ' ' + ValueLabel(v);
     return texts.join(QStringLiteral(", "));
+}
+
+QString ProfileErrorLabel(const commission::ProfileError& e) {
+    using commission::ProfileProblem;
+    const QString section = QString::fromStdString(e.section), key = QString::fromStdString(e.key),
+                  quoted = QString::fromStdString(e.quoted);
+    switch (e.problem) {
+        case ProfileProblem::NotAProfile:
+            return QStringLiteral("不是模块配置文件: 没有 [tmx810-profile] 及其 version = 1");
+        case ProfileProblem::SectionSyntax:
+            return QStringLiteral("节名须写作 [名称]");
+        case ProfileProblem::UnknownSection:
+            return QStringLiteral("未知的节 [%1]").arg(section);
+        case ProfileProblem::HeaderFirst:
+            return QStringLiteral("配置文件须以 [tmx810-profile] 开头");
+        case ProfileProblem::VersionFirst:
+            return QStringLiteral("[tmx810-profile] 之后须先写 version = 1");
+        case ProfileProblem::SectionTwice:
+            return QStringLiteral("[%1] 出现了两次").arg(section);
+        case ProfileProblem::NotKeyValue:
+            return QStringLiteral("不是“键 = 值”的一行: '%1'").arg(quoted);
+        case ProfileProblem::KeyTwice:
+            return QStringLiteral("[%1] 中的 %2 出现了两次").arg(section, key);
+        case ProfileProblem::UnknownKey:
+            return QStringLiteral("[%1] 中有未知的键 '%2'").arg(section, key);
+        case ProfileProblem::UnknownVersion:
+            return QStringLiteral("不认识版本 %1; 本工具读取版本 1").arg(quoted);
+        case ProfileProblem::BadValue:
+            return QStringLiteral("%1 的值 '%2' 无效: %3").arg(key, quoted, keyHint(e.key));
+    }
+    return {};
 }
 
 QString ApplyText(const commission::ApplyReport& r) {

@@ -19,6 +19,8 @@ QString KeyLabel(const commission::ProfileValue& value);
 QString ValueLabel(const commission::ProfileValue& value);
 // "CH1 类型 J, 站地址 9".
 QString ValuesLabel(const std::vector<commission::ProfileValue>& values);
+// Why a profile file is refused: "[channels] 中有未知的键 'typo2'".
+QString ProfileErrorLabel(const commission::ProfileError& error);
 // The outcome of an apply, with what was written and what the module holds for its next power-up.
 QString ApplyText(const commission::ApplyReport& report);
 // Why a channel was not calibrated; empty when it was.

@@ -234,7 +234,8 @@ void ApplyProfileDialog::load(const QString& path) {
     if (const auto* error = std::get_if<commission::ProfileError>(&parsed))
         return say(
             QStringLiteral("%1%2: %3; 未发送任何数据")
-                .arg(path, error->line ? ":" + QString::number(error->line) : QString(), q(error->reason)));
+                .arg(path, error->line ? ":" + QString::number(error->line) : QString(),
+                     ProfileErrorLabel(*error)));
     const Profile loaded = std::get<Profile>(parsed);
     // The window has no force: an offset outside the documented range is refused here.
     if (const auto refused = commission::OffsetsRefused(loaded, false); !refused.empty())

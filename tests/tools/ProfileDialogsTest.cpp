@@ -143,17 +143,18 @@ TEST_F(ProfileDialogsTest, ARefusedFileSaysWhereAndWhyAndNothingIsSent) {
         QString said;  // after the file's path
     } cases[] = {
         {"[tmx810-profile]\nversion = 1\n[channels]\noffset2 = 20.0\n",
-         ": CH2 偏移 20.0 °C 超出说明书的范围 -12.8 至 12.7 °C; 未发送任何数据"},
-        {"[tmx810-profile]\nversion = 2\n",
-         ":2: version 2 is not known; this tool reads version 1; 未发送任何数据"},
-        {"", ": no [tmx810-profile] with version = 1: not a profile; 未发送任何数据"},
+         QStringLiteral(": CH2 偏移 20.0 °C 超出说明书的范围 -12.8 至 12.7 °C; 未发送任何数据")},
+        {"[tmx810-profile]\nversion = 2\n", QStringLiteral(":2: 不认识版本 2; 本工具读取版本 1; 未发送任何数据")},
+        {"[tmx810-profile]\nversion = 1\n[channels]\ntype3 = Q\n",
+         QStringLiteral(":4: type3 的值 'Q' 无效: 须为 K J R S T E B N 之一; 未发送任何数据")},
+        {"", QStringLiteral(": 不是模块配置文件: 没有 [tmx810-profile] 及其 version = 1; 未发送任何数据")},
     };
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         write(c.text);
         click(&apply, "open");
-        EXPECT_EQ(status(&apply), path + c.said);
+        EXPECT_EQ(status(&apply), path + c.said) << status(&apply).toStdString();
         EXPECT_FALSE(child<QPushButton>(&apply, "apply")->isEnabled());
         click(&apply, "apply");
         EXPECT_FALSE(apply.busy());
