@@ -55,10 +55,16 @@ class ProfileView final : public QWidget {
         layout->setContentsMargins(0, 0, 0, 0);
         auto* line = new QGroupBox(QStringLiteral("站地址与通讯参数"));
         auto* form = new QFormLayout(line);
-        for (const char* label : {"站地址:", "波特率:", "校验:", "停止位:", "识别码:", "保存时间:"}) {
+        const struct {
+            const char* label;
+            const char* name;
+        } fields[] = {{"站地址:", "station"}, {"波特率:", "baud"}, {"校验:", "parity"},
+                    {"停止位:", "stopBits"}, {"识别码:", "id"},    {"保存时间:", "saved"}};
+        for (const auto& field : fields) {
             auto* value = new QLabel;
+            value->setObjectName(field.name);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            form->addRow(QString::fromUtf8(label), value);
+            form->addRow(QString::fromUtf8(field.label), value);
             values_.push_back(value);
         }
         auto* channels = new QGroupBox(QStringLiteral("通道"));

@@ -2,6 +2,8 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <ctime>
+#include <optional>
 
 #include "commission/Profile.h"
 #include "tools/DialogTesting.h"
@@ -135,6 +137,25 @@ TEST_F(ProfileDialogsTest, AReaddressingProfileIsAppliedOnlyOnceConfirmedAndTheW
     EXPECT_EQ(line.used, (std::vector<Address>{{{19200}, 5}}));
     EXPECT_EQ(line.linesSet.back(), (client::LineSettings{19200}));
     EXPECT_EQ(status(&apply), QStringLiteral("已应用; 串口面板已改用 站地址 5, 19200 8N1"));
+}
+
+TEST_F(ProfileDialogsTest, TheSavedTimeShowsInLocalTimeAndTheParityInWords) {
+    const std::optional<QByteArray> zone =
+        qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+    qputenv("TZ", "Asia/Shanghai");  // UTC+8, no summer time
+    tzset();
+    write("[tmx810-profile]\nversion = 1\n[info]\nsaved = 2026-12-31T12:49:30.305Z\n[line]\nparity = even\n");
+    tools::ApplyProfileDialog apply(line, nullptr, prompts);
+    click(&apply, "open");
+    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
+    EXPECT_EQ(child<QLabel>(&apply, "saved")->text(), "2026-12-31 20:49:30");
+    EXPECT_EQ(child<QLabel>(&apply, "parity")->text(), QStringLiteral("偶校验"));
+    EXPECT_EQ(child<QLabel>(&apply, "station")->text(), QStringLiteral("不变"));
+    if (zone)
+        qputenv("TZ", *zone);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST_F(ProfileDialogsTest, ARefusedFileSaysWhereAndWhyAndNothingIsSent) {
