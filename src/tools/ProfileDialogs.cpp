@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "tools/CommissionTexts.h"
+#include "tools/FileDialogs.h"
 
 namespace tools {
 namespace {
@@ -121,11 +121,11 @@ class ProfileView final : public QWidget {
 
 ToolPrompts ToolPrompts::Standard() {
     return {[](QWidget* parent) {
-                return QFileDialog::getOpenFileName(parent, QStringLiteral("应用模块配置"), {}, FileFilter);
+                return ChooseFile(parent, QStringLiteral("应用模块配置"), FileFilter, QFileDialog::AcceptOpen);
             },
             [](QWidget* parent, const QString& suggested) {
-                return QFileDialog::getSaveFileName(parent, QStringLiteral("保存模块配置"), suggested,
-                                                    FileFilter);
+                return ChooseFile(parent, QStringLiteral("保存模块配置"), FileFilter, QFileDialog::AcceptSave,
+                                  suggested);
             },
             [](QWidget* parent, const QString& question) {
                 return QMessageBox::question(parent, QStringLiteral("应用模块配置"), question) ==
@@ -288,6 +288,8 @@ void ApplyProfileDialog::showChanges() {
                                  : QStringLiteral("\n与模块不同: ") + values.join(QStringLiteral(", "));
     }
     changes_->setText(text);
+    // Tall enough for the list, so that the channel table keeps every row in view.
+    resize(width(), std::max(height(), sizeHint().height()));
 }
 
 QStringList ApplyProfileDialog::lineChanges() const {

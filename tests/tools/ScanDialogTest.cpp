@@ -102,8 +102,8 @@ TEST_F(ScanDialogTest, ChoicesThatMakeNoScanAreRefusedWithNothingSent) {
         const char* uncheck;
         QString said;
     } cases[] = {
-        {"300", "", "station: 0 to 247, or a list such as 1,2,5-9, not '300'"},
-        {"0,1", "", "station: 0 to 247, or a list such as 1,2,5-9, not '0,1'"},
+        {"300", "", QStringLiteral("站地址: 0 至 247, 或 1,2,5-9 这样的列表 (0 只能单独使用), 不是 '300'")},
+        {"0,1", "", QStringLiteral("站地址: 0 至 247, 或 1,2,5-9 这样的列表 (0 只能单独使用), 不是 '0,1'")},
         {"1-5", "parityNone", QStringLiteral("请至少选择一个波特率、一种校验和一种停止位")},
     };
     for (const auto& c : cases) {
