@@ -5,10 +5,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "CtlProcess.h"
+#include "FarEnd.h"
+#include "protocol/Modbus.h"
+#include "protocol/Registers.h"
 #include "support/SimProcess.h"
 
 namespace {
@@ -151,6 +155,34 @@ TEST(Commission, AnOffsetFinerThanATenthOrOutsideTheDocumentedRangeIsRefusedUnle
     EXPECT_EQ(RunCtl({"apply", file, "--force", "--port", sim.device()}).code, 0);
 }
 
+TEST(Commission, AWriteWhoseReplyIsLostIsReadBackAndWhatTheModuleHoldsIsSaid) {
+    // A module whose replies to writes are lost on the way back: it takes each write all the same.
+    std::map<std::uint16_t, std::uint16_t> registers{{registers::StationAddress.address, 1},
+                                                     {registers::BaudCode.address, 5}};
+    FarEnd module([&](const ByteArray& frame) {
+        const auto request = modbus::decodeRequest(frame);
+        if (!request) return ByteArray{};
+        if (request->function != modbus::Function::ReadHoldingRegisters) {
+            for (std::size_t i = 0; i < request->values.size(); ++i)
+                registers[static_cast<std::uint16_t>(request->address + i)] = request->values[i];
+            return ByteArray{};
+        }
+        ByteArray reply{1, 0x03, static_cast<std::uint8_t>(2 * request->count)};
+        for (std::uint16_t a = request->address; a < request->address + request->count; ++a) {
+            reply.push_back(static_cast<std::uint8_t>(registers[a] >> 8));
+            reply.push_back(static_cast<std::uint8_t>(registers[a]));
+        }
+        return modbus::WithCheck(reply);
+    });
+    const std::string file = written("lost.ini", std::string(Header) + "[channels]\ntype5 = J\n");
+    const CtlResult r = RunCtl({"apply", file, "--timeout", "200", "--port", module.device()});
+    EXPECT_EQ(r.code, 3) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("result     no-reply\n"));
+    EXPECT_THAT(r.out,
+                HasSubstr("no reply from station 1 within 200 ms to the write of type5=J; read back: type5=J\n"));
+    EXPECT_THAT(r.out, ::testing::Not(HasSubstr("nothing was written")));
+}
+
 TEST(Commission, AModuleThatDoesNotComeBackFromItsRestartIsReportedWhereItWasLastSeen) {
     SimProcess sim;
     sim.command("vanish");
@@ -204,6 +236,16 @@ TEST(Commission, TheBenchLineAppliesEachNewModuleOnceAndAppendsItsReport) {
     EXPECT_EQ(lines, 1 + 3);  // appended under the one header
     EXPECT_EQ(identifiers.size(),
               3u);  // the module of the first run (applied again by the second) and two more
+}
+
+TEST(Commission, TheBenchLineAtStationZeroReportsTheModulesOwnStationAndCountsWhatFailed) {
+    SimProcess sim({"--address", "5"});
+    const std::string profile = written("any.ini", std::string(Header) + "[channels]\ntype1 = J\n");
+    const CtlResult r = RunCtl({"apply", profile, "--line", "--count", "1", "--station", "0", "--port", sim.device(),
+                                "--format", "csv"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(row(r), HasSubstr(",type1=J,ok,5,9600 8N1,"));
+    EXPECT_THAT(r.err, HasSubstr("modules tried: 1, applied: 1, failed: 0"));
 }
 
 TEST(Commission, CalibrationBringsChannelsToTheirReferencesAndReportsAFaultChannel) {
