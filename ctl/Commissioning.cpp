@@ -146,8 +146,8 @@ std::string writeFailedText(const ApplyReport& r) {
 // The outcome of an apply in words.
 std::string applyText(const ApplyReport& r) {
     const std::string to = commission::Describe(r.to), from = commission::Describe(r.from);
-    const std::string notThere = "not found at " + to + " within " + std::to_string(r.lookedFor.count()) +
-                                 " ms after its restart";
+    const std::string notThere =
+        "not found at " + to + " within " + std::to_string(r.lookedFor.count()) + " ms after its restart";
     switch (r.outcome) {
         case ApplyOutcome::Applied:
             return "applied and verified";

@@ -22,9 +22,9 @@ using Value = std::variant<NoValue, FaultMark, std::int64_t, Decimal, std::strin
 struct Field {
     std::string name;
     Value value;
-    std::string unit = {};  // shown in the table only: "°C", "bit/s"
-    bool tag = false;       // an InfluxDB tag rather than a field
-    std::string note = {};  // shown in the table only, after the value
+    std::string unit = {};     // shown in the table only: "°C", "bit/s"
+    bool tag = false;          // an InfluxDB tag rather than a field
+    std::string note = {};     // shown in the table only, after the value
     bool machineOnly = false;  // left out of the table: what its notes say, for csv, json and influx
 };
 using Record = std::vector<Field>;

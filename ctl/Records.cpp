@@ -102,7 +102,8 @@ ReadCommand command(const char* name, client::Result<T> (client::ModuleClient::*
 // A read of one line setting, noted when pending.
 ReadCommand lineCommand(const char* name, client::Result<std::uint16_t> (client::ModuleClient::*read)(),
                         Key key) {
-    return {name, [=](client::ModuleClient& module, const client::LineSettings& line) -> client::Result<Record> {
+    return {name,
+            [=](client::ModuleClient& module, const client::LineSettings& line) -> client::Result<Record> {
                 auto result = (module.*read)();
                 if (auto* failure = std::get_if<client::Failure>(&result)) return *failure;
                 const std::uint16_t code = std::get<std::uint16_t>(result);
@@ -111,7 +112,8 @@ ReadCommand lineCommand(const char* name, client::Result<std::uint16_t> (client:
 }
 
 ReadCommand allCommand() {
-    return {"all", [](client::ModuleClient& module, const client::LineSettings& line) -> client::Result<Record> {
+    return {"all",
+            [](client::ModuleClient& module, const client::LineSettings& line) -> client::Result<Record> {
                 auto result = module.all();
                 if (auto* failure = std::get_if<client::Failure>(&result)) return *failure;
                 const auto& state = std::get<client::ModuleState>(result);

@@ -61,8 +61,9 @@ std::optional<Failure> FailureOf(const Answer& answer, std::uint8_t station, Mil
     if (const auto* why = std::get_if<modbus::NotAReply>(&answer))
         return Failure{Fault::BadReply, "bad reply from " + from(station) + ": " + describe(*why)};
     if (const auto* e = std::get_if<modbus::Exception>(&answer))
-        return Failure{Fault::Exception, "exception from station " + std::to_string(e->station) + ": " +
-                                             modbus::ExceptionName(e->code) + " (" + hex(e->code, 2) + ")",
+        return Failure{Fault::Exception,
+                       "exception from station " + std::to_string(e->station) + ": " +
+                           modbus::ExceptionName(e->code) + " (" + hex(e->code, 2) + ")",
                        e->code};
     return std::nullopt;
 }

@@ -114,7 +114,9 @@ Entry<Tenths> ParseOffset(std::string_view text) {
     return static_cast<Tenths>(wordOf(*bytes));
 }
 
-bool OffsetAllowed(Tenths offset, bool force) { return force || (offset >= MinOffset && offset <= MaxOffset); }
+bool OffsetAllowed(Tenths offset, bool force) {
+    return force || (offset >= MinOffset && offset <= MaxOffset);
+}
 
 std::string OffsetRefusal(Tenths offset) {
     const int magnitude = std::abs(int{offset});

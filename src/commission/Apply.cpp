@@ -119,7 +119,8 @@ StepResult writeStep(ModuleClient& module, const SettingWrite& write) {
     if (const auto* unread = std::get_if<Failure>(&held)) return {failure ? *failure : *unread, std::nullopt};
     const auto& back = std::get<std::vector<std::uint16_t>>(held);
     if (failure) return {*failure, back};
-    if (back != write.values) return {Failure{Fault::ReadBackDiffers, "read back differs from what was written"}, back};
+    if (back != write.values)
+        return {Failure{Fault::ReadBackDiffers, "read back differs from what was written"}, back};
     return {std::nullopt, back};
 }
 
@@ -236,7 +237,8 @@ ApplyReport ApplyProfile(Transport& transport, Clock& clock, const Address& from
         return finish(report, ApplyOutcome::PortRefusesLine, held);
     }
     std::vector<Step> steps = channelSteps(profile.types, registers::Types, Key::Type);
-    for (auto& s : channelSteps(profile.offsets, registers::Offsets, Key::Offset)) steps.push_back(std::move(s));
+    for (auto& s : channelSteps(profile.offsets, registers::Offsets, Key::Offset))
+        steps.push_back(std::move(s));
     for (auto& s : lineSteps(profile.line, held)) steps.push_back(std::move(s));
     for (const Step& step : steps) {
         const StepResult result = writeStep(module, step.write);

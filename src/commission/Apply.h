@@ -78,13 +78,13 @@ struct ApplyReport {
     // What the module holds where the write that failed went, read back after a lost reply; nothing
     // when the write was refused or the read back failed too.
     std::optional<std::vector<ProfileValue>> readBack;
-    std::vector<ProfileValue> differing;      // what it reads back at its new settings unlike the profile
-    std::optional<client::Failure> failure;   // what ended the apply early
-    Address from;                             // where it answered first (its real station)
-    Address to;                               // where the profile takes it
-    Address at;                               // where it answers now; where it was last seen when lost
-    std::vector<ProfileValue> pending;        // held at the end, taken at its next power-up
-    Milliseconds lookedFor{0};                // how long it was looked for at its new settings
+    std::vector<ProfileValue> differing;     // what it reads back at its new settings unlike the profile
+    std::optional<client::Failure> failure;  // what ended the apply early
+    Address from;                            // where it answered first (its real station)
+    Address to;                              // where the profile takes it
+    Address at;                              // where it answers now; where it was last seen when lost
+    std::vector<ProfileValue> pending;       // held at the end, taken at its next power-up
+    Milliseconds lookedFor{0};               // how long it was looked for at its new settings
     std::chrono::system_clock::time_point lastSeen{};  // its last answer
 
     Whereabouts where() const;

@@ -34,8 +34,8 @@ struct CalibrationPlan {
 
 enum class ChannelResult {
     Calibrated,
-    Fault,      // the sensor shows the fault mark: not calibrated
-    NotStable,  // no stable reading within the wait
+    Fault,              // the sensor shows the fault mark: not calibrated
+    NotStable,          // no stable reading within the wait
     BeyondLimit,        // the correction is beyond the limit: refused unless forced
     OutsideDocumented,  // the new offset is outside the documented range: refused unless forced
     OutsideRegister,    // the new offset is beyond what the register holds: never written

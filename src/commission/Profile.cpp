@@ -161,8 +161,8 @@ std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
         const int at = number + 1;
         const auto refuse = [at](ProfileProblem problem, std::string section = {}, std::string key = {},
                                  std::string quoted = {}, std::string refusal = {}) {
-            return ProfileError{at, problem, std::move(section), std::move(key), std::move(quoted),
-                                std::move(refusal)};
+            return ProfileError{
+                at, problem, std::move(section), std::move(key), std::move(quoted), std::move(refusal)};
         };
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         if (line.front() == '[') {

@@ -40,9 +40,9 @@ const char* const StepTitles[] = {"第 1 步, 共 3 步: 通道与参考温度",
                                   "第 3 步, 共 3 步: 标定"};
 
 // Calibration writes offsets: to station 0 every module on the bus would take them.
-const QString AnyStationWarning =
-    QStringLiteral("站地址 0 为广播地址: 总线上的每个模块都会写入新偏移, 它们的回复互相冲突。请在站地址框中填入"
-                   "要标定的模块自己的站地址 (1 至 247)。");
+const QString AnyStationWarning = QStringLiteral(
+    "站地址 0 为广播地址: 总线上的每个模块都会写入新偏移, 它们的回复互相冲突。请在站地址框中填入"
+    "要标定的模块自己的站地址 (1 至 247)。");
 
 QString resultText(ChannelResult result) {
     for (const auto& row : ResultTexts)
@@ -292,7 +292,8 @@ void CalibrationDialog::start() {
         [this](bool cancelled) { finish(cancelled); });
 }
 
-void CalibrationDialog::showReading(const client::PerChannel<client::Temperature>& reading, Milliseconds left) {
+void CalibrationDialog::showReading(const client::PerChannel<client::Temperature>& reading,
+                                    Milliseconds left) {
     ++readings_;
     QStringList latest;
     for (std::size_t row = 0; row < rows_.size(); ++row) {
@@ -325,8 +326,7 @@ void CalibrationDialog::finish(bool cancelled) {
     if (cancelled)
         return say(QStringLiteral("标定已取消") +
                    (offsetsWritten_ ? QStringLiteral("; 已写入的新偏移保留在模块中") : QString()));
-    if (const auto* failure = std::get_if<client::Failure>(&*results_))
-        return say(FailureText(*failure));
+    if (const auto* failure = std::get_if<client::Failure>(&*results_)) return say(FailureText(*failure));
     std::map<ChannelResult, int> counts;
     for (const ChannelCalibration& c : std::get<std::vector<ChannelCalibration>>(*results_))
         ++counts[c.result];

@@ -15,8 +15,8 @@ QString exceptionName(std::uint8_t code) {
     const struct {
         std::uint8_t code;
         const char* name;
-    } names[] = {{0x01, "非法功能"},     {0x02, "非法数据地址"}, {0x03, "非法数据值"},
-                 {0x04, "从站设备故障"}, {0x05, "确认"},         {0x06, "从站设备忙"},
+    } names[] = {{0x01, "非法功能"},       {0x02, "非法数据地址"},   {0x03, "非法数据值"},
+                 {0x04, "从站设备故障"},   {0x05, "确认"},           {0x06, "从站设备忙"},
                  {0x08, "存储奇偶性差错"}, {0x0A, "网关路径不可用"}, {0x0B, "网关目标设备响应失败"}};
     for (const auto& n : names)
         if (n.code == code) return QString::fromUtf8(n.name);
@@ -46,15 +46,15 @@ QString pendingText(const commission::ApplyReport& r) {
 }
 
 QString writtenBefore(const commission::ApplyReport& r) {
-    return r.written.empty() ? QString() : QStringLiteral("; 此前已写入并读回: %1").arg(ValuesLabel(r.written));
+    return r.written.empty() ? QString()
+                             : QStringLiteral("; 此前已写入并读回: %1").arg(ValuesLabel(r.written));
 }
 
 QString writeFailedText(const commission::ApplyReport& r) {
     const QString what = ValuesLabel(r.attempted);
     switch (r.failure->fault) {
         case client::Fault::Exception:
-            return QStringLiteral("模块拒绝写入 %1: %2")
-                       .arg(what, FailureText(*r.failure)) +
+            return QStringLiteral("模块拒绝写入 %1: %2").arg(what, FailureText(*r.failure)) +
                    (r.written.empty() ? QStringLiteral("; 未写入任何数据") : writtenBefore(r));
         case client::Fault::ReadBackDiffers:
             return QStringLiteral("写入 %1, 读回 %2").arg(what, ValuesLabel(*r.readBack)) + writtenBefore(r);
@@ -84,7 +84,9 @@ QString FailureText(const client::Failure& failure) {
 }
 
 QString AddressText(const commission::Address& at) {
-    return QStringLiteral("站地址 %1, %2").arg(at.station).arg(QString::fromStdString(client::Describe(at.line)));
+    return QStringLiteral("站地址 %1, %2")
+        .arg(at.station)
+        .arg(QString::fromStdString(client::Describe(at.line)));
 }
 
 QString KeyLabel(const commission::ProfileValue& v) {
@@ -175,7 +177,8 @@ QString ApplyText(const commission::ApplyReport& r) {
             text = writeFailedText(r) + pendingText(r);
             break;
         case ApplyOutcome::NotRestarted:
-            text = FailureText(*r.failure) + QStringLiteral("; 模块未重新启动, 仍在 %1").arg(from) + pendingText(r);
+            text = FailureText(*r.failure) + QStringLiteral("; 模块未重新启动, 仍在 %1").arg(from) +
+                   pendingText(r);
             break;
         case ApplyOutcome::NotCheckedAtNew:
             text = QStringLiteral("在 %1 找到模块, 但读回失败: %2").arg(to, FailureText(*r.failure));

@@ -17,7 +17,9 @@ class ChineseFileModel final : public QIdentityProxyModel {
         const QFileInfo info = files->fileInfo(mapToSource(index));
         switch (index.column()) {
             case SizeColumn:
-                return info.isDir() ? QString() : QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(info.size());
+                return info.isDir()
+                           ? QString()
+                           : QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(info.size());
             case TypeColumn:
                 if (info.isDir()) return QStringLiteral("文件夹");
                 return info.suffix().isEmpty() ? QStringLiteral("文件")

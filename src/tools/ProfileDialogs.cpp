@@ -58,8 +58,8 @@ class ProfileView final : public QWidget {
         const struct {
             const char* label;
             const char* name;
-        } fields[] = {{"站地址:", "station"}, {"波特率:", "baud"}, {"校验:", "parity"},
-                    {"停止位:", "stopBits"}, {"识别码:", "id"},    {"保存时间:", "saved"}};
+        } fields[] = {{"站地址:", "station"},  {"波特率:", "baud"}, {"校验:", "parity"},
+                      {"停止位:", "stopBits"}, {"识别码:", "id"},   {"保存时间:", "saved"}};
         for (const auto& field : fields) {
             auto* value = new QLabel;
             value->setObjectName(field.name);
@@ -121,7 +121,8 @@ class ProfileView final : public QWidget {
 
 ToolPrompts ToolPrompts::Standard() {
     return {[](QWidget* parent) {
-                return ChooseFile(parent, QStringLiteral("应用模块配置"), FileFilter, QFileDialog::AcceptOpen);
+                return ChooseFile(parent, QStringLiteral("应用模块配置"), FileFilter,
+                                  QFileDialog::AcceptOpen);
             },
             [](QWidget* parent, const QString& suggested) {
                 return ChooseFile(parent, QStringLiteral("保存模块配置"), FileFilter, QFileDialog::AcceptSave,
@@ -238,10 +239,9 @@ void ApplyProfileDialog::load(const QString& path) {
         return say(QStringLiteral("无法读取 %1: %2").arg(path, file.errorString()));
     auto parsed = commission::ParseProfile(file.readAll().toStdString());
     if (const auto* error = std::get_if<commission::ProfileError>(&parsed))
-        return say(
-            QStringLiteral("%1%2: %3; 未发送任何数据")
-                .arg(path, error->line ? ":" + QString::number(error->line) : QString(),
-                     ProfileErrorLabel(*error)));
+        return say(QStringLiteral("%1%2: %3; 未发送任何数据")
+                       .arg(path, error->line ? ":" + QString::number(error->line) : QString(),
+                            ProfileErrorLabel(*error)));
     const Profile loaded = std::get<Profile>(parsed);
     // The window has no force: an offset outside the documented range is refused here.
     if (const auto refused = commission::OffsetsRefused(loaded, false); !refused.empty())
@@ -265,7 +265,8 @@ void ApplyProfileDialog::readModule() {
             const commission::Address answering{at.line, module.answeredBy()};
             task.post([this, state, answering] {
                 if (const auto* failure = std::get_if<client::Failure>(&state))
-                    return say(QStringLiteral("无法读取模块 (%1); 应用时逐项写入并读回").arg(FailureText(*failure)));
+                    return say(
+                        QStringLiteral("无法读取模块 (%1); 应用时逐项写入并读回").arg(FailureText(*failure)));
                 module_ = ModuleNow{std::get<client::ModuleState>(state), answering};
                 showChanges();
                 say(QStringLiteral("已读取模块; 应用时写入所示的值, 每个值写入后读回检查"));
@@ -283,7 +284,8 @@ void ApplyProfileDialog::showChanges() {
         QStringList values;
         for (const commission::Change& c : commission::ChangesOf(module_->state, *profile_))
             if (c.now.key == commission::Key::Type || c.now.key == commission::Key::Offset)
-                values << QStringLiteral("%1 %2 → %3").arg(KeyLabel(c.now), ValueLabel(c.now), ValueLabel(c.wanted));
+                values << QStringLiteral("%1 %2 → %3")
+                              .arg(KeyLabel(c.now), ValueLabel(c.now), ValueLabel(c.wanted));
         text += values.isEmpty() ? QStringLiteral("\n通道的值与模块相同")
                                  : QStringLiteral("\n与模块不同: ") + values.join(QStringLiteral(", "));
     }
@@ -296,13 +298,16 @@ QStringList ApplyProfileDialog::lineChanges() const {
     QStringList changes;
     if (module_) {
         // What the module holds, and what it holds but does not answer at yet, are both carried through.
-        const commission::Address to{commission::LineOf(profile_->line, module_->state),
-                                     static_cast<std::uint8_t>(profile_->line.station.value_or(module_->state.station))};
+        const commission::Address to{
+            commission::LineOf(profile_->line, module_->state),
+            static_cast<std::uint8_t>(profile_->line.station.value_or(module_->state.station))};
         for (commission::Key key : {commission::Key::Station, commission::Key::Baud, commission::Key::Parity,
                                     commission::Key::StopBits}) {
             const commission::ProfileValue now{key, 0, commission::AnsweringCode(key, module_->at)};
             const commission::ProfileValue wanted{key, 0, commission::AnsweringCode(key, to)};
-            if (now != wanted) changes << QStringLiteral("%1 %2 → %3").arg(KeyLabel(now), ValueLabel(now), ValueLabel(wanted));
+            if (now != wanted)
+                changes
+                    << QStringLiteral("%1 %2 → %3").arg(KeyLabel(now), ValueLabel(now), ValueLabel(wanted));
         }
         return changes;
     }
@@ -311,7 +316,8 @@ QStringList ApplyProfileDialog::lineChanges() const {
     const auto change = [&](commission::Key key, std::uint16_t was, const std::optional<std::uint16_t>& now) {
         const commission::ProfileValue before{key, 0, was};
         if (now && *now != was)
-            changes << QStringLiteral("%1 %2 → %3").arg(KeyLabel(before), ValueLabel(before), ValueLabel({key, 0, *now}));
+            changes << QStringLiteral("%1 %2 → %3")
+                           .arg(KeyLabel(before), ValueLabel(before), ValueLabel({key, 0, *now}));
     };
     change(commission::Key::Station, from.station, to.station);
     change(commission::Key::Baud, commission::AnsweringCode(commission::Key::Baud, from), to.baudCode);

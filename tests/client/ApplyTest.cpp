@@ -44,7 +44,8 @@ TEST_F(ApplyTest, ChannelValuesGoOutInRunsAndAreReadBack) {
     const ApplyReport r = apply(profile("[channels]\ntype1 = J\ntype2 = K\ntype4 = N\noffset8 = -0.5\n"));
     EXPECT_TRUE(r.ok()) << int(r.outcome);
     EXPECT_EQ(r.where(), Whereabouts::Unmoved);
-    EXPECT_EQ(entries(r.written), (std::vector<std::string>{"type1=J", "type2=K", "type4=N", "offset8=-0.5"}));
+    EXPECT_EQ(entries(r.written),
+              (std::vector<std::string>{"type1=J", "type2=K", "type4=N", "offset8=-0.5"}));
     EXPECT_EQ(r.identifier, 0x1001);
     const std::vector<modbus::Request> writes{
         modbus::WriteMultiple(1, 0x0258, {1, 0}), modbus::Read(1, 0x0258, 2),
@@ -67,7 +68,8 @@ TEST_F(ApplyTest, ReaddressingToAnotherStationAndRateAndBackFindsTheModuleEachTi
     ASSERT_TRUE(there.ok()) << int(there.outcome);
     EXPECT_EQ(there.where(), Whereabouts::AtNew);
     EXPECT_EQ(there.at, (Address{Fast, 9}));
-    EXPECT_EQ(entries(there.written), (std::vector<std::string>{"type3=T", "station=9", "baud=19200", "stop-bits=2"}));
+    EXPECT_EQ(entries(there.written),
+              (std::vector<std::string>{"type3=T", "station=9", "baud=19200", "stop-bits=2"}));
     EXPECT_NE(there.identifierNow, there.identifier);  // drawn again at the restart
     EXPECT_EQ(there.outcome, ApplyOutcome::Moved);
     EXPECT_EQ(module.station, 9);
@@ -88,7 +90,8 @@ TEST_F(ApplyTest, SettingsAlreadyHeldButNotYetTakenAreCarriedThroughAndAReRunFin
     const ApplyReport r = apply(profile("[channels]\ntype1 = J\n[line]\nstation = 7\nbaud = 19200\n"));
     ASSERT_TRUE(r.ok()) << int(r.outcome);
     EXPECT_EQ(r.outcome, ApplyOutcome::Moved);
-    EXPECT_EQ(entries(r.written), std::vector<std::string>{"type1=J"}) << "the held values are not written again";
+    EXPECT_EQ(entries(r.written), std::vector<std::string>{"type1=J"})
+        << "the held values are not written again";
     EXPECT_EQ(r.at, (Address{{19200}, 7}));
     EXPECT_TRUE(r.pending.empty());
     EXPECT_EQ(module.station, 7);
@@ -143,11 +146,14 @@ TEST_F(ApplyTest, StationZeroReportsTheModulesOwnStation) {
 
 TEST_F(ApplyTest, TheProfilesChangesAreListedAsTheModuleHoldsThemAndAsTheProfileSetsThem) {
     module.registers[registers::Types.at(1)] = 3;
-    const auto state = std::get<client::ModuleState>(client::ModuleClient(bus, 1, client::Milliseconds(500)).all());
-    const auto changes = ChangesOf(state, profile("[channels]\ntype1 = K\ntype2 = J\noffset3 = 0.5\n[line]\nbaud = 19200\n"));
+    const auto state =
+        std::get<client::ModuleState>(client::ModuleClient(bus, 1, client::Milliseconds(500)).all());
+    const auto changes =
+        ChangesOf(state, profile("[channels]\ntype1 = K\ntype2 = J\noffset3 = 0.5\n[line]\nbaud = 19200\n"));
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(EntryText(changes[0].now) + " -> " + EntryText(changes[0].wanted), "type2=S -> type2=J");
-    EXPECT_EQ(EntryText(changes[1].now) + " -> " + EntryText(changes[1].wanted), "offset3=0.0 -> offset3=0.5");
+    EXPECT_EQ(EntryText(changes[1].now) + " -> " + EntryText(changes[1].wanted),
+              "offset3=0.0 -> offset3=0.5");
     EXPECT_EQ(EntryText(changes[2].now) + " -> " + EntryText(changes[2].wanted), "baud=9600 -> baud=19200");
 }
 

@@ -64,7 +64,7 @@ TEST_F(CalibrationTest, NoisyChannelsAreBroughtToAnIceBathAndToABoilingPointFrom
 }
 
 TEST_F(CalibrationTest, ACorrectionBeyondTheLimitOrTheDocumentedOffsetsIsRefusedUnlessForced) {
-    sensor(0, 1120);     // 12 °C off: a wrong type or wiring, more likely
+    sensor(0, 1120);        // 12 °C off: a wrong type or wiring, more likely
     sensor(1, 1150, -100);  // reads 105.0 with -10.0 held: -15.0, outside the documented offsets
     CalibrationPlan plan;
     plan.references = {{0, 1000}, {1, 1000}};
@@ -120,7 +120,8 @@ TEST_F(CalibrationTest, AnOffsetThatIsNotReadBackOrDoesNotMoveTheReadingLeavesTh
         ChannelResult result;
     } cases[] = {
         {"keeps its old offset", [](auto& m) { m.keepsOldValues = true; }, ChannelResult::Failed},
-        {"readings ignore the offset", [](auto& m) { m.readingsIgnoreOffsets = true; }, ChannelResult::OffTarget},
+        {"readings ignore the offset", [](auto& m) { m.readingsIgnoreOffsets = true; },
+         ChannelResult::OffTarget},
     };
     std::uint8_t station = 2;
     for (const auto& c : cases) {

@@ -75,7 +75,8 @@ TEST(ProfileTest, BadFilesAreRefusedWithTheLineAndTheReason) {
         {withHeader("[line]\nstation = 0\n"),
          {4, P::BadValue, "line", "station", "0", "station address: a whole number from 1 to 247, not '0'"}},
         {withHeader("[line]\nstation = 248\n"),
-         {4, P::BadValue, "line", "station", "248", "station address: a whole number from 1 to 247, not '248'"}},
+         {4, P::BadValue, "line", "station", "248",
+          "station address: a whole number from 1 to 247, not '248'"}},
         {withHeader("[line]\nbaud = 43000\n"), {4, P::BadValue, "line", "baud", "43000", bauds + "43000'"}},
         {withHeader("[line]\nbaud = 300\n"), {4, P::BadValue, "line", "baud", "300", bauds + "300'"}},
         {withHeader("[line]\nparity = mark\n"),
@@ -123,10 +124,12 @@ TEST(ProfileTest, AModuleHoldingValuesNoProfileCanCarryIsNotSavedAndTheValuesAre
 }
 
 TEST(ProfileTest, OffsetsOutsideTheDocumentedRangeAreTakenFromAFileButRefusedUnlessForced) {
-    const Profile p = std::get<Profile>(parse(withHeader("[channels]\noffset1 = 12.7\noffset2 = 99\n"
-                                                         "offset3 = -12.8\noffset4 = -12.9\n")));
+    const Profile p =
+        std::get<Profile>(parse(withHeader("[channels]\noffset1 = 12.7\noffset2 = 99\n"
+                                           "offset3 = -12.8\noffset4 = -12.9\n")));
     EXPECT_EQ(p.offsets[1], 990);
     EXPECT_EQ(OffsetsRefused(p, false),
-              (std::vector<ProfileValue>{{Key::Offset, 1, 990}, {Key::Offset, 3, static_cast<std::uint16_t>(-129)}}));
+              (std::vector<ProfileValue>{{Key::Offset, 1, 990},
+                                         {Key::Offset, 3, static_cast<std::uint16_t>(-129)}}));
     EXPECT_TRUE(OffsetsRefused(p, true).empty());
 }

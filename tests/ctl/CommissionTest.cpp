@@ -111,7 +111,8 @@ TEST(Commission, APendingSettingIsShownAsPendingAndARestartCarriesItThrough) {
     ASSERT_EQ(RunCtl({"set", "baud", "19200", "--port", sim.device()}).code, 0);
     const CtlResult table = RunCtl({"read", "all", "--port", sim.device()});
     EXPECT_THAT(table.out, HasSubstr("station    7 (at the next restart; answers as 1 now)\n"));
-    EXPECT_THAT(table.out, HasSubstr("baud       19200 bit/s (at the next restart; answers at 9600 bit/s now)\n"));
+    EXPECT_THAT(table.out,
+                HasSubstr("baud       19200 bit/s (at the next restart; answers at 9600 bit/s now)\n"));
     EXPECT_THAT(RunCtl({"read", "all", "--format", "json", "--port", sim.device()}).out,
                 HasSubstr(R"("pending":"station=7 baud=19200"})"));
     EXPECT_EQ(RunCtl({"read", "station", "--format", "csv", "--port", sim.device()}).out,
@@ -178,8 +179,9 @@ TEST(Commission, AWriteWhoseReplyIsLostIsReadBackAndWhatTheModuleHoldsIsSaid) {
     const CtlResult r = RunCtl({"apply", file, "--timeout", "200", "--port", module.device()});
     EXPECT_EQ(r.code, 3) << r.err;
     EXPECT_THAT(r.out, HasSubstr("result     no-reply\n"));
-    EXPECT_THAT(r.out,
-                HasSubstr("no reply from station 1 within 200 ms to the write of type5=J; read back: type5=J\n"));
+    EXPECT_THAT(
+        r.out,
+        HasSubstr("no reply from station 1 within 200 ms to the write of type5=J; read back: type5=J\n"));
     EXPECT_THAT(r.out, ::testing::Not(HasSubstr("nothing was written")));
 }
 
@@ -241,8 +243,8 @@ TEST(Commission, TheBenchLineAppliesEachNewModuleOnceAndAppendsItsReport) {
 TEST(Commission, TheBenchLineAtStationZeroReportsTheModulesOwnStationAndCountsWhatFailed) {
     SimProcess sim({"--address", "5"});
     const std::string profile = written("any.ini", std::string(Header) + "[channels]\ntype1 = J\n");
-    const CtlResult r = RunCtl({"apply", profile, "--line", "--count", "1", "--station", "0", "--port", sim.device(),
-                                "--format", "csv"});
+    const CtlResult r = RunCtl({"apply", profile, "--line", "--count", "1", "--station", "0", "--port",
+                                sim.device(), "--format", "csv"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_THAT(row(r), HasSubstr(",type1=J,ok,5,9600 8N1,"));
     EXPECT_THAT(r.err, HasSubstr("modules tried: 1, applied: 1, failed: 0"));

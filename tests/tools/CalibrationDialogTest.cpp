@@ -126,7 +126,8 @@ TEST_F(CalibrationDialogTest, StationZeroIsRefusedWithTheReasonAndNothingIsSent)
     line.window.station = 0;
     click(&dialog, "next");
     click(&dialog, "next");
-    EXPECT_TRUE(status(&dialog).startsWith(QStringLiteral("站地址 0 为广播地址: 总线上的每个模块都会写入新偏移")))
+    EXPECT_TRUE(
+        status(&dialog).startsWith(QStringLiteral("站地址 0 为广播地址: 总线上的每个模块都会写入新偏移")))
         << status(&dialog).toStdString();
     EXPECT_FALSE(child<QPushButton>(&dialog, "start")->isEnabled());
     snapshot(&dialog, "calibration-station-zero");

@@ -14,9 +14,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <QTableView>
 #include <QTreeView>
 #include <set>
 
@@ -30,10 +30,10 @@
 
 namespace {
 // Words that are names, not English: units, file types and the profile file's keys.
-const std::set<QString> Names = {"CH",   "COM",     "CSV",     "ID",      "ms",      "KB",
-                                 "bit",  "tmx",     "profile", "version", "type",    "offset", "station",
-                                 "baud", "parity",  "stop",    "bits",    "none",    "odd",  "even",
-                                 "id",   "channels", "line",   "info",    "ini",     "INI"};
+const std::set<QString> Names = {"CH",       "COM",     "CSV",     "ID",   "ms",     "KB",      "bit",
+                                 "tmx",      "profile", "version", "type", "offset", "station", "baud",
+                                 "parity",   "stop",    "bits",    "none", "odd",    "even",    "id",
+                                 "channels", "line",    "info",    "ini",  "INI"};
 
 // The English words of a text: runs of two or more ASCII letters; paths, file patterns and what a
 // message quotes of the user's entries ('mark') left out.
@@ -58,8 +58,10 @@ void addModel(QStringList& texts, const QAbstractItemView* view) {
         for (int row = 0; row < std::min(model->rowCount(root), 100); ++row)
             texts << model->index(row, column, root).data().toString();
     }
-    if (const auto* table = qobject_cast<const QTableView*>(view); table && table->verticalHeader()->isVisible())
-        for (int row = 0; row < model->rowCount(root); ++row) texts << model->headerData(row, Qt::Vertical).toString();
+    if (const auto* table = qobject_cast<const QTableView*>(view);
+        table && table->verticalHeader()->isVisible())
+        for (int row = 0; row < model->rowCount(root); ++row)
+            texts << model->headerData(row, Qt::Vertical).toString();
 }
 
 // Every text a user can see in `window` now: titles, labels, buttons, boxes, entries, tables, tooltips.
@@ -71,7 +73,8 @@ QStringList visibleTexts(const QWidget* window) {
         if (const auto* label = qobject_cast<const QLabel*>(w)) texts << label->text();
         if (const auto* button = qobject_cast<const QAbstractButton*>(w)) texts << button->text();
         if (const auto* box = qobject_cast<const QGroupBox*>(w)) texts << box->title();
-        if (const auto* entry = qobject_cast<const QLineEdit*>(w)) texts << entry->text() << entry->placeholderText();
+        if (const auto* entry = qobject_cast<const QLineEdit*>(w))
+            texts << entry->text() << entry->placeholderText();
         if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w))
             texts << edit->toPlainText() << edit->placeholderText();
         if (const auto* combo = qobject_cast<const QComboBox*>(w))
@@ -87,7 +90,8 @@ class DialogWordsTest : public ::testing::Test {
     void expectChinese(const QWidget* window, const char* state) {
         for (const QString& text : visibleTexts(window))
             for (const QString& word : englishWords(text))
-                ADD_FAILURE() << state << ": '" << word.toStdString() << "' in \"" << text.toStdString() << "\"";
+                ADD_FAILURE() << state << ": '" << word.toStdString() << "' in \"" << text.toStdString()
+                              << "\"";
     }
     void write(const QString& text) {
         QFile file(path);
@@ -100,7 +104,8 @@ class DialogWordsTest : public ::testing::Test {
     QTemporaryDir dir;
     QString path = dir.filePath("module.ini");
     QStringList questions;
-    tools::ToolPrompts prompts{[this](QWidget*) { return path; }, [this](QWidget*, const QString&) { return path; },
+    tools::ToolPrompts prompts{[this](QWidget*) { return path; },
+                               [this](QWidget*, const QString&) { return path; },
                                [this](QWidget*, const QString& question) {
                                    questions << question;
                                    return true;
@@ -129,7 +134,9 @@ TEST_F(DialogWordsTest, TheProfileDialogsInEachState) {
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     apply.show();
     expectChinese(&apply, "apply, shown");
-    const char* refused[] = {"", "[tmx810-profile]\nversion = 2\n", "[tmx810-profile]\nversion = 1\n[x]\n",
+    const char* refused[] = {"",
+                             "[tmx810-profile]\nversion = 2\n",
+                             "[tmx810-profile]\nversion = 1\n[x]\n",
                              "[tmx810-profile]\nversion = 1\n[channels]\ntype1 = Q\noffset2 = 0.05\n",
                              "[tmx810-profile]\nversion = 1\n[channels]\noffset2 = 99\n",
                              "[tmx810-profile]\nversion = 1\n[line]\nparity = mark\n"};
@@ -138,8 +145,11 @@ TEST_F(DialogWordsTest, TheProfileDialogsInEachState) {
         click(&apply, "open");
         expectChinese(&apply, text);
     }
-    const auto profile = [](const char* body) { return QStringLiteral("[tmx810-profile]\nversion = 1\n") + body; };
-    write(profile("[channels]\ntype1 = J\noffset1 = -0.5\n[line]\nstation = 5\nbaud = 19200\nparity = odd\n"));
+    const auto profile = [](const char* body) {
+        return QStringLiteral("[tmx810-profile]\nversion = 1\n") + body;
+    };
+    write(
+        profile("[channels]\ntype1 = J\noffset1 = -0.5\n[line]\nstation = 5\nbaud = 19200\nparity = odd\n"));
     click(&apply, "open");
     ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
     expectChinese(&apply, "apply, changes shown");
@@ -147,7 +157,8 @@ TEST_F(DialogWordsTest, TheProfileDialogsInEachState) {
     ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
     expectChinese(&apply, "apply, moved");
     for (const QString& question : questions)
-        for (const QString& word : englishWords(question)) ADD_FAILURE() << word.toStdString() << " in the question";
+        for (const QString& word : englishWords(question))
+            ADD_FAILURE() << word.toStdString() << " in the question";
 
     // A refused write, a lost module.
     line.window = {{19200, client::Parity::Odd}, 5};
@@ -218,8 +229,9 @@ TEST_F(DialogWordsTest, TheFileDialogs) {
     path = dir.filePath(QStringLiteral("模块.ini"));
     write("[tmx810-profile]\nversion = 1\n");
     for (auto mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
-        const auto dialog = tools::FileDialog(nullptr, QStringLiteral("应用模块配置"),
-                                              QStringLiteral("模块配置 (*.ini);;所有文件 (*)"), mode, dir.path());
+        const auto dialog =
+            tools::FileDialog(nullptr, QStringLiteral("应用模块配置"),
+                              QStringLiteral("模块配置 (*.ini);;所有文件 (*)"), mode, dir.path());
         auto* files = dialog->findChild<QFileSystemModel*>();
         ASSERT_NE(files, nullptr);
         bool loaded = false;

@@ -83,7 +83,8 @@ TEST_F(ProfileDialogsTest, AProfileSavedFromTheModuleAndAppliedLaterWritesItsVal
     ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
     // The module is read, so that what the file changes there shows before anything is written.
     const QString changes = child<QLabel>(&apply, "changes")->text();
-    EXPECT_TRUE(changes.startsWith(QStringLiteral("站地址与通讯参数不变\n与模块不同: CH1 类型 S → J, CH2 类型 S → K")))
+    EXPECT_TRUE(changes.startsWith(
+        QStringLiteral("站地址与通讯参数不变\n与模块不同: CH1 类型 S → J, CH2 类型 S → K")))
         << changes.toStdString();
     EXPECT_TRUE(changes.contains(QStringLiteral("CH2 偏移 0.0 °C → -0.5 °C"))) << changes.toStdString();
     EXPECT_TRUE(std::all_of(line.bus.requests.begin(), line.bus.requests.end(), [](const auto& r) {
@@ -97,7 +98,9 @@ TEST_F(ProfileDialogsTest, AProfileSavedFromTheModuleAndAppliedLaterWritesItsVal
     EXPECT_EQ(offset(1), -5);
     EXPECT_EQ(offset(7), 12);
     EXPECT_EQ(status(&apply), QStringLiteral("已应用"));
-    EXPECT_TRUE(child<QPlainTextEdit>(&apply, "report")->toPlainText().startsWith(QStringLiteral("已写入并逐项读回检查")));
+    EXPECT_TRUE(child<QPlainTextEdit>(&apply, "report")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("已写入并逐项读回检查")));
     EXPECT_TRUE(line.used.empty()) << "the module stayed where the window talks to it";
     snapshot(&apply, "profile-apply");
 
@@ -165,7 +168,8 @@ TEST_F(ProfileDialogsTest, ARefusedFileSaysWhereAndWhyAndNothingIsSent) {
     } cases[] = {
         {"[tmx810-profile]\nversion = 1\n[channels]\noffset2 = 20.0\n",
          QStringLiteral(": CH2 偏移 20.0 °C 超出说明书的范围 -12.8 至 12.7 °C; 未发送任何数据")},
-        {"[tmx810-profile]\nversion = 2\n", QStringLiteral(":2: 不认识版本 2; 本工具读取版本 1; 未发送任何数据")},
+        {"[tmx810-profile]\nversion = 2\n",
+         QStringLiteral(":2: 不认识版本 2; 本工具读取版本 1; 未发送任何数据")},
         {"[tmx810-profile]\nversion = 1\n[channels]\ntype3 = Q\n",
          QStringLiteral(":4: type3 的值 'Q' 无效: 须为 K J R S T E B N 之一; 未发送任何数据")},
         {"", QStringLiteral(": 不是模块配置文件: 没有 [tmx810-profile] 及其 version = 1; 未发送任何数据")},
