@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTreeView>
+#include <functional>
 #include <set>
 
 #include "commission/Profile.h"
@@ -145,37 +146,32 @@ TEST_F(DialogWordsTest, TheProfileDialogsInEachState) {
         click(&apply, "open");
         expectChinese(&apply, text);
     }
-    const auto profile = [](const char* body) {
-        return QStringLiteral("[tmx810-profile]\nversion = 1\n") + body;
+    // Each file shown with the module's changes, then applied: moved, a write refused, the module lost.
+    const struct {
+        const char* body;
+        std::function<void()> fault;
+        const char* state;
+    } applies[] = {
+        {"[channels]\ntype1 = J\noffset1 = -0.5\n[line]\nstation = 5\nbaud = 19200\nparity = odd\n", [] {},
+         "moved"},
+        {"[channels]\ntype1 = K\n", [&] { module.refusesWritesTo = {registers::Types.address}; },
+         "refused write"},
+        {"[line]\nstation = 9\n", [&] { module.vanishesOnRestart = true; }, "lost"},
     };
-    write(
-        profile("[channels]\ntype1 = J\noffset1 = -0.5\n[line]\nstation = 5\nbaud = 19200\nparity = odd\n"));
-    click(&apply, "open");
-    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
-    expectChinese(&apply, "apply, changes shown");
-    click(&apply, "apply");
-    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
-    expectChinese(&apply, "apply, moved");
+    for (const auto& a : applies) {
+        a.fault();
+        write(QStringLiteral("[tmx810-profile]\nversion = 1\n") + a.body);
+        click(&apply, "open");
+        ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
+        expectChinese(&apply, "changes shown");
+        click(&apply, "apply");
+        ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
+        expectChinese(&apply, a.state);
+    }
+    ASSERT_FALSE(questions.isEmpty());
     for (const QString& question : questions)
         for (const QString& word : englishWords(question))
             ADD_FAILURE() << word.toStdString() << " in the question";
-
-    // A refused write, a lost module.
-    line.window = {{19200, client::Parity::Odd}, 5};
-    module.refusesWritesTo = {registers::Types.address};
-    write(profile("[channels]\ntype1 = K\n"));
-    click(&apply, "open");
-    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
-    click(&apply, "apply");
-    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
-    expectChinese(&apply, "apply, refused write");
-    module.vanishesOnRestart = true;
-    write(profile("[line]\nstation = 9\n"));
-    click(&apply, "open");
-    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
-    click(&apply, "apply");
-    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
-    expectChinese(&apply, "apply, lost");
 }
 
 TEST_F(DialogWordsTest, TheCalibrationInEachState) {
