@@ -8,7 +8,8 @@
 namespace ctl {
 namespace {
 constexpr const char* Description = R"(tmx810ctl: the TMX-810 thermocouple module from the command line.
-Temperatures in °C (a failed sensor shows as a fault), types K J R S T E B N, offsets in °C.)";
+Temperatures in °C (a failed sensor shows as a fault), types K J R S T E B N, offsets in °C in tenths
+(-12.8 to 12.7; beyond that only with --force).)";
 
 constexpr const char* Examples = R"(
 Examples:
@@ -69,7 +70,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
 
     std::vector<std::string> reads;
     for (const ReadCommand& r : ReadCommands()) reads.push_back(r.name);
-    app.add_subcommand("read", "read values of the module, decoded")
+    app.add_subcommand("read",
+                       "read values of the module, decoded; a station or line setting the module holds "
+                       "but takes only at its next power-up is shown as pending")
         ->add_option(
             "what", o.what,
             "temps, module-temp, types, offsets, station, baud, parity, stop-bits, id or all (default)")
