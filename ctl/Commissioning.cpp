@@ -134,8 +134,7 @@ std::string writtenBefore(const ApplyReport& r) {
 std::string writeFailedText(const ApplyReport& r) {
     const std::string what = entries(r.attempted);
     if (r.failure->fault == Fault::Exception)
-        return r.failure->text + "; the module refused " + what +
-               (r.written.empty() ? "; nothing was written" : writtenBefore(r));
+        return r.failure->text + "; the module refused " + what + writtenBefore(r);
     if (r.failure->fault == Fault::ReadBackDiffers)
         return "wrote " + what + ", read back " + entries(*r.readBack) + writtenBefore(r);
     const std::string held =
@@ -154,7 +153,7 @@ std::string applyText(const ApplyReport& r) {
         case ApplyOutcome::Moved:
             return "applied and verified; restarted and found at " + to;
         case ApplyOutcome::NotRead:
-            return r.failure->text + "; nothing was sent";
+            return r.failure->text + "; nothing was written";
         case ApplyOutcome::PortRefusesLine:
             return "the port does not take " + client::Describe(r.to.line) + "; nothing was written";
         case ApplyOutcome::WriteFailed:

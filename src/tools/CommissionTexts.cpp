@@ -55,7 +55,7 @@ QString writeFailedText(const commission::ApplyReport& r) {
     switch (r.failure->fault) {
         case client::Fault::Exception:
             return QStringLiteral("模块拒绝写入 %1: %2").arg(what, FailureText(*r.failure)) +
-                   (r.written.empty() ? QStringLiteral("; 未写入任何数据") : writtenBefore(r));
+                   writtenBefore(r);
         case client::Fault::ReadBackDiffers:
             return QStringLiteral("写入 %1, 读回 %2").arg(what, ValuesLabel(*r.readBack)) + writtenBefore(r);
         default:
@@ -169,7 +169,7 @@ QString ApplyText(const commission::ApplyReport& r) {
             text = QStringLiteral("已写入并逐项读回检查; 模块已重新启动, 在 %1 找到").arg(to);
             break;
         case ApplyOutcome::NotRead:
-            return FailureText(*r.failure) + QStringLiteral("; 未发送任何数据");
+            return FailureText(*r.failure) + QStringLiteral("; 未写入任何数据");
         case ApplyOutcome::PortRefusesLine:
             return QStringLiteral("串口不支持 %1; 未写入任何数据")
                 .arg(QString::fromStdString(client::Describe(r.to.line)));
