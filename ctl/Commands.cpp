@@ -160,7 +160,10 @@ int set(const Options& o) {
     if (o.restart) return SetAndFind(o, setting.write);
     auto transport = openThePort(o, line);
     ModuleClient module(*transport, station, timeoutOf(o));
-    need(module.write(setting.write, o.verify));
+    if (o.verify)
+        WriteVerified(module, setting.write);
+    else
+        need(module.write(setting.write, false));
     setting.record.push_back({"verified", std::string(o.verify ? "yes" : "no")});
     print(o, setting.record);
     return Done;

@@ -131,15 +131,18 @@ std::string writtenBefore(const ApplyReport& r) {
 }
 
 // A write that failed: refused, unanswered and read back, or read back otherwise.
-std::string writeFailedText(const ApplyReport& r) {
-    const std::string what = entries(r.attempted);
-    if (r.failure->fault == Fault::Exception)
-        return r.failure->text + "; the module refused " + what + writtenBefore(r);
-    if (r.failure->fault == Fault::ReadBackDiffers)
-        return "wrote " + what + ", read back " + entries(*r.readBack) + writtenBefore(r);
+std::string writeFailure(const Failure& failure, const std::vector<ProfileValue>& attempted,
+                         const std::optional<std::vector<ProfileValue>>& readBack) {
+    const std::string what = entries(attempted);
+    if (failure.fault == Fault::Exception) return failure.text + "; the module refused " + what;
+    if (failure.fault == Fault::ReadBackDiffers) return "wrote " + what + ", read back " + entries(*readBack);
     const std::string held =
-        r.readBack ? "; read back: " + entries(*r.readBack) : "; what the module holds is not known";
-    return r.failure->text + " to the write of " + what + held + writtenBefore(r);
+        readBack ? "; read back: " + entries(*readBack) : "; what the module holds is not known";
+    return failure.text + " to the write of " + what + held;
+}
+
+std::string writeFailedText(const ApplyReport& r) {
+    return writeFailure(*r.failure, r.attempted, r.readBack) + writtenBefore(r);
 }
 
 // The outcome of an apply in words.
@@ -380,6 +383,13 @@ int Calibrate(const Options& o) {
         if (c.result != ChannelResult::Calibrated) code = NotCalibrated;
     }
     return code;
+}
+
+void WriteVerified(ModuleClient& module, const SettingWrite& setting) {
+    const WriteOutcome outcome = WriteAndReadBack(module, setting);
+    if (outcome.failure)
+        throw Stop(ExitCodeOf(outcome.failure->fault),
+                   writeFailure(*outcome.failure, ValuesOf(setting), outcome.readBack));
 }
 
 int SetAndFind(const Options& o, const SettingWrite& setting) {

@@ -4,24 +4,16 @@ namespace commission {
 namespace {
 using namespace client;
 
-// One write of the apply, and the profile's values it writes.
-struct Step {
-    SettingWrite write;
-    std::vector<ProfileValue> values;
-};
-
 // The given values of a block, each run of neighbouring channels in one write.
 template <class T>
-std::vector<Step> channelSteps(const PerChannel<std::optional<T>>& values, const Register& target, Key key) {
-    std::vector<Step> steps;
+std::vector<SettingWrite> channelWrites(const PerChannel<std::optional<T>>& values, const Register& target) {
+    std::vector<SettingWrite> writes;
     for (int i = 0; i < registers::Channels; ++i) {
         if (!values[i]) continue;
-        if (i == 0 || !values[i - 1]) steps.push_back({{&target, i, {}}, {}});
-        const auto code = static_cast<std::uint16_t>(*values[i]);
-        steps.back().write.values.push_back(code);
-        steps.back().values.push_back({key, i, code});
+        if (i == 0 || !values[i - 1]) writes.push_back({&target, i, {}});
+        writes.back().values.push_back(static_cast<std::uint16_t>(*values[i]));
     }
-    return steps;
+    return writes;
 }
 
 // Each line setting: its key, its register and its field in a profile and in the module's state.
@@ -55,16 +47,13 @@ std::uint16_t AnsweringCode(Key key, const Address& at) {
 namespace {
 
 // The station and line settings of the profile that differ from what the module holds.
-std::vector<Step> lineSteps(const LineProfile& wanted, const ModuleState& current) {
-    std::vector<Step> steps;
+std::vector<SettingWrite> lineWrites(const LineProfile& wanted, const ModuleState& current) {
+    std::vector<SettingWrite> writes;
     for (const LineField& f : LineFields) {
         const auto& value = wanted.*f.wanted;
-        if (!value || *value == current.*f.held) continue;
-        Step& step = steps.emplace_back();
-        step.write = {f.target, 0, {*value}};
-        step.values = {{f.key, 0, *value}};
+        if (value && *value != current.*f.held) writes.push_back({f.target, 0, {*value}});
     }
-    return steps;
+    return writes;
 }
 
 // Takes a value into the module's state as its registers now hold it.
@@ -102,26 +91,6 @@ std::optional<std::uint16_t> lookFor(Transport& transport, Clock& clock, const A
         if (clock.now() >= until) return std::nullopt;
         clock.sleepFor(plan.pause);
     }
-}
-
-// A write and its read back. A refused write is not read back: the module took none of it. After a
-// lost or garbled reply the registers are read all the same, since the write may well have landed.
-struct StepResult {
-    std::optional<Failure> failure;
-    std::optional<std::vector<std::uint16_t>> readBack;
-};
-
-StepResult writeStep(ModuleClient& module, const SettingWrite& write) {
-    const auto written = module.write(write, false);
-    const auto* failure = std::get_if<Failure>(&written);
-    if (failure && failure->fault == Fault::Exception) return {*failure, std::nullopt};
-    const auto held = module.readBack(write);
-    if (const auto* unread = std::get_if<Failure>(&held)) return {failure ? *failure : *unread, std::nullopt};
-    const auto& back = std::get<std::vector<std::uint16_t>>(held);
-    if (failure) return {*failure, back};
-    if (back != write.values)
-        return {Failure{Fault::ReadBackDiffers, "read back differs from what was written"}, back};
-    return {std::nullopt, back};
 }
 
 ApplyReport& finish(ApplyReport& report, ApplyOutcome outcome, const ModuleState& held) {
@@ -175,6 +144,31 @@ std::vector<ProfileValue> PendingOf(const ModuleState& state, const Address& ans
     for (const LineField& f : LineFields)
         if (state.*f.held != AnsweringCode(f.key, answering)) pending.push_back({f.key, 0, state.*f.held});
     return pending;
+}
+
+std::vector<ProfileValue> ValuesOf(const SettingWrite& write) {
+    Key key = Key::Type;
+    if (write.target == &registers::Offsets) key = Key::Offset;
+    for (const LineField& f : LineFields)
+        if (f.target == write.target) key = f.key;
+    std::vector<ProfileValue> values;
+    for (std::size_t i = 0; i < write.values.size(); ++i)
+        values.push_back({key, write.first + static_cast<int>(i), write.values[i]});
+    return values;
+}
+
+WriteOutcome WriteAndReadBack(ModuleClient& module, const SettingWrite& write) {
+    const auto written = module.write(write, false);
+    const auto* failure = std::get_if<Failure>(&written);
+    if (failure && failure->fault == Fault::Exception) return {*failure, std::nullopt};
+    const auto held = module.readBack(write);
+    if (const auto* unread = std::get_if<Failure>(&held)) return {failure ? *failure : *unread, std::nullopt};
+    SettingWrite back = write;
+    back.values = std::get<std::vector<std::uint16_t>>(held);
+    WriteOutcome outcome{failure ? std::optional(*failure) : std::nullopt, ValuesOf(back)};
+    if (!failure && back.values != write.values)
+        outcome.failure = Failure{Fault::ReadBackDiffers, "read back differs from what was written"};
+    return outcome;
 }
 
 std::vector<Change> ChangesOf(const ModuleState& state, const Profile& p) {
@@ -236,26 +230,22 @@ ApplyReport ApplyProfile(Transport& transport, Clock& clock, const Address& from
         transport.setLine(from.line);
         return finish(report, ApplyOutcome::PortRefusesLine, held);
     }
-    std::vector<Step> steps = channelSteps(profile.types, registers::Types, Key::Type);
-    for (auto& s : channelSteps(profile.offsets, registers::Offsets, Key::Offset))
-        steps.push_back(std::move(s));
-    for (auto& s : lineSteps(profile.line, held)) steps.push_back(std::move(s));
-    for (const Step& step : steps) {
-        const StepResult result = writeStep(module, step.write);
+    std::vector<SettingWrite> writes = channelWrites(profile.types, registers::Types);
+    for (auto& w : channelWrites(profile.offsets, registers::Offsets)) writes.push_back(std::move(w));
+    for (auto& w : lineWrites(profile.line, held)) writes.push_back(std::move(w));
+    for (const SettingWrite& write : writes) {
+        const WriteOutcome result = WriteAndReadBack(module, write);
+        const std::vector<ProfileValue> values = ValuesOf(write);
         if (result.failure) {
             report.failure = result.failure;
-            report.attempted = step.values;
-            if (result.readBack) {
-                auto& back = report.readBack.emplace(step.values);
-                for (std::size_t i = 0; i < back.size(); ++i) {
-                    back[i].code = (*result.readBack)[i];
-                    hold(held, back[i]);
-                }
-            }
+            report.attempted = values;
+            report.readBack = result.readBack;
+            if (result.readBack)
+                for (const ProfileValue& v : *result.readBack) hold(held, v);
             return finish(report, ApplyOutcome::WriteFailed, held);
         }
-        for (const ProfileValue& v : step.values) hold(held, v);
-        report.written.insert(report.written.end(), step.values.begin(), step.values.end());
+        for (const ProfileValue& v : values) hold(held, v);
+        report.written.insert(report.written.end(), values.begin(), values.end());
         report.lastSeen = clock.wallTime();
     }
     if (!move) return finish(report, ApplyOutcome::Applied, held);

@@ -34,6 +34,17 @@ std::uint16_t AnsweringCode(Key key, const Address& at);
 // real station, never 0); empty when it answers where it holds.
 std::vector<ProfileValue> PendingOf(const client::ModuleState& state, const Address& answering);
 
+// The profile's values a write sets, in order.
+std::vector<ProfileValue> ValuesOf(const client::SettingWrite& write);
+
+// A write and its read back. A refused write is not read back: the module took none of it. After a lost
+// or garbled reply the registers are read all the same, since the write may well have landed.
+struct WriteOutcome {
+    std::optional<client::Failure> failure;
+    std::optional<std::vector<ProfileValue>> readBack;  // what the registers hold afterwards
+};
+WriteOutcome WriteAndReadBack(client::ModuleClient& module, const client::SettingWrite& write);
+
 // A value the profile changes: what the module holds now and what the profile sets.
 struct Change {
     ProfileValue now;

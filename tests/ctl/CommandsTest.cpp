@@ -181,7 +181,7 @@ TEST_F(Commands, ExitCodesSayWhatWentWrong) {
         {{"read", "module-temp", "--port", refusing.device()},
          5,
          "exception from station 1: illegal data address (02)"},
-        {{"set", "type", "1", "J", "--port", forgetful.device()}, 6, "wrote 1, read 0"},
+        {{"set", "type", "1", "J", "--port", forgetful.device()}, 6, "wrote type1=J, read back type1=K"},
         {{"set", "type", "1", "J", "--no-verify", "--port", forgetful.device()}, 0, ""},
     };
     for (const auto& c : cases) {

@@ -183,6 +183,11 @@ TEST(Commission, AWriteWhoseReplyIsLostIsReadBackAndWhatTheModuleHoldsIsSaid) {
         r.out,
         HasSubstr("no reply from station 1 within 200 ms to the write of type5=J; read back: type5=J\n"));
     EXPECT_THAT(r.out, ::testing::Not(HasSubstr("nothing was written")));
+
+    const CtlResult set = RunCtl({"set", "type", "6", "T", "--timeout", "200", "--port", module.device()});
+    EXPECT_EQ(set.code, 3);
+    EXPECT_EQ(set.err,
+              "tmx810ctl: no reply from station 1 within 200 ms to the write of type6=T; read back: type6=T\n");
 }
 
 TEST(Commission, AModuleThatDoesNotComeBackFromItsRestartIsReportedWhereItWasLastSeen) {
