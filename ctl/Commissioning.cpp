@@ -19,6 +19,33 @@ namespace {
 using namespace client;
 using namespace commission;
 
+// "station 5 at 19200 8N1", "station 0 (any) at 9600 8N1".
+std::string describe(const Address& address) {
+    return "station " + std::to_string(address.station) +
+           (address.station == modbus::AnyStation ? " (any)" : "") + " at " + client::Describe(address.line);
+}
+
+// A channel's result as the output names it.
+std::string channelResultName(ChannelResult result) {
+    switch (result) {
+        case ChannelResult::Calibrated:
+            return "calibrated";
+        case ChannelResult::Fault:
+            return "fault";
+        case ChannelResult::NotStable:
+            return "not-stable";
+        case ChannelResult::BeyondLimit:
+        case ChannelResult::OutsideDocumented:
+        case ChannelResult::OutsideRegister:
+            return "refused";
+        case ChannelResult::OffTarget:
+            return "off-target";
+        case ChannelResult::Failed:
+            return "failed";
+    }
+    return "failed";
+}
+
 Milliseconds millisecondsOf(double seconds) { return Milliseconds(static_cast<long>(seconds * 1000)); }
 
 // Why a profile file is refused, in words.
@@ -147,7 +174,7 @@ std::string writeFailedText(const ApplyReport& r) {
 
 // The outcome of an apply in words.
 std::string applyText(const ApplyReport& r) {
-    const std::string to = commission::Describe(r.to), from = commission::Describe(r.from);
+    const std::string to = describe(r.to), from = describe(r.from);
     const std::string notThere =
         "not found at " + to + " within " + std::to_string(r.lookedFor.count()) + " ms after its restart";
     switch (r.outcome) {
@@ -219,8 +246,7 @@ int benchLine(const Options& o, const Profile& profile) {
     catchStop();
     client::SystemClock clock;
     Output out(std::cout, o.format, Layout::Rows, "tmx810_bench");
-    std::cerr << "waiting for modules at " << commission::Describe(plan.waitAt) << "; Ctrl-C ends"
-              << std::endl;
+    std::cerr << "waiting for modules at " << describe(plan.waitAt) << "; Ctrl-C ends" << std::endl;
     int code = Done;
     const BenchTally tally = RunBenchLine(
         *transport, clock, profile, plan,
@@ -338,7 +364,7 @@ Record calibrationRecord(const ChannelCalibration& c, const CalibrationPlan& pla
             {"offset_before", Decimal{c.offsetBefore}, Celsius},
             {"offset_after", c.offsetAfter ? Value{Decimal{*c.offsetAfter}} : Value{NoValue{}}, Celsius},
             {"after", tenths(c.after), Celsius},
-            {"result", ResultName(c.result)},
+            {"result", channelResultName(c.result)},
             {"detail", detail.empty() ? Value{NoValue{}} : Value{detail}}};
 }
 }  // namespace

@@ -134,11 +134,6 @@ ApplyReport& moveAndCheck(Transport& transport, Clock& clock, const ModuleState&
 }
 }  // namespace
 
-std::string Describe(const Address& address) {
-    return "station " + std::to_string(address.station) +
-           (address.station == modbus::AnyStation ? " (any)" : "") + " at " + client::Describe(address.line);
-}
-
 std::vector<ProfileValue> PendingOf(const ModuleState& state, const Address& answering) {
     std::vector<ProfileValue> pending;
     for (const LineField& f : LineFields)

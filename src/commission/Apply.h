@@ -24,8 +24,6 @@ struct Address {
     std::uint8_t station = 1;
     bool operator==(const Address&) const = default;
 };
-// "station 5 at 19200 8N1", "station 0 (any) at 9600 8N1".
-std::string Describe(const Address& address);
 
 // The code of a line setting where the module answers at `at`: its station, or the code of the rate,
 // parity or stop bits.

@@ -59,26 +59,6 @@ void correct(ChannelCalibration& c, const CalibrationPlan& plan) {
 }
 }  // namespace
 
-std::string ResultName(ChannelResult result) {
-    switch (result) {
-        case ChannelResult::Calibrated:
-            return "calibrated";
-        case ChannelResult::Fault:
-            return "fault";
-        case ChannelResult::NotStable:
-            return "not-stable";
-        case ChannelResult::BeyondLimit:
-        case ChannelResult::OutsideDocumented:
-        case ChannelResult::OutsideRegister:
-            return "refused";
-        case ChannelResult::OffTarget:
-            return "off-target";
-        case ChannelResult::Failed:
-            return "failed";
-    }
-    return "failed";
-}
-
 Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& clock,
                                                   const CalibrationPlan& plan,
                                                   const CalibrationProgress& progress) {

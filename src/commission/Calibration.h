@@ -55,9 +55,6 @@ struct ChannelCalibration {
     std::optional<client::Failure> failure;
 };
 
-// "calibrated", "fault", "not-stable", "refused" (the three refusals), "off-target", "failed".
-std::string ResultName(ChannelResult result);
-
 // What a calibration tells while it runs, for a caller that shows it as it goes; either may be empty.
 struct CalibrationProgress {
     // Every reading taken while waiting for stable readings, and how long the wait may still last.

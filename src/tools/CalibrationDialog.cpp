@@ -327,13 +327,15 @@ void CalibrationDialog::finish(bool cancelled) {
         return say(QStringLiteral("标定已取消") +
                    (offsetsWritten_ ? QStringLiteral("; 已写入的新偏移保留在模块中") : QString()));
     if (const auto* failure = std::get_if<client::Failure>(&*results_)) return say(FailureText(*failure));
-    std::map<ChannelResult, int> counts;
+    // Results of one word (the refusals) are counted together, in the order of the table.
+    std::map<QString, int> counts;
     for (const ChannelCalibration& c : std::get<std::vector<ChannelCalibration>>(*results_))
-        ++counts[c.result];
+        ++counts[resultText(c.result)];
     QStringList tally;
     for (const auto& row : ResultTexts)
-        if (counts[row.result])
-            tally << QStringLiteral("%1 %2").arg(QString::fromUtf8(row.text)).arg(counts[row.result]);
+        if (const QString text = QString::fromUtf8(row.text); counts[text] && !tally.contains(text))
+            tally << text;
+    for (QString& text : tally) text += QStringLiteral(" %1").arg(counts[text]);
     say(QStringLiteral("标定结束: ") + tally.join(QStringLiteral(", ")));
 }
 
