@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +9,7 @@
 
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "CommissionTexts.h"
 #include "client/SystemClock.h"
 #include "commission/BenchLine.h"
 #include "commission/Calibration.h"
@@ -19,63 +19,7 @@ namespace {
 using namespace client;
 using namespace commission;
 
-// "station 5 at 19200 8N1", "station 0 (any) at 9600 8N1".
-std::string describe(const Address& address) {
-    return "station " + std::to_string(address.station) +
-           (address.station == modbus::AnyStation ? " (any)" : "") + " at " + client::Describe(address.line);
-}
-
-// A channel's result as the output names it.
-std::string channelResultName(ChannelResult result) {
-    switch (result) {
-        case ChannelResult::Calibrated:
-            return "calibrated";
-        case ChannelResult::Fault:
-            return "fault";
-        case ChannelResult::NotStable:
-            return "not-stable";
-        case ChannelResult::BeyondLimit:
-        case ChannelResult::OutsideDocumented:
-        case ChannelResult::OutsideRegister:
-            return "refused";
-        case ChannelResult::OffTarget:
-            return "off-target";
-        case ChannelResult::Failed:
-            return "failed";
-    }
-    return "failed";
-}
-
 Milliseconds millisecondsOf(double seconds) { return Milliseconds(static_cast<long>(seconds * 1000)); }
-
-// Why a profile file is refused, in words.
-std::string problemText(const ProfileError& e) {
-    switch (e.problem) {
-        case ProfileProblem::NotAProfile:
-            return "no [tmx810-profile] with version = 1: not a profile";
-        case ProfileProblem::SectionSyntax:
-            return "a section is written [name]";
-        case ProfileProblem::UnknownSection:
-            return "unknown section [" + e.section + "]";
-        case ProfileProblem::HeaderFirst:
-            return "a profile begins with [tmx810-profile]";
-        case ProfileProblem::VersionFirst:
-            return "[tmx810-profile] needs version = 1 first";
-        case ProfileProblem::SectionTwice:
-            return "[" + e.section + "] a second time";
-        case ProfileProblem::NotKeyValue:
-            return "not a key = value line: '" + e.quoted + "'";
-        case ProfileProblem::KeyTwice:
-            return e.key + " a second time in [" + e.section + "]";
-        case ProfileProblem::UnknownKey:
-            return "unknown key '" + e.key + "' in [" + e.section + "]";
-        case ProfileProblem::UnknownVersion:
-            return "version " + e.quoted + " is not known; this tool reads version 1";
-        case ProfileProblem::BadValue:
-            return e.refusal;
-    }
-    return "";
-}
 
 // The profile of a file, checked in full before the port is opened.
 Profile profileOf(const std::string& path) {
@@ -86,7 +30,7 @@ Profile profileOf(const std::string& path) {
     auto parsed = ParseProfile(text.str());
     if (const auto* error = std::get_if<ProfileError>(&parsed))
         throw Stop(BadUsage, path + (error->line ? ":" + std::to_string(error->line) : "") + ": " +
-                                 problemText(*error) + "; nothing was sent");
+                                 ProfileProblemText(*error) + "; nothing was sent");
     return std::get<Profile>(parsed);
 }
 
@@ -138,77 +82,12 @@ std::string resultName(ExitCode code) {
     return "failed";
 }
 
-std::string entries(const std::vector<ProfileValue>& values) {
-    std::string text;
-    for (const ProfileValue& v : values) {
-        if (!text.empty()) text += ' ';
-        text += EntryText(v);
-    }
-    return text;
-}
-
-// What the module holds and takes at its next power-up; nothing when it answers where it holds.
-std::string pendingText(const ApplyReport& r) {
-    if (r.pending.empty()) return "";
-    return "; the module holds " + entries(r.pending) + " and takes it at its next power-up";
-}
-
-std::string writtenBefore(const ApplyReport& r) {
-    return r.written.empty() ? "" : "; written and verified before: " + entries(r.written);
-}
-
-// A write that failed: refused, unanswered and read back, or read back otherwise.
-std::string writeFailure(const Failure& failure, const std::vector<ProfileValue>& attempted,
-                         const std::optional<std::vector<ProfileValue>>& readBack) {
-    const std::string what = entries(attempted);
-    if (failure.fault == Fault::Exception) return failure.text + "; the module refused " + what;
-    if (failure.fault == Fault::ReadBackDiffers) return "wrote " + what + ", read back " + entries(*readBack);
-    const std::string held =
-        readBack ? "; read back: " + entries(*readBack) : "; what the module holds is not known";
-    return failure.text + " to the write of " + what + held;
-}
-
-std::string writeFailedText(const ApplyReport& r) {
-    return writeFailure(*r.failure, r.attempted, r.readBack) + writtenBefore(r);
-}
-
-// The outcome of an apply in words.
-std::string applyText(const ApplyReport& r) {
-    const std::string to = describe(r.to), from = describe(r.from);
-    const std::string notThere =
-        "not found at " + to + " within " + std::to_string(r.lookedFor.count()) + " ms after its restart";
-    switch (r.outcome) {
-        case ApplyOutcome::Applied:
-            return "applied and verified";
-        case ApplyOutcome::Moved:
-            return "applied and verified; restarted and found at " + to;
-        case ApplyOutcome::NotRead:
-            return r.failure->text + "; nothing was written";
-        case ApplyOutcome::PortRefusesLine:
-            return "the port does not take " + client::Describe(r.to.line) + "; nothing was written";
-        case ApplyOutcome::WriteFailed:
-            return writeFailedText(r) + pendingText(r);
-        case ApplyOutcome::NotRestarted:
-            return r.failure->text + "; not restarted; it answers at " + from + pendingText(r);
-        case ApplyOutcome::NotCheckedAtNew:
-            return r.failure->text + "; found at " + to + " but not read back there";
-        case ApplyOutcome::DiffersAtNew:
-            return "found at " + to + ", where it reads back " + entries(r.differing);
-        case ApplyOutcome::AtOld:
-            return notThere + "; it still answers at its old settings, " + from + pendingText(r);
-        case ApplyOutcome::Lost:
-            return notThere + ", nor at its old settings " + from + "; last seen at " + from +
-                   " before the restart";
-    }
-    return "";
-}
-
 Value identifier(const std::optional<std::uint16_t>& id) {
     return id ? Value{std::int64_t{*id}} : Value{NoValue{}};
 }
 
 Record applyRecord(const ApplyReport& r) {
-    const std::string written = entries(r.written);
+    const std::string written = EntriesText(r.written);
     return {{"id", identifier(r.identifier)},
             {"written", written.empty() ? Value{NoValue{}} : Value{written}},
             {"result", resultName(exitCodeOf(r))},
@@ -216,7 +95,7 @@ Record applyRecord(const ApplyReport& r) {
             {"line", client::Describe(r.at.line)},
             {"id_now", identifier(r.identifierNow)},
             {"last_seen", r.lastSeen},
-            {"detail", applyText(r)}};
+            {"detail", ApplyText(r)}};
 }
 
 Format reportFormat(const std::string& path) {
@@ -246,7 +125,7 @@ int benchLine(const Options& o, const Profile& profile) {
     catchStop();
     client::SystemClock clock;
     Output out(std::cout, o.format, Layout::Rows, "tmx810_bench");
-    std::cerr << "waiting for modules at " << describe(plan.waitAt) << "; Ctrl-C ends" << std::endl;
+    std::cerr << "waiting for modules at " << AddressText(plan.waitAt) << "; Ctrl-C ends" << std::endl;
     int code = Done;
     const BenchTally tally = RunBenchLine(
         *transport, clock, profile, plan,
@@ -316,55 +195,16 @@ Value tenths(const std::optional<double>& mean) {
     return mean ? Value{Decimal{static_cast<int>(std::lround(*mean))}} : Value{NoValue{}};
 }
 
-std::string degreesText(long tenths) { return DegreesText(static_cast<Tenths>(tenths)); }
-
-std::string notStable(const Stability& s) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", s.within.count() / 1000.0);
-    return "not " + std::to_string(s.samples) + " readings within " + DegreesText(s.spread) + " °C in " +
-           seconds + " s";
-}
-
-// Why a channel was not calibrated, in words; nothing when it was.
-std::string calibrationText(const ChannelCalibration& c, const CalibrationPlan& plan) {
-    const std::string offset = degreesText(c.offsetBefore + c.correction);
-    switch (c.result) {
-        case ChannelResult::Calibrated:
-            return "";
-        case ChannelResult::Fault:
-            return "the sensor shows the fault mark: not calibrated";
-        case ChannelResult::NotStable:
-            return notStable(plan.stability);
-        case ChannelResult::BeyondLimit:
-            return "a correction of " + degreesText(c.correction) + " °C is beyond the limit of " +
-                   DegreesText(plan.limit) + " °C: check the type and the wiring, or force it";
-        case ChannelResult::OutsideDocumented:
-            return OffsetRefusal(static_cast<Tenths>(c.offsetBefore + c.correction));
-        case ChannelResult::OutsideRegister:
-            return "the offset " + offset + " °C is beyond what the module's register holds";
-        case ChannelResult::OffTarget: {
-            char after[32];
-            std::snprintf(after, sizeof after, "%.2f", c.after.value_or(0) / 10);
-            return c.after ? "the new reading " + std::string(after) + " °C misses the reference"
-                           : "no stable reading after the write: " + notStable(plan.stability);
-        }
-        case ChannelResult::Failed:
-            return (c.offsetAfter ? "offset written and read back; the new reading failed: " : "") +
-                   c.failure->text;
-    }
-    return "";
-}
-
 Record calibrationRecord(const ChannelCalibration& c, const CalibrationPlan& plan) {
     constexpr const char* Celsius = "°C";
-    const std::string detail = calibrationText(c, plan);
+    const std::string detail = CalibrationText(c, plan);
     return {{"channel", std::int64_t{c.channel + 1}, "", true},
             {"reference", Decimal{c.reference}, Celsius},
             {"before", c.result == ChannelResult::Fault ? Value{FaultMark{}} : tenths(c.before), Celsius},
             {"offset_before", Decimal{c.offsetBefore}, Celsius},
             {"offset_after", c.offsetAfter ? Value{Decimal{*c.offsetAfter}} : Value{NoValue{}}, Celsius},
             {"after", tenths(c.after), Celsius},
-            {"result", channelResultName(c.result)},
+            {"result", ChannelResultName(c.result)},
             {"detail", detail.empty() ? Value{NoValue{}} : Value{detail}}};
 }
 }  // namespace
@@ -376,7 +216,7 @@ int ProfileSave(const Options& o) {
     const ModuleState state = need(ModuleClient(*transport, station, timeoutOf(o)).all());
     const auto saved = ProfileOf(state, IsoTime(clock.wallTime()));
     if (const auto* unsaved = std::get_if<std::vector<ProfileValue>>(&saved))
-        throw Stop(BadReply, "the module holds " + entries(*unsaved) + ", which no profile can carry; " +
+        throw Stop(BadReply, "the module holds " + EntriesText(*unsaved) + ", which no profile can carry; " +
                                  o.file + " was not written");
     const Profile& profile = std::get<Profile>(saved);
     std::ofstream out(o.file);
@@ -415,7 +255,7 @@ void WriteVerified(ModuleClient& module, const SettingWrite& setting) {
     const WriteOutcome outcome = WriteAndReadBack(module, setting);
     if (outcome.failure)
         throw Stop(ExitCodeOf(outcome.failure->fault),
-                   writeFailure(*outcome.failure, ValuesOf(setting), outcome.readBack));
+                   WriteFailureText(*outcome.failure, ValuesOf(setting), outcome.readBack));
 }
 
 int SetAndFind(const Options& o, const SettingWrite& setting) {
