@@ -36,7 +36,7 @@ inline constexpr const char* ExitCodesHelp = R"(Exit codes:
   1  bad usage or value (nothing was sent)
   2  the port did not open, or does not take the line settings asked for
   3  no reply
-  4  bad reply (check, length, station)
+  4  bad reply (check, length, station); profile save: the module holds a value no profile can carry
   5  exception reply (named)
   6  read-back differs from what was written
   7  re-addressed module not found at its new settings; it still answers at its old ones (named)
