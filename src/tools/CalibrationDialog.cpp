@@ -347,7 +347,7 @@ void CalibrationDialog::updateControls() {
     next_->setVisible(!last);
     next_->setEnabled(!busy());
     start_->setVisible(last);
-    start_->setEnabled(!busy() && line().address().station != modbus::AnyStation);
+    start_->setEnabled(!busy());
 }
 
 }  // namespace tools

@@ -123,20 +123,22 @@ TEST_F(CalibrationDialogTest, ACancelEndsTheWaitForStableReadingsAtOnceAndWrites
 }
 
 TEST_F(CalibrationDialogTest, StationZeroIsRefusedWithTheReasonAndNothingIsSent) {
+    const QString reason = QStringLiteral("站地址 0 为广播地址: 总线上的每个模块都会写入新偏移");
     line.window.station = 0;
     click(&dialog, "next");
     click(&dialog, "next");
-    EXPECT_TRUE(
-        status(&dialog).startsWith(QStringLiteral("站地址 0 为广播地址: 总线上的每个模块都会写入新偏移")))
-        << status(&dialog).toStdString();
-    EXPECT_FALSE(child<QPushButton>(&dialog, "start")->isEnabled());
+    EXPECT_TRUE(status(&dialog).startsWith(reason)) << status(&dialog).toStdString();
     snapshot(&dialog, "calibration-station-zero");
+    click(&dialog, "start");
+    EXPECT_FALSE(dialog.busy());
+    EXPECT_TRUE(status(&dialog).startsWith(reason)) << status(&dialog).toStdString();
+    EXPECT_TRUE(line.bus.requests.empty());
 
     line.window.station = 1;  // the station box set right: the dialog takes it at the start
-    click(&dialog, "back");
-    click(&dialog, "next");
-    EXPECT_TRUE(child<QPushButton>(&dialog, "start")->isEnabled());
-    EXPECT_TRUE(line.bus.requests.empty());
+    click(&dialog, "start");
+    EXPECT_TRUE(dialog.busy());
+    ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
+    EXPECT_FALSE(line.bus.requests.empty());
 }
 
 TEST_F(CalibrationDialogTest, TheWaitForStableReadingsCountsDownAndShowsTheLatestReadings) {
