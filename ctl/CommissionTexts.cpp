@@ -157,8 +157,9 @@ std::string CalibrationText(const ChannelCalibration& c, const CalibrationPlan& 
                            : "no stable reading after the write: " + notStable(plan.stability);
         }
         case ChannelResult::Failed:
-            return (c.offsetAfter ? "offset written and read back; the new reading failed: " : "") +
-                   c.failure->text;
+            if (c.offsetAfter)
+                return "offset written and read back; the new reading failed: " + c.failure->text;
+            return WriteFailureText(*c.failure, {c.attempted()}, c.readBack);
     }
     return "";
 }

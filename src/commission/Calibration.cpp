@@ -6,6 +6,8 @@
 #include <limits>
 #include <numeric>
 
+#include "commission/Apply.h"
+
 namespace commission {
 namespace {
 using namespace client;
@@ -89,11 +91,12 @@ Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& c
             correct(c, plan);
         }
         if (c.offsetAfter) {
-            const auto write = module.write(
-                {&registers::Offsets, channel, {static_cast<std::uint16_t>(*c.offsetAfter)}}, true);
-            if (const auto* failure = std::get_if<Failure>(&write)) {
+            const auto outcome = WriteAndReadBack(
+                module, {&registers::Offsets, channel, {static_cast<std::uint16_t>(*c.offsetAfter)}});
+            if (outcome.failure) {
                 c.result = ChannelResult::Failed;
-                c.failure = *failure;
+                c.failure = outcome.failure;
+                c.readBack = outcome.readBack;
                 c.offsetAfter.reset();
             } else {
                 written.push_back(channel);

@@ -40,7 +40,8 @@ enum class ChannelResult {
     OutsideDocumented,  // the new offset is outside the documented range: refused unless forced
     OutsideRegister,    // the new offset is beyond what the register holds: never written
     OffTarget,          // written and read back, but the new reading misses the reference (or none settled)
-    Failed,             // a request failed: `failure` (after the write when `offsetAfter` is set)
+    Failed,             // a request failed: `failure`; after the write when `offsetAfter` is set, else
+                        // the write, with `readBack`
 };
 
 struct ChannelCalibration {
@@ -53,6 +54,12 @@ struct ChannelCalibration {
     std::optional<double> after;        // mean reading with the new offset
     long correction = 0;                // tenths, once the mean is known
     std::optional<client::Failure> failure;
+    // After the write of the new offset failed, what the offset register holds when it could be read.
+    std::optional<std::vector<ProfileValue>> readBack;
+    // The new offset as the write that failed or the one taken: offsetBefore + correction.
+    ProfileValue attempted() const {
+        return {Key::Offset, channel, static_cast<std::uint16_t>(offsetBefore + correction)};
+    }
 };
 
 // What a calibration tells while it runs, for a caller that shows it as it goes; either may be empty.

@@ -50,20 +50,24 @@ QString writtenBefore(const commission::ApplyReport& r) {
                              : QStringLiteral("; 此前已写入并读回: %1").arg(ValuesLabel(r.written));
 }
 
-QString writeFailedText(const commission::ApplyReport& r) {
-    const QString what = ValuesLabel(r.attempted);
-    switch (r.failure->fault) {
+// A write that failed: refused, unanswered and read back, or read back otherwise.
+QString writeFailure(const client::Failure& failure, const std::vector<commission::ProfileValue>& attempted,
+                     const std::optional<std::vector<commission::ProfileValue>>& readBack) {
+    const QString what = ValuesLabel(attempted);
+    switch (failure.fault) {
         case client::Fault::Exception:
-            return QStringLiteral("模块拒绝写入 %1: %2").arg(what, FailureText(*r.failure)) +
-                   writtenBefore(r);
+            return QStringLiteral("模块拒绝写入 %1: %2").arg(what, FailureText(failure));
         case client::Fault::ReadBackDiffers:
-            return QStringLiteral("写入 %1, 读回 %2").arg(what, ValuesLabel(*r.readBack)) + writtenBefore(r);
+            return QStringLiteral("写入 %1, 读回 %2").arg(what, ValuesLabel(*readBack));
         default:
-            return QStringLiteral("写入 %1 后%2; ").arg(what, FailureText(*r.failure)) +
-                   (r.readBack ? QStringLiteral("读回: %1").arg(ValuesLabel(*r.readBack))
-                               : QStringLiteral("读回也失败, 模块中的值未知")) +
-                   writtenBefore(r);
+            return QStringLiteral("写入 %1 后%2; ").arg(what, FailureText(failure)) +
+                   (readBack ? QStringLiteral("读回: %1").arg(ValuesLabel(*readBack))
+                             : QStringLiteral("读回也失败, 模块中的值未知"));
     }
+}
+
+QString writeFailedText(const commission::ApplyReport& r) {
+    return writeFailure(*r.failure, r.attempted, r.readBack) + writtenBefore(r);
 }
 }  // namespace
 
@@ -222,9 +226,9 @@ QString CalibrationText(const commission::ChannelCalibration& c, const commissio
             return c.after ? QStringLiteral("新读数 %1 °C 与参考温度不符").arg(*c.after / 10, 0, 'f', 2)
                            : QStringLiteral("写入后读数未稳定");
         case ChannelResult::Failed:
-            return (c.offsetAfter ? QStringLiteral("新偏移已写入并读回; 之后的读数失败: ")
-                                  : QStringLiteral("写入失败: ")) +
-                   FailureText(*c.failure);
+            if (c.offsetAfter)
+                return QStringLiteral("新偏移已写入并读回; 之后的读数失败: ") + FailureText(*c.failure);
+            return writeFailure(*c.failure, {c.attempted()}, c.readBack);
     }
     return {};
 }

@@ -112,21 +112,10 @@ TEST_F(ApplyTest, AWriteWhoseReplyWasLostIsReadBackAndWhatTheModuleHoldsIsReport
     } cases[] = {{true, {"type5=J"}}, {false, {"type5=K"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lands);
-        struct LosingReplies final : client::Transport {
-            FakeBus& bus;
-            bool lands;
-            LosingReplies(FakeBus& b, bool l) : bus(b), lands(l) {}
-            bool setLine(const LineSettings& l) override { return bus.setLine(l); }
-            client::Answer transact(const modbus::Request& q, client::Milliseconds w) override {
-                if (q.function == modbus::Function::ReadHoldingRegisters) return bus.transact(q, w);
-                if (lands) bus.transact(q, w);
-                return client::Timeout{};
-            }
-        } losing{bus, c.lands};
+        module.losesWriteReplies = true;
+        module.keepsOldValues = !c.lands;
         module.registers[registers::Types.at(4)] = 0;
-        bus.setLine(Factory);
-        const ApplyReport r =
-            ApplyProfile(losing, clientClock, {Factory, 1}, profile("[channels]\ntype5 = J\n"), ApplyPlan{});
+        const ApplyReport r = apply(profile("[channels]\ntype5 = J\n"));
         EXPECT_EQ(r.outcome, ApplyOutcome::WriteFailed);
         EXPECT_EQ(r.failure->fault, client::Fault::NoReply);
         EXPECT_EQ(entries(r.attempted), std::vector<std::string>{"type5=J"});

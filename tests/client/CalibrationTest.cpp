@@ -140,6 +140,19 @@ TEST_F(CalibrationTest, AnOffsetThatIsNotReadBackOrDoesNotMoveTheReadingLeavesTh
     }
 }
 
+TEST_F(CalibrationTest, AnOffsetWhoseWriteReplyWasLostIsReadBackAndReported) {
+    sensor(0, 7);
+    module.losesWriteReplies = true;
+    CalibrationPlan plan;
+    plan.references = {{0, 0}};
+    const auto results = calibrate(plan);
+    EXPECT_EQ(results[0].result, ChannelResult::Failed);
+    EXPECT_EQ(results[0].failure->fault, client::Fault::NoReply);
+    EXPECT_EQ(results[0].attempted(), (ProfileValue{Key::Offset, 0, static_cast<std::uint16_t>(-7)}));
+    ASSERT_TRUE(results[0].readBack);
+    EXPECT_EQ(*results[0].readBack, std::vector<ProfileValue>{results[0].attempted()}) << "the write landed";
+}
+
 TEST_F(CalibrationTest, AModuleThatDoesNotAnswerEndsTheCalibration) {
     module.silentFor = 1;
     CalibrationPlan plan;
