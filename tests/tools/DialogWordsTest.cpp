@@ -24,9 +24,8 @@
 #include "commission/Profile.h"
 #include "tools/CalibrationDialog.h"
 #include "tools/DialogTesting.h"
-#include "tools/FakeToolLine.h"
 #include "tools/FileDialogs.h"
-#include "tools/ProfileDialogs.h"
+#include "tools/ProfileFixture.h"
 #include "tools/ScanDialog.h"
 
 namespace {
@@ -85,7 +84,7 @@ QStringList visibleTexts(const QWidget* window) {
     return texts;
 }
 
-class DialogWordsTest : public ::testing::Test {
+class DialogWordsTest : public ProfileFixture {
   protected:
     // Every English word in the visible texts of `window`, each with the text it stands in.
     void expectChinese(const QWidget* window, const char* state) {
@@ -94,23 +93,6 @@ class DialogWordsTest : public ::testing::Test {
                 ADD_FAILURE() << state << ": '" << word.toStdString() << "' in \"" << text.toStdString()
                               << "\"";
     }
-    void write(const QString& text) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
-
-    FakeToolLine line;
-    FakeBus::Module& module = line.bus.add(1);
-    QTemporaryDir dir;
-    QString path = dir.filePath("module.ini");
-    QStringList questions;
-    tools::ToolPrompts prompts{[this](QWidget*) { return path; },
-                               [this](QWidget*, const QString&) { return path; },
-                               [this](QWidget*, const QString& question) {
-                                   questions << question;
-                                   return true;
-                               }};
 };
 }  // namespace
 

@@ -7,14 +7,13 @@
 
 #include "commission/Profile.h"
 #include "tools/DialogTesting.h"
-#include "tools/FakeToolLine.h"
-#include "tools/ProfileDialogs.h"
+#include "tools/ProfileFixture.h"
 
 using commission::Address;
 using commission::Profile;
 
 namespace {
-class ProfileDialogsTest : public ::testing::Test {
+class ProfileDialogsTest : public ProfileFixture {
   protected:
     void channel(int i, std::uint16_t type, client::Tenths offset) {
         module.registers[registers::Types.at(i)] = type;
@@ -24,27 +23,9 @@ class ProfileDialogsTest : public ::testing::Test {
     client::Tenths offset(int i) {
         return static_cast<client::Tenths>(module.registers[registers::Offsets.at(i)]);
     }
-    void write(const QString& text) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
     QString cell(const QWidget* dialog, int row, int column) {
         return child<QTableWidget>(dialog, "channels")->item(row, column)->text();
     }
-
-    FakeToolLine line;
-    FakeBus::Module& module = line.bus.add(1);
-    QTemporaryDir dir;
-    QString path = dir.filePath("module.ini");
-    bool yes = true;
-    QStringList questions;
-    tools::ToolPrompts prompts{[this](QWidget*) { return path; },
-                               [this](QWidget*, const QString&) { return path; },
-                               [this](QWidget*, const QString& question) {
-                                   questions << question;
-                                   return yes;
-                               }};
 };
 }  // namespace
 
