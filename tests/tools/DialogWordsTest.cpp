@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <QTreeView>
 #include <functional>

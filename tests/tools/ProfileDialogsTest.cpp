@@ -1,7 +1,6 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <ctime>
 #include <optional>
 
