@@ -110,8 +110,8 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
                  "every frame in hexadecimal on standard error, with a timestamp and -> or <- (an "
                  "adapter's echo: <- echo)");
     app.add_option("--echo", o.echo,
-                   "auto (default): drop the request's echo once an adapter hands it back; on: expect "
-                   "it on every request; off: take every byte as the reply")
+                   "auto (default): drop the request's echo once an adapter hands it back (a serial "
+                   "port, tcp://); on: expect it on every request; off: take every byte as the reply")
         ->check(CLI::IsMember({"auto", "on", "off"}));
     app.add_flag("--rs485", o.rs485,
                  "put the port in the kernel's RS-485 mode (RTS raised while sending), for a "

@@ -97,16 +97,20 @@ std::string inUse(const std::string& device, const std::string& holder) {
 std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
                                                                const LineSettings& line, InUseCheck check) {
     const std::string device = DeviceOf(port);
+    const FrameTrace trace = o.trace ? FrameTrace(traceFrame) : FrameTrace();
+    const StreamSetup setUp = [&o, &trace, device](StreamTransport& stream) {
+        stream.trace(trace);
+        stream.echo(*modbus::ParseEchoMode(o.echo), [device] { sayEcho(device); });
+    };
     if (const auto address = ParseNetAddress(device))
-        return OpenNetPort(o, need(*address), line, o.trace ? FrameTrace(traceFrame) : FrameTrace());
+        return OpenNetPort(o, need(*address), line, trace, setUp);
     if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
     if (check == InUseCheck::BeforeSending)
         if (const std::string holder = OtherHolder(device); !holder.empty()) return inUse(device, holder);
     auto opened = SerialTransport::open(device, line, o.rs485);
     if (auto* why = std::get_if<std::string>(&opened)) return *why;
     auto& transport = std::get<0>(opened);
-    if (o.trace) transport->trace(traceFrame);
-    transport->echo(*modbus::ParseEchoMode(o.echo), [device] { sayEcho(device); });
+    setUp(*transport);
     return std::unique_ptr<Transport>(std::move(transport));
 }
 

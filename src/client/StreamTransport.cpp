@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "client/Reopening.h"
 
@@ -36,10 +37,12 @@ void StreamTransport::echo(modbus::EchoMode mode, std::function<void()> firstSee
     echoSeen_ = std::move(firstSeen);
 }
 
+Answer StreamTransport::wentAway(const std::string& why) { throw DeviceGone(why); }
+
 Answer StreamTransport::transact(const modbus::Request& request, Milliseconds wait) {
-    const Answer answer = exchange(request, wait);
-    if (!gone_.empty()) throw DeviceGone(gone_);
-    return answer;
+    const Answer answer = prepare() ? exchange(request, wait + latency_) : Answer(Timeout{});
+    if (gone_.empty()) return answer;
+    return wentAway(std::exchange(gone_, {}));
 }
 
 Answer StreamTransport::exchange(const modbus::Request& request, Milliseconds wait) {
@@ -140,7 +143,7 @@ ByteArray StreamTransport::receive(std::size_t most, Micros until) {
     return bytes;
 }
 
-Micros StreamTransport::frameGap() const { return InterFrameSilence(line_) + DeliverySlack; }
+Micros StreamTransport::frameGap() const { return InterFrameSilence(line_) + DeliverySlack + latency_; }
 
 void StreamTransport::traced(Direction direction, const ByteArray& frame) const {
     if (trace_ && !frame.empty()) trace_(direction, frame);

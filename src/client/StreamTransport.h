@@ -1,10 +1,11 @@
-// Modbus RTU over a byte stream (a serial device, a connection to a serial gateway), with the line's
-// rules in one place for every such transport. Before a request: 3.5 characters of silence after the
-// last byte on the line (QuietBeforeRequest), what came meanwhile dropped. After it: the request's echo
-// dropped where the line echoes (EchoFilter), an echo that differs answered as a collision; the reply
-// ends as soon as its length has come, or after the silence between frames; a frame that answers
-// another station or function, or has another length, is no reply to the request: it is dropped and the
-// wait goes on. A device that has gone ends the transaction with client::DeviceGone.
+// Modbus RTU over a byte stream (a serial device, a connection to a serial device server), with the
+// line's rules in one place for every such transport. Before a request: 3.5 characters of silence after
+// the last byte on the line (QuietBeforeRequest), what came meanwhile dropped. After it: the request's
+// echo dropped where the line echoes (EchoFilter), an echo that differs answered as a collision; the
+// reply ends as soon as its length has come, or after the silence between frames; a frame that
+// answers another station or function, or has another length, is no reply to the request: it is
+// dropped and the wait goes on. A device that has gone ends the transaction with client::DeviceGone,
+// unless the device says otherwise (a connection lost).
 #pragma once
 #include <chrono>
 #include <functional>
@@ -39,8 +40,16 @@ class StreamTransport : public Transport {
     virtual ByteArray receiveUpTo(std::size_t most, Micros wait) = 0;
     // Steady time.
     virtual Micros now() const;
+    // Makes the device ready for a request (a connection that broke made again); false, `gone_` set,
+    // when it cannot be.
+    virtual bool prepare() { return true; }
+    // What a transaction gives whose device went away, `why`: DeviceGone is thrown, for whoever opens
+    // the device again.
+    virtual Answer wentAway(const std::string& why);
 
     LineSettings line_;
+    // What the path to the line adds to a round trip (a network's): added to every wait.
+    Milliseconds latency_{0};
     // Set by the device on an I/O error, a hang-up or the end of the file: the device has gone, why.
     std::string gone_;
 

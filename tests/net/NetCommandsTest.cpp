@@ -7,6 +7,7 @@
 
 #include "CtlProcess.h"
 #include "LoopbackPeer.h"
+#include "protocol/Modbus.h"
 #include "support/SimProcess.h"
 
 namespace {
@@ -90,6 +91,30 @@ TEST(NetCommands, WatchGoesOnThroughAServerThatGoesAwayAndComesBack) {
     EXPECT_NE(r.out.find(",link-lost,"), std::string::npos) << r.out;
     EXPECT_NE(after.find(",ok,"), std::string::npos) << "read again once the server is back:\n" << r.out;
     EXPECT_NE(r.err.find(" link losses"), std::string::npos) << r.err;
+}
+
+// A serial server whose line echoes: tmx810ctl drops the echo as on a serial device, and says it once.
+TEST(NetCommands, ThroughASerialServerWhoseLineEchoesTheEchoIsDroppedAndSaidOnce) {
+    LoopbackPeer server([](int fd) {
+        for (ByteArray request; !(request = LoopbackPeer::receive(fd)).empty();) {
+            const auto read = modbus::decodeRequest(request);
+            ByteArray reply(3 + 2 * read->count, 0x00);  // every register 0
+            reply[0] = read->station;
+            reply[1] = 0x03;
+            reply[2] = static_cast<std::uint8_t>(2 * read->count);
+            LoopbackPeer::send(fd, request);
+            LoopbackPeer::send(fd, modbus::WithCheck(reply));
+        }
+    });
+    const std::string address = loopback(server.port());
+    const CtlResult r = RunCtl({"read", "temps", "--port", address, "--trace"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("ch8  0.0 °C"), std::string::npos) << r.out;
+    const std::string said = address + ": the adapter echoes what is sent; the echo is dropped";
+    const std::size_t at = r.err.find(said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said once:\n" << r.err;
+    EXPECT_NE(r.err.find(" <- echo 01 03 00 28 00 08"), std::string::npos) << r.err;
 }
 
 TEST(NetCommands, MbpollReadsTheVirtualGateway) {

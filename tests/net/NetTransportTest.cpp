@@ -6,8 +6,9 @@
 
 #include "LoopbackPeer.h"
 #include "client/Mbap.h"
+#include "client/ModbusTcpTransport.h"
 #include "client/ModuleClient.h"
-#include "client/NetTransport.h"
+#include "client/RtuOverTcpTransport.h"
 #include "support/SimProcess.h"
 
 using namespace client;
@@ -15,15 +16,25 @@ using namespace client;
 namespace {
 constexpr Milliseconds NoLatency{0};
 
-std::unique_ptr<NetTransport> connect(Framing framing, std::uint16_t port, Milliseconds latency = NoLatency) {
-    auto opened = NetTransport::open({framing, "127.0.0.1", port}, LineSettings{}, latency);
+template <class Kind>
+std::unique_ptr<Kind> taken(std::variant<std::unique_ptr<Kind>, NetProblem> opened) {
     if (auto* problem = std::get_if<NetProblem>(&opened)) throw std::runtime_error(problem->text);
     return std::move(std::get<0>(opened));
 }
 
+std::unique_ptr<RtuOverTcpTransport> connectRtu(std::uint16_t port, const LineSettings& line = {}) {
+    return taken(RtuOverTcpTransport::open({Framing::RtuOverTcp, "127.0.0.1", port}, line, NoLatency));
+}
+
+std::unique_ptr<Transport> connect(Framing framing, std::uint16_t port, Milliseconds latency = NoLatency) {
+    const NetAddress address{framing, "127.0.0.1", port};
+    if (framing == Framing::RtuOverTcp) return taken(RtuOverTcpTransport::open(address, {}, latency));
+    return taken(ModbusTcpTransport::open(address, {}, latency));
+}
+
 NetAddress addressOf(const std::string& printed) { return std::get<NetAddress>(*ParseNetAddress(printed)); }
 
-std::unique_ptr<NetTransport> connect(const SimProcess& sim) {
+std::unique_ptr<Transport> connect(const SimProcess& sim) {
     const NetAddress a = addressOf(sim.device());
     return connect(a.framing, a.port);
 }
@@ -78,7 +89,8 @@ TEST(NetTransportAgainstPymodbus, ReadsAndWritesInBothFramings) {
 }
 
 TEST(NetTransport, ARefusedConnectionSaysSo) {
-    const auto opened = NetTransport::open({Framing::RtuOverTcp, "127.0.0.1", ClosedPort()}, {}, NoLatency);
+    const auto opened =
+        RtuOverTcpTransport::open({Framing::RtuOverTcp, "127.0.0.1", ClosedPort()}, {}, NoLatency);
     ASSERT_TRUE(std::holds_alternative<NetProblem>(opened));
     EXPECT_EQ(std::get<NetProblem>(opened).fault, NetFault::Refused);
     EXPECT_EQ(std::get<NetProblem>(opened).text, "connection refused");
@@ -173,12 +185,58 @@ TEST(NetTransport, OverRtuARequestWaitsForTheSilenceThatEndsTheReplyBefore) {
         gapMs = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - replied).count();
         LoopbackPeer::receive(fd);
     });
-    auto opened = NetTransport::open({Framing::RtuOverTcp, "127.0.0.1", peer.port()}, slow, NoLatency);
-    auto& transport = *std::get<0>(opened);
-    EXPECT_EQ(transport.transact(ReadOne, Milliseconds(500)), Answer(modbus::Values{1, {42}}));
-    transport.transact(ReadOne, Milliseconds(10));
+    const auto transport = connectRtu(peer.port(), slow);
+    EXPECT_EQ(transport->transact(ReadOne, Milliseconds(500)), Answer(modbus::Values{1, {42}}));
+    transport->transact(ReadOne, Milliseconds(10));
     for (int tries = 0; tries < 100 && gapMs < 0; ++tries) std::this_thread::sleep_for(Milliseconds(10));
     EXPECT_GE(gapMs, InterFrameSilence(slow).count());
+}
+
+// A serial server hands on the line behind it as it is: an adapter's echo before the reply, frames of
+// other stations; the line's rules take the reply out of them as on a serial device.
+TEST(RtuOverTcp, TakesTheReplyOutOfWhatTheLineBehindCarries) {
+    using modbus::EchoMode;
+    const ByteArray reply = replyOf42(Framing::RtuOverTcp, 0);
+    const struct {
+        const char* name;
+        EchoMode mode;
+        std::function<std::vector<ByteArray>(const ByteArray& request)> line;
+        Answer expected;
+        int echoSaid;
+    } cases[] = {
+        {"an echo, then the reply", EchoMode::Auto,
+         [&](const ByteArray& request) {
+             return std::vector{request, reply};
+         },
+         modbus::Values{1, {42}}, 1},
+        {"an echo that differs", EchoMode::On,
+         [&](ByteArray request) {
+             request[3] ^= 0x40;
+             return std::vector{request, reply};
+         },
+         modbus::NotAReply::Collision, 0},
+        {"another station's reply first", EchoMode::Auto,
+         [&](const ByteArray&) {
+             return std::vector{modbus::WithCheck({0x07, 0x03, 0x02, 0x00, 0x07}), reply};
+         },
+         modbus::Values{1, {42}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackPeer peer([&](int fd) {
+            for (ByteArray request; !(request = LoopbackPeer::receive(fd)).empty();)
+                for (const ByteArray& frame : c.line(request)) {
+                    LoopbackPeer::send(fd, frame);
+                    std::this_thread::sleep_for(Milliseconds(2));
+                }
+        });
+        const auto transport = connectRtu(peer.port());
+        int said = 0;
+        transport->echo(c.mode, [&] { ++said; });
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(transport->transact(ReadOne, Milliseconds(500)), c.expected) << round;
+        EXPECT_EQ(said, c.echoSaid);
+    }
 }
 
 TEST(SimOnTheNetwork, EveryStationOfItsBusAnswersOverBothFramings) {
