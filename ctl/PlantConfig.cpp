@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -71,6 +72,16 @@ Entry<std::vector<std::uint8_t>> pollableStations(std::string_view text) {
     return stations;
 }
 
+Entry<modbus::EchoMode> echoOf(std::string_view text) {
+    if (const auto mode = modbus::ParseEchoMode(text)) return *mode;
+    return "echo: auto, on or off, not '" + std::string(text) + "'";
+}
+
+Entry<bool> rs485Of(std::string_view text) {
+    if (text == "on" || text == "off") return text == "on";
+    return "rs485: on or off, not '" + std::string(text) + "'";
+}
+
 const std::pair<std::string_view, Setter> LineKeys[] = {
     {"port", setPort},
     {"baud",
@@ -90,6 +101,8 @@ const std::pair<std::string_view, Setter> LineKeys[] = {
                                     [](PlantLine& l, Milliseconds m) { l.timeout = m; })},
     {"latency", store<Milliseconds>([](std::string_view t) { return milliseconds("latency", t); },
                                     [](PlantLine& l, Milliseconds m) { l.latency = m; })},
+    {"echo", store<modbus::EchoMode>(echoOf, [](PlantLine& l, modbus::EchoMode m) { l.echo = m; })},
+    {"rs485", store<bool>(rs485Of, [](PlantLine& l, bool on) { l.rs485 = on; })},
 };
 
 std::optional<std::string> listenOf(Plant& plant, std::string_view value) {
@@ -104,10 +117,25 @@ std::optional<std::string> listenOf(Plant& plant, std::string_view value) {
     return std::nullopt;
 }
 
-// What a line needs that has no default; why it is incomplete.
-std::optional<std::string> incomplete(const PlantLine& line) {
-    if (line.port.empty()) return "[line " + line.name + "] names no port";
-    if (line.stations.empty()) return "[line " + line.name + "] names no stations";
+// Where a [line NAME] is in the file: its header, and the last line that gave each key.
+struct Lines {
+    int section;
+    std::map<std::string, int, std::less<>> keys;
+};
+
+// What a line needs that has no default, or a setting its port cannot take; where and why.
+std::optional<PlantError> unusable(const PlantLine& line, const Lines& at) {
+    if (line.port.empty()) return PlantError{at.section, "[line " + line.name + "] names no port"};
+    if (line.stations.empty()) return PlantError{at.section, "[line " + line.name + "] names no stations"};
+    const auto address = client::ParseNetAddress(line.port);
+    if (!address) return std::nullopt;
+    if (line.rs485)
+        return PlantError{at.keys.find("rs485")->second,
+                          "rs485: for a serial port; the line behind " + line.port + " is set at its server"};
+    if (line.echo != modbus::EchoMode::Auto &&
+        std::get<client::NetAddress>(*address).framing == client::Framing::ModbusTcp)
+        return PlantError{at.keys.find("echo")->second,
+                          "echo: a Modbus TCP gateway hands on no echo; for a serial port or tcp://"};
     return std::nullopt;
 }
 }  // namespace
@@ -116,7 +144,7 @@ std::variant<Plant, PlantError> ParsePlant(std::string_view text) {
     Plant plant;
     std::string section;
     std::set<std::string> names;
-    std::vector<int> openedAt;  // the line in the file of each [line NAME]
+    std::vector<Lines> where;  // of each [line NAME]
     int number = 0;
     for (std::size_t from = 0; from <= text.size(); ++number) {
         const std::size_t end = std::min(text.find('\n', from), text.size());
@@ -136,7 +164,7 @@ std::variant<Plant, PlantError> ParsePlant(std::string_view text) {
                 return PlantError{at, "unknown section [" + section + "]: [serve] or [line NAME]"};
             if (!names.insert(name).second) return PlantError{at, "line " + name + " is given twice"};
             plant.lines.push_back({name, "", {}, {}});
-            openedAt.push_back(at);
+            where.push_back({at, {}});
             continue;
         }
         const std::size_t equals = row.find('=');
@@ -155,14 +183,16 @@ std::variant<Plant, PlantError> ParsePlant(std::string_view text) {
             if (known == std::end(LineKeys))
                 return PlantError{
                     at, "unknown key '" + std::string(key) +
-                            "': port, baud, parity, stop-bits, stations, interval, timeout, latency"};
+                            "': port, baud, parity, stop-bits, stations, interval, timeout, latency, echo, "
+                            "rs485"};
             why = known->second(plant.lines.back(), value);
+            where.back().keys[std::string(key)] = at;
         }
         if (why) return PlantError{at, *why};
     }
     if (plant.lines.empty()) return PlantError{0, "no [line NAME] to poll"};
     for (std::size_t i = 0; i < plant.lines.size(); ++i)
-        if (auto why = incomplete(plant.lines[i])) return PlantError{openedAt[i], *why};
+        if (auto error = unusable(plant.lines[i], where[i])) return *error;
     return plant;
 }
 

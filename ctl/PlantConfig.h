@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/Line.h"
+#include "protocol/Echo.h"
 
 namespace ctl {
 
@@ -19,6 +20,8 @@ struct PlantLine {
     client::Milliseconds interval{1000};  // between the starts of two rounds over its stations
     client::Milliseconds timeout{500};    // for each reply
     client::Milliseconds latency{100};    // network ports: what the network may add to a round trip
+    modbus::EchoMode echo = modbus::EchoMode::Auto;  // a serial port or tcp://: the line's echo
+    bool rs485 = false;                              // a serial port: the kernel's RS-485 mode
     bool operator==(const PlantLine&) const = default;
 };
 
@@ -41,7 +44,9 @@ inline constexpr const char* PlantFileHelp = R"(Plant file of serve (INI; # and 
   [serve]        listen = HOST:PORT of /metrics (default 127.0.0.1:9810)
   [line NAME]    port = COM3, a device, tcp://HOST:PORT or modbus-tcp://HOST:PORT; stations = 1-4,7;
                  baud, parity, stop-bits (default 9600 none 1); interval = seconds between rounds
-                 (default 1); timeout = ms per reply (500); latency = ms for a network port (100)
+                 (default 1); timeout = ms per reply (500); latency = ms for a network port (100);
+                 echo = auto|on|off (as --echo; a serial port or tcp://); rs485 = on|off (as --rs485;
+                 a serial port)
   Metrics: tmx810_temperature_celsius{line,station,channel} (none for a failed sensor),
   tmx810_sensor_fault, tmx810_module_temperature_celsius, tmx810_up, tmx810_last_good_read_timestamp_seconds,
   tmx810_{reads,timeouts,bad_replies,exceptions,link_losses}_total, tmx810_line_*.)";

@@ -46,6 +46,8 @@ class Polling {
         for (const PlantLine& line : plant.lines) {
             Options own = o;
             own.latencyMs = static_cast<int>(line.latency.count());
+            own.echo = modbus::EchoModeName(line.echo);
+            own.rs485 = line.rs485;
             own.trace = false;
             pollers_.push_back(std::make_unique<LinePoller>(
                 line, [own, line] { return openPort(own, line.port, line.line); }, metrics_, say));

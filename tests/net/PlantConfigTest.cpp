@@ -1,6 +1,9 @@
 // The plant file of `serve`: read into lines with their defaults, and every mistake refused with its line.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "PlantConfig.h"
 
 using client::Milliseconds;
@@ -22,21 +25,32 @@ stop-bits = 2
 stations = 1-3,7
 interval = 2.5
 timeout = 300
+echo = on
+rs485 = on
 
 [line gateway]
 port = modbus-tcp://192.168.1.21:502
 stations = 4
 latency = 250
+
+[line server]
+port = tcp://10.0.0.9:4001
+stations = 2
+echo = off
+rs485 = off
 )");
     ASSERT_TRUE(std::holds_alternative<Plant>(plant)) << std::get<PlantError>(plant).reason;
     const PlantLine boiler{
-        "boiler",         "/dev/ttyUSB0",     {19200, client::Parity::Even, client::StopBits::Two},
-        {1, 2, 3, 7},     Milliseconds(2500), Milliseconds(300),
-        Milliseconds(100)};
+        "boiler",          "/dev/ttyUSB0",       {19200, client::Parity::Even, client::StopBits::Two},
+        {1, 2, 3, 7},      Milliseconds(2500),   Milliseconds(300),
+        Milliseconds(100), modbus::EchoMode::On, true};
     const PlantLine gateway{
         "gateway",        "modbus-tcp://192.168.1.21:502", {}, {4}, Milliseconds(1000), Milliseconds(500),
         Milliseconds(250)};
-    EXPECT_EQ(std::get<Plant>(plant), (Plant{"0.0.0.0:9900", {boiler, gateway}}));
+    PlantLine server{"server",          "tcp://10.0.0.9:4001", {}, {2}, Milliseconds(1000),
+                     Milliseconds(500), Milliseconds(100)};
+    server.echo = modbus::EchoMode::Off;
+    EXPECT_EQ(std::get<Plant>(plant), (Plant{"0.0.0.0:9900", {boiler, gateway, server}}));
 }
 
 TEST(PlantConfig, EveryMistakeIsRefusedWithItsLine) {
@@ -54,6 +68,12 @@ TEST(PlantConfig, EveryMistakeIsRefusedWithItsLine) {
         {line + "timeout = soon\n", 4, "timeout: ms from 0 to 60000, not 'soon'"},
         {line + "colour = red\n", 4, "unknown key 'colour'"},
         {line + "port = tcp://gateway\n", 4, "port: tcp://gateway: give the host and the port"},
+        {line + "echo = maybe\n", 4, "echo: auto, on or off, not 'maybe'"},
+        {line + "rs485 = yes\n", 4, "rs485: on or off, not 'yes'"},
+        {"[line a]\nrs485 = on\nstations = 1\nport = tcp://10.0.0.7:4001\n", 2,
+         "rs485: for a serial port; the line behind tcp://10.0.0.7:4001 is set at its server"},
+        {"[line a]\nport = modbus-tcp://10.0.0.7:502\necho = off\nstations = 1\n", 3,
+         "echo: a Modbus TCP gateway hands on no echo"},
         {line + "just words\n", 4, "expected KEY = VALUE"},
         {line + "[line a]\nport = COM4\nstations = 2\n", 4, "line a is given twice"},
         {line + "[lines]\n", 4, "unknown section [lines]"},
@@ -71,4 +91,15 @@ TEST(PlantConfig, EveryMistakeIsRefusedWithItsLine) {
         EXPECT_EQ(error.line, c.line);
         EXPECT_EQ(error.reason.rfind(c.reason, 0), 0u) << error.reason;
     }
+}
+
+// The packaged sample is what a user edits first: serve takes it as it is.
+TEST(PlantConfig, ThePackagedSampleIsAccepted) {
+    std::ifstream file(TMX_SAMPLE_PLANT);
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto plant = ParsePlant(text.str());
+    ASSERT_TRUE(std::holds_alternative<Plant>(plant)) << std::get<PlantError>(plant).reason;
+    ASSERT_EQ(std::get<Plant>(plant).lines.size(), 1u);
+    EXPECT_EQ(std::get<Plant>(plant).lines[0].port, "/dev/ttyUSB0");
 }

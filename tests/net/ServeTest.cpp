@@ -168,6 +168,32 @@ TEST_F(Serve, ALineThatGoesAwayIsOpenedAgain) {
         << serve_->err();
 }
 
+// Each line's echo and RS-485 settings, as tmx810ctl's --echo and --rs485: an echoing line read with
+// the echo dropped, the same line misread with it kept, a port that refuses the RS-485 mode not opened.
+TEST_F(Serve, EachLineTakesItsOwnEchoAndRs485Settings) {
+    SimProcess echoing({"--echo", "--address", "1", "--temps", "31", "--quiet"});
+    SimProcess alsoEchoing({"--echo", "--address", "2", "--quiet"});
+    SimProcess plain({"--address", "3", "--quiet"});
+    writePlant(Listen + lineSection("dropped", echoing.device(), "1") + "echo = on\n" +
+               lineSection("kept", alsoEchoing.device(), "2") + "echo = off\n" +
+               lineSection("direction", plain.device(), "3") + "rs485 = on\n");
+    start();
+    Samples s = scrapeUntil(has(R"(tmx810_up{line="dropped",station="1"})", 1));
+    EXPECT_EQ(s[R"(tmx810_temperature_celsius{channel="1",line="dropped",station="1"})"], 31);
+    s = scrapeUntil([](const Samples& now) {
+        return now.count(R"(tmx810_bad_replies_total{line="kept",station="2"})") &&
+               now.at(R"(tmx810_bad_replies_total{line="kept",station="2"})") >= 1;
+    });
+    EXPECT_EQ(s[R"(tmx810_up{line="kept",station="2"})"], 0) << "the echo taken for the reply";
+    EXPECT_EQ(s[R"(tmx810_line_open{line="direction"})"], 0);
+    EXPECT_NE(serve_->err().find(echoing.device() + ": the adapter echoes what is sent; the echo is dropped"),
+              std::string::npos)
+        << serve_->err();
+    EXPECT_NE(serve_->err().find("line direction: " + plain.device() + ": the driver has no RS-485 mode"),
+              std::string::npos)
+        << serve_->err();
+}
+
 TEST_F(Serve, ABadPlantFileIsRefusedWithItsLineBeforeAnythingIsOpened) {
     writePlant(Listen + lineSection("a", "/dev/null", "1") + "parity = mark\n");
     const CtlResult r = RunCtl({"serve", "--config", plantFile_});
