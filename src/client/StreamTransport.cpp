@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "client/Reopening.h"
@@ -18,6 +19,8 @@ constexpr Micros DeliverySlack{20'000};
 constexpr Micros EchoTurnaround{20'000};
 // Bytes read at a time while waiting for the line to be quiet.
 constexpr std::size_t DropChunk = 256;
+// The shortest reply, an exception's: so many bytes are due of any reply once its first has come.
+constexpr std::size_t ShortestReply = 5;
 
 // A frame that answers another station, another function, or has another length was meant for another
 // request (a reply repeated, another master's): the reply to this one may still come.
@@ -36,6 +39,8 @@ void StreamTransport::echo(modbus::EchoMode mode, std::function<void()> firstSee
     echo_ = modbus::EchoFilter(mode);
     echoSeen_ = std::move(firstSeen);
 }
+
+void StreamTransport::pauseUntil(Micros at) { std::this_thread::sleep_for(at - now()); }
 
 Answer StreamTransport::wentAway(const std::string& why) { throw DeviceGone(why); }
 
@@ -76,8 +81,7 @@ Answer StreamTransport::exchange(const modbus::Request& request, Milliseconds wa
 // byte is seen once its last bit is in, so one whose start came within the silence shows a character
 // later: that long is waited on top.
 void StreamTransport::awaitQuiet(Micros most) {
-    const Micros quiet =
-        QuietBeforeRequest(line_) + Micros(static_cast<long>(std::ceil(CharacterMicros(line_))));
+    const Micros quiet = QuietBeforeRequest(line_) + charactersTime(1);
     const Micros giveUpAt = now() + most;
     for (;;) {
         const Micros left = lastByteAt_ ? std::max(Micros(0), *lastByteAt_ + quiet - now()) : Micros(0);
@@ -121,17 +125,29 @@ Answer StreamTransport::receiveReply(const modbus::Request& request, ByteArray h
     }
 }
 
+// Once the line has been read empty, the rest of the reply comes a character at a time: it is read in
+// one go when its time on the line is over, and the silence that ends the frame is counted from then.
+// Bytes that came faster than the line (held back by an adapter, a network) are read as they are.
 ByteArray StreamTransport::receiveFrame(ByteArray reply, Micros firstByteBy) {
     Micros until = reply.empty() ? firstByteBy : now() + frameGap();
+    std::optional<Micros> pacedFrom;  // when the line was read empty, or its bytes were due
     for (;;) {
         const auto length = ReplyLength(reply);
         if (length && reply.size() >= *length) {
             reply.resize(*length);  // what follows the reply is not taken
             return reply;
         }
-        const ByteArray bytes = receive(length ? *length - reply.size() : 1, until);
+        // What is still due: the rest of its length, else of the shortest reply, else a byte.
+        const std::size_t due = std::max(length.value_or(ShortestReply), reply.size() + 1) - reply.size();
+        if (pacedFrom) {
+            pacedFrom = *pacedFrom + charactersTime(due);
+            pauseUntil(*pacedFrom);
+            until = std::max(until, now() + frameGap());
+        }
+        const ByteArray bytes = receive(due, until);
         if (bytes.empty()) return reply;
         reply.insert(reply.end(), bytes.begin(), bytes.end());
+        if (bytes.size() < due) pacedFrom = now();
         until = now() + frameGap();
     }
 }
@@ -141,6 +157,10 @@ ByteArray StreamTransport::receive(std::size_t most, Micros until) {
     ByteArray bytes = receiveUpTo(most, std::max(Micros(0), until - now()));
     if (!bytes.empty()) lastByteAt_ = now();
     return bytes;
+}
+
+Micros StreamTransport::charactersTime(std::size_t characters) const {
+    return Micros(static_cast<long>(std::ceil(CharacterMicros(line_) * static_cast<double>(characters))));
 }
 
 Micros StreamTransport::frameGap() const { return InterFrameSilence(line_) + DeliverySlack + latency_; }

@@ -2,10 +2,11 @@
 // line's rules in one place for every such transport. Before a request: 3.5 characters of silence after
 // the last byte on the line (QuietBeforeRequest), what came meanwhile dropped. After it: the request's
 // echo dropped where the line echoes (EchoFilter), an echo that differs answered as a collision; the
-// reply ends as soon as its length has come, or after the silence between frames; a frame that
-// answers another station or function, or has another length, is no reply to the request: it is
-// dropped and the wait goes on. A device that has gone ends the transaction with client::DeviceGone,
-// unless the device says otherwise (a connection lost).
+// reply ends as soon as its length has come, or after the silence between frames, and what is still
+// due of it is read in one go once its time on the line is over; a frame that answers another station
+// or function, or has another length, is no reply to the request: it is dropped and the wait goes on.
+// A device that has gone ends the transaction with client::DeviceGone, unless the device says
+// otherwise (a connection lost).
 #pragma once
 #include <chrono>
 #include <functional>
@@ -40,6 +41,8 @@ class StreamTransport : public Transport {
     virtual ByteArray receiveUpTo(std::size_t most, Micros wait) = 0;
     // Steady time.
     virtual Micros now() const;
+    // Waits, reading nothing, until `at` of now()'s time.
+    virtual void pauseUntil(Micros at);
     // Makes the device ready for a request (a connection that broke made again); false, `gone_` set,
     // when it cannot be.
     virtual bool prepare() { return true; }
@@ -65,6 +68,7 @@ class StreamTransport : public Transport {
     Answer receiveReply(const modbus::Request& request, ByteArray head, Micros firstByteBy);
     ByteArray receiveFrame(ByteArray head, Micros firstByteBy);
     ByteArray receive(std::size_t most, Micros until);
+    Micros charactersTime(std::size_t characters) const;
     Micros frameGap() const;
     void traced(Direction direction, const ByteArray& frame) const;
 

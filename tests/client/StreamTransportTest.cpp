@@ -30,11 +30,13 @@ class ScriptedLine final : public StreamTransport {
         ByteArray frame;
     };
     std::vector<Sent> sent;
+    int reads = 0;  // the device's reads that gave bytes
+    Micros clock() const { return now_; }
     // When the last byte before `at` arrived.
     Micros lastArrivalBefore(Micros at) const {
         Micros last{0};
-        for (const auto& [when, byte] : arriving_)
-            if (when < at) last = when;
+        for (const Micros when : arrivals_)
+            if (when < at) last = std::max(last, when);
         return last;
     }
 
@@ -46,7 +48,10 @@ class ScriptedLine final : public StreamTransport {
         Micros at = now_;
         for (const Piece& piece : farEnd_(frame)) {
             at += piece.after;
-            for (std::uint8_t byte : piece.bytes) arriving_.emplace(at += character(), byte);
+            for (std::uint8_t byte : piece.bytes) {
+                arriving_.emplace(at += character(), byte);
+                arrivals_.push_back(at);
+            }
         }
         return true;
     }
@@ -61,15 +66,18 @@ class ScriptedLine final : public StreamTransport {
             bytes.push_back(arriving_.begin()->second);
             arriving_.erase(arriving_.begin());
         }
+        if (!bytes.empty()) ++reads;
         return bytes;
     }
     Micros now() const override { return now_; }
+    void pauseUntil(Micros at) override { now_ = std::max(now_, at); }
 
   private:
     Micros character() const { return Micros(static_cast<long>(CharacterMicros(line_))); }
 
     FarEnd farEnd_;
     std::multimap<Micros, std::uint8_t> arriving_;
+    std::vector<Micros> arrivals_;  // of every byte, read or not
     Micros now_{1'000'000};
 };
 
@@ -254,5 +262,49 @@ TEST(StreamTransport, WithTheEchoDropOffAnEchoingLineGivesNoValues) {
         },
         {9600});
     line.echo(modbus::EchoMode::Off, {});
+    EXPECT_FALSE(std::holds_alternative<modbus::Values>(line.transact(Temperatures, 500ms)));
+}
+
+// A reply comes a character at a time: what is due of it is read in one go when its time on the line is
+// over, not a byte at a time, and the reply is taken as its last byte is in.
+TEST(StreamTransport, AReplyIsReadInOneGoOnceItsRestIsDue) {
+    const auto exception = [](const ByteArray&) { return modbus::WithCheck({Station, 0x83, 0x02}); };
+    const struct {
+        const char* name;
+        modbus::Request request;
+        std::function<ByteArray(const ByteArray&)> reply;
+        Answer expected;
+    } cases[] = {
+        {"eight registers, 21 bytes", Temperatures, [](const ByteArray& r) { return replyTo(r); },
+         valuesOf(Temperatures)},
+        {"one register, 7 bytes", ModuleTemperature, [](const ByteArray& r) { return replyTo(r); },
+         valuesOf(ModuleTemperature)},
+        {"an exception, 5 bytes", StopBitsRead, exception, modbus::Exception{Station, 0x02}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLine line(
+            [&](const ByteArray& request) {
+                return std::vector<ScriptedLine::Piece>{{2ms, c.reply(request)}};
+            },
+            {9600});
+        EXPECT_EQ(line.transact(c.request, 500ms), c.expected);  // the line found to have no echo
+        line.reads = 0;
+        EXPECT_EQ(line.transact(c.request, 500ms), c.expected);
+        EXPECT_LE(line.reads, 3) << "the first byte, the rest of the shortest reply, the rest of its length";
+        const Micros lastByte = line.lastArrivalBefore(Micros::max());
+        EXPECT_LE(line.clock() - lastByte, Micros(static_cast<long>(CharacterMicros({9600}))));
+    }
+}
+
+// Read in one go or not, a silence within a reply longer than the one that ends a frame ends it.
+TEST(StreamTransport, ASilenceWithinAReplyStillEndsIt) {
+    ScriptedLine line(
+        [](const ByteArray& request) {
+            const ByteArray reply = replyTo(request);
+            return std::vector<ScriptedLine::Piece>{{2ms, ByteArray(reply.begin(), reply.begin() + 10)},
+                                                    {100ms, ByteArray(reply.begin() + 10, reply.end())}};
+        },
+        {9600});
     EXPECT_FALSE(std::holds_alternative<modbus::Values>(line.transact(Temperatures, 500ms)));
 }
