@@ -1,6 +1,7 @@
 #include "LinePoller.h"
 
 #include "client/ModuleClient.h"
+#include "client/Reopening.h"
 #include "client/Watch.h"
 
 namespace ctl {
@@ -77,7 +78,17 @@ bool LinePoller::round(client::Transport& transport) {
             if (stop_) return true;
         }
         client::ModuleClient module(transport, line_.stations[i], line_.timeout);
-        const auto result = client::TakeReading(module);
+        std::variant<client::Reading, client::Failure> result;
+        try {
+            result = client::TakeReading(module);
+        } catch (const client::DeviceGone& gone) {
+            // An adapter unplugged, a pseudo-terminal closed: the line is opened again at the next round.
+            const std::string why = line_.port + " went away (" + gone.what() + ")";
+            stations_[i]->failed({client::Fault::LinkLost, why});
+            answered_[i] = false;
+            say_("line " + line_.name + ": " + why + "; opening it again every interval");
+            return false;
+        }
         const auto* failure = std::get_if<client::Failure>(&result);
         if (failure)
             stations_[i]->failed(*failure);

@@ -1,7 +1,7 @@
 // One line of the plant, polled in a thread of its own: its stations in turn, one round every interval,
 // each station's reading into its metrics. A port that does not open is tried again every interval; a
-// round in which no station answered closes the port, so that a device or connection that went away is
-// opened again in the next.
+// round in which no station answered, or whose device went away, closes the port, so that a device or
+// connection that went away is opened again in the next.
 #pragma once
 #include <condition_variable>
 #include <functional>

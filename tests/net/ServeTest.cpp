@@ -194,6 +194,25 @@ TEST_F(Serve, EachLineTakesItsOwnEchoAndRs485Settings) {
         << serve_->err();
 }
 
+// A serial device that goes away (an adapter unplugged, here the virtual module's pseudo-terminal) is
+// said, and its line opened again once the device is back at its path; serve goes on meanwhile.
+TEST_F(Serve, ASerialDeviceThatGoesAwayIsOpenedAgain) {
+    const std::string link = CtlProcess::configHome() + "/serve-link-" + std::to_string(::getpid());
+    auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--link", link, "--quiet"});
+    writePlant(Listen + lineSection("bench", link, "1"));
+    start();
+    scrapeUntil(has(R"(tmx810_up{line="bench",station="1"})", 1));
+    sim.reset();
+    Samples s = scrapeUntil(has(R"(tmx810_line_open{line="bench"})", 0));
+    EXPECT_EQ(s[R"(tmx810_up{line="bench",station="1"})"], 0);
+    sim = std::make_unique<SimProcess>(std::vector<std::string>{"--link", link, "--quiet"});
+    s = scrapeUntil(has(R"(tmx810_up{line="bench",station="1"})", 1));
+    EXPECT_EQ(s[R"(tmx810_line_opens_total{line="bench"})"], 2);
+    EXPECT_NE(serve_->err().find("line bench: " + link + " went away ("), std::string::npos) << serve_->err();
+    serve_->signal(SIGTERM);
+    EXPECT_EQ(serve_->wait().code, 0);
+}
+
 TEST_F(Serve, ABadPlantFileIsRefusedWithItsLineBeforeAnythingIsOpened) {
     writePlant(Listen + lineSection("a", "/dev/null", "1") + "parity = mark\n");
     const CtlResult r = RunCtl({"serve", "--config", plantFile_});
