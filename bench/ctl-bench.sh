@@ -43,13 +43,15 @@ start_sim() {
   sims="$sims $!"
   device=""
   for _ in $(seq 100); do
-    device=$(grep -m1 '^/' "$work/$name.out" || true)
+    device=$(grep -m1 -E '^(/|tcp://)' "$work/$name.out" || true)
     [ -n "$device" ] && return 0
     sleep 0.1
   done
   echo "bench/ctl-bench.sh: tmx810-sim named no device" >&2
   exit 1
 }
+start_sim tcp --tcp 127.0.0.1:0
+tcp_device=$device
 start_sim sim
 
 # timed NAME COMMAND...: one whole process; appends "wall_ms cpu_ms" to NAME.times. Fails with what the
@@ -68,14 +70,17 @@ timed() {
 wall() { cut -d' ' -f1 "$work/$1.times"; }
 cpu() { cut -d' ' -f2 "$work/$1.times"; }
 
-# (a) One read of the eight temperatures as one whole process, each program in turn.
+# (a) One read of the eight temperatures as one whole process, each program in turn, and tmx810ctl's
+# read of a virtual module behind a serial server (RTU over TCP) beside its read on the pseudo-terminal.
 tool_read=("$ctl" read temps --port "$device")
 mbpoll_read=(mbpoll -m rtu -a 1 -b 9600 -P none -s 1 -t 4 -r 41 -c 8 -1 "$device")
 timed warm "${tool_read[@]}"
 timed warm "${mbpoll_read[@]}"
+timed warm "$ctl" read temps --port "$tcp_device"
 for _ in $(seq "$runs"); do
   timed tool "${tool_read[@]}"
   timed mbpoll "${mbpoll_read[@]}"
+  timed tcp "$ctl" read temps --port "$tcp_device"
   timed version "$ctl" --version
   timed true /bin/true
 done
@@ -93,6 +98,11 @@ row "  CPU time, user + system (mean of $runs, whole ms each): tmx810ctl, mbpoll
   "$(printf '%.2f ms, %.2f ms' "$tool_cpu" "$mb_cpu")"
 cpu_ratio=$(awk -v a="$tool_cpu" -v b="$mb_cpu" 'BEGIN {printf "%.2f", a / b}')
 row "  tmx810ctl / mbpoll, CPU time (means)" "$cpu_ratio" "<= 1.5$(verdict "$cpu_ratio <= 1.5")"
+tcp_wall=$(wall tcp | median)
+row "  tmx810ctl read temps over RTU over TCP (tmx810-sim --tcp on 127.0.0.1), one whole process, in turns" \
+  "$(printf 'median %.1f (%s) ms' "$tcp_wall" "$(wall tcp | spread)")"
+tcp_ratio=$(awk -v a="$tcp_wall" -v b="$tool_wall" 'BEGIN {printf "%.2f", a / b}')
+row "  RTU over TCP / the pseudo-terminal, wall time (medians)" "$tcp_ratio" "<= 1.2$(verdict "$tcp_ratio <= 1.2")"
 version_ms=$(wall version | median)
 row "  start-up and exit alone: tmx810ctl --version, /bin/true (medians of $runs)" \
   "$(printf '%.1f ms, %.1f ms' "$version_ms" "$(wall true | median)")" \
