@@ -126,8 +126,9 @@ Answer StreamTransport::receiveReply(const modbus::Request& request, ByteArray h
 }
 
 // Once the line has been read empty, the rest of the reply comes a character at a time: it is read in
-// one go when its time on the line is over, and the silence that ends the frame is counted from then.
-// Bytes that came faster than the line (held back by an adapter, a network) are read as they are.
+// one go when its time on the line is over, and the silence that ends the frame is counted from then;
+// what is still missing at that time (a line a little behind) is read as it comes. Bytes that came
+// faster than the line (held back by an adapter, a network) are read as they are.
 ByteArray StreamTransport::receiveFrame(ByteArray reply, Micros firstByteBy) {
     Micros until = reply.empty() ? firstByteBy : now() + frameGap();
     std::optional<Micros> pacedFrom;  // when the line was read empty, or its bytes were due
@@ -139,7 +140,8 @@ ByteArray StreamTransport::receiveFrame(ByteArray reply, Micros firstByteBy) {
         }
         // What is still due: the rest of its length, else of the shortest reply, else a byte.
         const std::size_t due = std::max(length.value_or(ShortestReply), reply.size() + 1) - reply.size();
-        if (pacedFrom) {
+        const bool paused = pacedFrom.has_value();
+        if (paused) {
             pacedFrom = *pacedFrom + charactersTime(due);
             pauseUntil(*pacedFrom);
             until = std::max(until, now() + frameGap());
@@ -147,7 +149,7 @@ ByteArray StreamTransport::receiveFrame(ByteArray reply, Micros firstByteBy) {
         const ByteArray bytes = receive(due, until);
         if (bytes.empty()) return reply;
         reply.insert(reply.end(), bytes.begin(), bytes.end());
-        if (bytes.size() < due) pacedFrom = now();
+        if (bytes.size() < due) pacedFrom = paused ? std::nullopt : std::optional(now());
         until = now() + frameGap();
     }
 }
