@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "serial/LineWaits.h"
+
 namespace ctl {
 namespace {
 using Clock = std::chrono::steady_clock;
 using client::Milliseconds;
-
-// What the operating system holds back before a reader sees bytes (a USB adapter's latency, the
-// scheduler): added to the silence that ends a frame, so that a reply is not cut where the line had none.
-constexpr Milliseconds DeliverySlack{20};
 }  // namespace
 
 client::Answer SerialTransport::transact(const modbus::Request& request, Milliseconds wait) {
@@ -25,7 +23,7 @@ client::Answer SerialTransport::transact(const modbus::Request& request, Millise
 
 ByteArray SerialTransport::receive(Milliseconds firstByteWait) {
     ByteArray reply;
-    const Milliseconds gap = client::InterFrameSilence(line_) + DeliverySlack;
+    const Milliseconds gap = client::InterFrameSilence(line_) + Waits.deliverySlack;
     auto deadline = Clock::now() + firstByteWait;
     for (;;) {
         const auto length = client::ReplyLength(reply);

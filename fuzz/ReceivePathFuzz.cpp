@@ -81,6 +81,7 @@ class Host final : public LinkHost {
   public:
     bool AllowMonitor() const override { return true; }
     void AppendMonitor(const std::string& text) override { lines.push_back(text); }
+    std::string LineLabel() const override { return "COM1 9600 8N1"; }
     void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override {
         require(Module1::CheckCRC(RecvBuf, RecvBuf.size()));
         const Snapshot before = snapshot(*form);
@@ -197,14 +198,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordingMessenger& messenger = panels.messenger;
 
     FakeClock clock;
-    FakeTimer timerPCComm(clock), Timer1(clock, 300);
+    FakeTimer timerPCComm(clock), Timer1(clock, 300), replyWait(clock);
     FarEnd serial(line);
     cComm oComm(serial, clock);
     oComm.InitObject(timerPCComm);
     Host host;
     host.form = &panels.form;
     host.commands = &panels.commands;
-    CommandLink link(oComm, Timer1, host, messenger);
+    CommandLink link(oComm, Timer1, replyWait, host, messenger);
     require(oComm.OpenComm(Port, 9600, 0, 0) == cComm::Opened);
 
     link.setPendingCmd(kind);

@@ -77,11 +77,7 @@ tools::TrendPoller::Window WindowTools::pollerWindow() {
 
 // The port panel's line settings and the station in Slaveaddr (1 when it holds no station).
 commission::Address WindowTools::address() const {
-    FormView& view = form_.view();
-    const auto stopBits = view.listIndex("StopBit") == 1 ? client::StopBits::Two : client::StopBits::One;
-    const auto parity = static_cast<client::Parity>(std::clamp(view.listIndex("Parity"), 0, 2));
-    return {{QString::fromStdString(view.text("Combt")).toInt(), parity, stopBits},
-            ValueCoding::StationOf(view.text("Slaveaddr")).value_or(1)};
+    return {form_.PanelLine(), ValueCoding::StationOf(form_.view().text("Slaveaddr")).value_or(1)};
 }
 
 void WindowTools::use(const commission::Address& at) {

@@ -12,6 +12,7 @@
 #include "platform/Event.h"
 #include "platform/TickCounter.h"
 #include "platform/WindowTimer.h"
+#include "serial/LineWaits.h"
 #include "serial/SerialLibrary.h"
 
 class cComm {
@@ -99,7 +100,7 @@ class cComm {
     std::int16_t swFlow_ = 0;
     std::int16_t dtrState_ = 1;
     std::int16_t rtsState_ = 1;
-    std::int32_t frameGap_ = 100;
+    std::int32_t frameGap_ = static_cast<std::int32_t>(Waits.frameGap.count());
     ByteArray readChunk_;
     ByteArray rxBuffer_;
     std::uint32_t lastRxTick_ = 0;

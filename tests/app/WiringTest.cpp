@@ -116,3 +116,18 @@ TEST_F(Wiring, ClosingTheWindowDuringASearchReleasesItsEngineSafely) {
     clock.advance(1000);
     EXPECT_TRUE(serial.open.empty());
 }
+
+// A read that gets no answer says so once its wait is over, naming the station asked and the port with
+// the line settings chosen in the panel.
+TEST_F(Wiring, AReadLeftUnansweredSaysSoWithTheStationAndTheLine) {
+    auto window = openOnCom2();
+    click(window.get(), "cmdClosePort");
+    window->view().setListIndex("Parity", 2);
+    window->view().setListIndex("StopBit", 1);
+    click(window.get(), "cmdOpenPort");
+    window->view().setText("Slaveaddr", "12");
+    click(window.get(), "Command12");  // 读取所有
+    clock.advance(3000);
+    EXPECT_EQ(lastLines(*window, 1), "未收到回复: 站 12, COM2 9600 8E2\r\n");
+    EXPECT_EQ(window->view().text("CH1"), " ");
+}

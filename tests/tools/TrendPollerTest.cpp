@@ -79,7 +79,7 @@ class Trend : public ::testing::Test, public FakeLine {
 
     FakeLinkHost host;
     RecordingMessenger messenger;
-    CommandLink link{comm, Timer1, host, messenger};
+    CommandLink link{comm, Timer1, replyWait, host, messenger};
     SharedLine line{comm, poll, clock};
     std::optional<std::string> why;
     std::vector<std::pair<modbus::Request, ByteArray>> shown;
