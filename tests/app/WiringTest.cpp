@@ -131,3 +131,23 @@ TEST_F(Wiring, AReadLeftUnansweredSaysSoWithTheStationAndTheLine) {
     EXPECT_EQ(lastLines(*window, 1), "未收到回复: 站 12, COM2 9600 8E2\r\n");
     EXPECT_EQ(window->view().text("CH1"), " ");
 }
+
+// A copy of the read-all reply with other values, 1.5 s after the reply was shown and with nothing
+// pending, is logged and marked, and the boxes keep the values of the reply to the press.
+TEST_F(Wiring, AReplyThatComesWhenNothingIsPendingIsLoggedAndNotShown) {
+    auto window = openOnCom2();
+    const auto readAll = [](std::uint8_t first) {
+        ByteArray frame{0x01, 0x03, 0x10};
+        for (int i = 0; i < 8; ++i) frame.insert(frame.end(), {0x00, static_cast<std::uint8_t>(first + i)});
+        return WithCRC(frame);
+    };
+    click(window.get(), "Command12");  // 读取所有
+    reply(readAll(0xEB));
+    EXPECT_EQ(window->view().text("CH1"), "23.5");
+    clock.advance(1500);
+    reply(readAll(0x10));
+    EXPECT_EQ(window->view().text("CH1"), "23.5");
+    EXPECT_EQ(window->view().text("CH8"), "24.2");
+    EXPECT_EQ(lastLines(*window, 3),
+              "接收: \r\n" + Module1::GetHEXString(readAll(0x10)) + "\r\n未采用: 没有等待回复的请求\r\n");
+}
