@@ -1,5 +1,7 @@
 #include "app/WindowTools.h"
 
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/frmMain.h"
@@ -90,21 +92,32 @@ void WindowTools::use(const commission::Address& at) {
     form_.view().setText("Slaveaddr", std::to_string(at.station));
 }
 
+// A window that closes is let go once its closing is over (a dialog that closes while its task runs
+// closes only once the task has returned).
 template <class W, class... Args>
 void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
     if (!window) {
         window = std::make_unique<W>(std::forward<Args>(args)...);
         window->setWindowFlag(Qt::Window);
+        window->winId();
+        window->windowHandle()->setTransientParent(owner_->windowHandle());
+        QObject::connect(window->windowHandle(), &QWindow::visibleChanged, &windowsClosed_,
+                         [this, &window](bool visible) {
+                             if (visible) return;
+                             QTimer::singleShot(0, &windowsClosed_, [&window] {
+                                 if (window && !window->isVisible()) window.reset();
+                             });
+                         });
     }
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-void WindowTools::openTrend() { show(trend_, poller_, owner_); }
-void WindowTools::openScan() { show(scan_, line_, owner_); }
-void WindowTools::openSaveProfile() { show(saveProfile_, line_, owner_); }
-void WindowTools::openApplyProfile() { show(applyProfile_, line_, owner_); }
-void WindowTools::openCalibration() { show(calibration_, line_, owner_); }
-void WindowTools::openHelp() { show(help_, owner_); }
-void WindowTools::openAbout() { show(about_, owner_); }
+void WindowTools::openTrend() { show(trend_, poller_); }
+void WindowTools::openScan() { show(scan_, line_); }
+void WindowTools::openSaveProfile() { show(saveProfile_, line_); }
+void WindowTools::openApplyProfile() { show(applyProfile_, line_); }
+void WindowTools::openCalibration() { show(calibration_, line_); }
+void WindowTools::openHelp() { show(help_); }
+void WindowTools::openAbout() { show(about_); }
