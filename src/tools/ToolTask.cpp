@@ -18,8 +18,8 @@ void CancellableClock::sleepFor(client::Milliseconds duration) {
 
 ToolTask::ToolTask(ToolLine& line) : line_(line) {}
 
-// The worker waits at most a pause's slice once cancelled and stopped. What it posted is still queued
-// for this object, and goes with it.
+// The worker waits at most a pause's slice once cancelled and stopped. What it posted is still queued,
+// and goes with the queue.
 ToolTask::~ToolTask() {
     if (!running()) return;
     cancel();
@@ -36,17 +36,14 @@ bool ToolTask::start(Work work) {
     clock_.emplace(line_.clock(), cancelled_);
     worker_ = std::thread([this, work = std::move(work)] {
         work(*this);
-        QMetaObject::invokeMethod(
-            this, [this] { joinFinished(); }, Qt::QueuedConnection);
+        windowThread_.post([this] { joinFinished(); });
     });
     return true;
 }
 
 void ToolTask::cancel() { cancelled_ = true; }
 
-void ToolTask::post(std::function<void()> update) {
-    QMetaObject::invokeMethod(this, std::move(update), Qt::QueuedConnection);
-}
+void ToolTask::post(std::function<void()> update) { windowThread_.post(std::move(update)); }
 
 void ToolTask::joinFinished() {
     worker_.join();  // the work has returned: the thread is at its end

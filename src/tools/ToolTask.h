@@ -12,6 +12,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "tools/ThreadQueue.h"
 #include "tools/ToolLine.h"
 
 namespace tools {
@@ -82,6 +83,7 @@ class ToolTask final : public QObject {
     std::unique_ptr<client::Transport> lineTransport_;
     std::optional<CancellableTransport> transport_;
     std::optional<CancellableClock> clock_;
+    ThreadQueue windowThread_;  // what the worker hands to the window's thread
     std::thread worker_;
 };
 

@@ -37,14 +37,11 @@ std::optional<T> WindowLine::onWindow(const std::stop_token& stop,
         call->answer = std::move(value);
         gate->changed.notify_all();
     };
-    QMetaObject::invokeMethod(
-        &windowThread_,
-        [gate, stop, work, answer] {
-            // Work of a worker that has stopped waiting is dropped: it would change the line for nobody.
-            if (std::lock_guard lock(gate->mutex); gate->closed || stop.stop_requested()) return;
-            work(answer);
-        },
-        Qt::QueuedConnection);
+    windowThread_.post([gate, stop, work, answer] {
+        // Work of a worker that has stopped waiting is dropped: it would change the line for nobody.
+        if (std::lock_guard lock(gate->mutex); gate->closed || stop.stop_requested()) return;
+        work(answer);
+    });
     std::unique_lock lock(gate->mutex);
     gate->changed.wait(lock, stop, [&] { return call->answer || gate->closed; });
     return call->answer;

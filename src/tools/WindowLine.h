@@ -15,6 +15,7 @@
 
 #include "client/SystemClock.h"
 #include "link/SharedLine.h"
+#include "tools/ThreadQueue.h"
 #include "tools/ToolLine.h"
 
 namespace tools {
@@ -73,7 +74,7 @@ class WindowLine final : public ToolLine {
     Window window_;
     client::SystemClock clock_;
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
-    QObject windowThread_;  // the receiver of the work handed over; its pending work goes with it
+    ThreadQueue windowThread_;  // the work handed over; what is pending goes with it
 };
 
 }  // namespace tools

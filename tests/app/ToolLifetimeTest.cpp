@@ -33,7 +33,10 @@ void Clicks(QWidget* window, std::initializer_list<const char*> buttons) {
 
 const Tool Tools[] = {
     {"scan", "总线扫描…", [](QWidget* w, const QString&) { Clicks(w, {"start"}); }},
-    {"calibration", "标定助手…", [](QWidget* w, const QString&) { Clicks(w, {"next", "next", "start"}); }},
+    {"calibration", "标定助手…",
+     [](QWidget* w, const QString&) {
+         Clicks(w, {"next", "next", "start"});
+     }},
     {"apply", "应用模块配置…",
      [](QWidget* w, const QString& profile) {
          static_cast<tools::ApplyProfileDialog*>(w)->load(profile);

@@ -24,15 +24,12 @@ void FakeToolLine::answer(const Pending& pending) {
 bool FakeToolLine::WorkerTransport::setLine(const client::LineSettings& line) {
     auto call = std::make_shared<Call<bool>>();
     FakeToolLine& owner = line_;  // the call may be served after this transport has gone
-    QMetaObject::invokeMethod(
-        &owner,
-        [&owner, stop = stop_, line, call] {
-            if (stop.stop_requested()) return;  // as the window drops a stopped worker's work
-            std::lock_guard lock(owner.busy_);
-            owner.linesSet.push_back(line);
-            call->set(owner.bus.setLine(line));
-        },
-        Qt::QueuedConnection);
+    owner.windowThread_.post([&owner, stop = stop_, line, call] {
+        if (stop.stop_requested()) return;  // as the window drops a stopped worker's work
+        std::lock_guard lock(owner.busy_);
+        owner.linesSet.push_back(line);
+        call->set(owner.bus.setLine(line));
+    });
     return call->wait(stop_).value_or(false);
 }
 
@@ -40,12 +37,9 @@ client::Answer FakeToolLine::WorkerTransport::transact(const modbus::Request& re
                                                        client::Milliseconds wait) {
     auto call = std::make_shared<Call<client::Answer>>();
     FakeToolLine& owner = line_;
-    QMetaObject::invokeMethod(
-        &owner,
-        [&owner, stop = stop_, request, wait, call] {
-            if (!stop.stop_requested()) owner.serve({request, wait, call});
-        },
-        Qt::QueuedConnection);
+    owner.windowThread_.post([&owner, stop = stop_, request, wait, call] {
+        if (!stop.stop_requested()) owner.serve({request, wait, call});
+    });
     return call->wait(stop_).value_or(client::Timeout{});
 }
 

@@ -3,7 +3,6 @@
 // task waits hangs its test. Requests can be held unanswered, to catch a task in the middle of its work.
 // A worker whose stop is requested stops waiting at once, as on the window's line.
 #pragma once
-#include <QObject>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -12,9 +11,10 @@
 #include <vector>
 
 #include "client/FakeBus.h"
+#include "tools/ThreadQueue.h"
 #include "tools/ToolLine.h"
 
-class FakeToolLine final : public QObject, public tools::ToolLine {
+class FakeToolLine final : public tools::ToolLine {
   public:
     FakeToolLine();
 
@@ -99,4 +99,5 @@ class FakeToolLine final : public QObject, public tools::ToolLine {
     std::optional<int> holdFrom_;
     int arrived_ = 0;
     std::vector<Pending> held_;
+    tools::ThreadQueue windowThread_;
 };
