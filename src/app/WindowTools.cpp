@@ -1,5 +1,6 @@
 #include "app/WindowTools.h"
 
+#include <QPixmapCache>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -93,7 +94,7 @@ void WindowTools::use(const commission::Address& at) {
 }
 
 // A window that closes is let go once its closing is over (a dialog that closes while its task runs
-// closes only once the task has returned).
+// closes only once the task has returned), and so are the style's pixmaps drawn for it.
 template <class W, class... Args>
 void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
     if (!window) {
@@ -106,6 +107,7 @@ void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
                              if (visible) return;
                              QTimer::singleShot(0, &windowsClosed_, [&window] {
                                  if (window && !window->isVisible()) window.reset();
+                                 QPixmapCache::clear();
                              });
                          });
     }
