@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "link/Module1.h"
 #include "serial/Global.h"
+#include "tools/DialogTesting.h"
 
 using Module1::WithCRC;
 
@@ -130,6 +131,7 @@ TEST_F(Wiring, AReadLeftUnansweredSaysSoWithTheStationAndTheLine) {
     clock.advance(3000);
     EXPECT_EQ(lastLines(*window, 1), "未收到回复: 站 12, COM2 9600 8E2\r\n");
     EXPECT_EQ(window->view().text("CH1"), " ");
+    snapshot(window.get(), "main-no-reply");
 }
 
 // A copy of the read-all reply with other values, 1.5 s after the reply was shown and with nothing
