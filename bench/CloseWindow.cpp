@@ -3,22 +3,10 @@
 //
 //   bench_close_window WINDOW_ID
 // Exit status 1 when the X server cannot be reached or the window id is not a number.
-#include <xcb/xcb.h>
-
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-namespace {
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return a;
-}
-}  // namespace
+#include "XcbAtom.h"
 
 int main(int argc, char** argv) {
     char* end = nullptr;
@@ -39,9 +27,9 @@ int main(int argc, char** argv) {
     message.type = atom(c, "WM_PROTOCOLS");
     message.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_send_event_checked(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
-                                  reinterpret_cast<const char*>(&message)));
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_send_event_checked(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                                                    reinterpret_cast<const char*>(&message)));
     if (error) std::fprintf(stderr, "bench_close_window: X error %d\n", error->error_code);
     std::free(error);
     xcb_disconnect(c);

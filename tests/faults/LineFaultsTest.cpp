@@ -156,16 +156,24 @@ TEST_F(OnSocat, ASustainedFloodLeavesMemoryBoundedAndTheReplyAfterItIsShown) {
 // The serial library alone under a flood, read as the port object reads a line it does not drain: one
 // chunk per 50 ms tick, with the event loop running in between. It holds no more than its read buffer
 // (the far end is held back), so memory stays flat, and every read hands over a full chunk.
-TEST(SerialLibraryFlood, HoldsNoMoreThanItsReadBufferWhenReadSlowerThanTheLineSends) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SocatLine line(dir.filePath("tool"), dir.filePath("peer"));
-    LinePeer peer(dir.filePath("peer"), {});
-    ASSERT_TRUE(peer.ok());
-    PortMap ports({{1, dir.filePath("tool")}}, {});
-    QtSerialLibrary library(ports);
-    ASSERT_EQ(library.sio_open(1), 0);
+// Port 1 of the serial library, open on a socat line whose far end floods when asked.
+class SerialLibraryFlood : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(peer.ok());
+        ASSERT_EQ(library.sio_open(1), 0);
+    }
+    void TearDown() override { library.sio_close(1); }
 
+    QTemporaryDir dir;
+    SocatLine line{dir.filePath("tool"), dir.filePath("peer")};
+    LinePeer peer{dir.filePath("peer"), {}};
+    PortMap ports{{{1, dir.filePath("tool")}}, {}};
+    QtSerialLibrary library{ports};
+};
+
+TEST_F(SerialLibraryFlood, HoldsNoMoreThanItsReadBufferWhenReadSlowerThanTheLineSends) {
     std::size_t read = 0;
     int shortReads = 0;
     QTimer tick;
@@ -190,7 +198,6 @@ TEST(SerialLibraryFlood, HoldsNoMoreThanItsReadBufferWhenReadSlowerThanTheLineSe
     EXPECT_LT(peer.flooded(), read + (256u << 10)) << "the far end is held back by what the line holds";
     EXPECT_LT(largest - before, 16 * 1024) << "resident memory grew by " << largest - before << " KiB";
     EXPECT_EQ(shortReads, 0);
-    library.sio_close(1);
 }
 
 // The CPU time the calling thread has used, in ms.
@@ -202,15 +209,7 @@ double threadCpuMs() {
 
 // The serial library writes a frame while the far end floods and its read buffer is full: the frame
 // goes out whole, and the write costs the calling thread no busy wait to its write timeout.
-TEST(SerialLibraryFlood, WritesAFrameWhileItsReadBufferIsFull) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SocatLine line(dir.filePath("tool"), dir.filePath("peer"));
-    LinePeer peer(dir.filePath("peer"), {});
-    ASSERT_TRUE(peer.ok());
-    PortMap ports({{1, dir.filePath("tool")}}, {});
-    QtSerialLibrary library(ports);
-    ASSERT_EQ(library.sio_open(1), 0);
+TEST_F(SerialLibraryFlood, WritesAFrameWhileItsReadBufferIsFull) {
     ASSERT_EQ(library.sio_ioctl(1, 12, LineMode::Bit8), 0);
     peer.flood(true);
     pause(500);  // the event loop fills the read buffer; nobody reads it
@@ -225,7 +224,6 @@ TEST(SerialLibraryFlood, WritesAFrameWhileItsReadBufferIsFull) {
     EXPECT_LT(cpuMs, 100) << "a write that waits spins no more than it must";
     EXPECT_TRUE(waitFor([&] { return !peer.requests().empty(); }));
     EXPECT_EQ(peer.requests(), std::vector<ByteArray>{frame});
-    library.sio_close(1);
 }
 
 // A read pressed while the far end floods goes out and is logged as sent, and costs the window's thread
