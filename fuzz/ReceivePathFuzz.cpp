@@ -29,6 +29,7 @@ namespace {
 constexpr int Port = 1;
 const std::string Received = "接收: \r\n";
 const std::string Refused = "未采用: ";
+const std::string NoReply = "未收到回复: ";
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -223,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::string& text : host.lines) {
         if (text.rfind(Refused, 0) == 0) continue;  // why the frame before was not taken
+        if (text.rfind(NoReply, 0) == 0) continue;  // the request's wait ended with nothing taken
         require(text.rfind(Received, 0) == 0);
         const auto frame = Module1::GetByteArrForHexString(text.substr(Received.size()), " ");
         require(frame && Module1::CheckCRC(*frame, frame->size()));
