@@ -4,8 +4,9 @@
 // monitor while the host allows it, with a line saying why a frame was not taken as the reply, and one
 // when a request's wait has ended with no reply taken. A request awaits one reply: once it is taken, or
 // the wait is over, a frame that comes is logged as awaited by nobody. When the port is shared with the
-// window's tools, a frame waits for a tool's request on the line to end, and the line's frame ends and bytes
-// are left to the tool meanwhile.
+// window's tools, a frame waits for a tool's request on the line to end, and the line's frame ends and
+// bytes are left to the tool meanwhile. On a line that echoes, the port object drops the echo; the
+// monitor says so once, and says each collision (an echo that differs).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -47,6 +48,7 @@ class CommandLink final : public RequestSink {
 
   private:
     void Send(const ByteArray& frame);
+    void SayEchoes();
     bool ToolHasLine() const { return shared_ && shared_->toolHasLine(); }
     void oComm_OnComm();
     void Timer1_Timer();
@@ -72,4 +74,6 @@ class CommandLink final : public RequestSink {
     Connection frameEnd_;
     Connection settled_;
     Connection waited_;
+    Connection echoed_;
+    Connection collided_;
 };

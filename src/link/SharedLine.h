@@ -16,7 +16,7 @@
 #include "platform/Event.h"
 #include "platform/TickCounter.h"
 #include "platform/WindowTimer.h"
-#include "serial/LineWaits.h"
+#include "protocol/LineWaits.h"
 #include "serial/cComm.h"
 
 class SharedLine {

@@ -1,6 +1,6 @@
 // The waits on a serial line to a module, each named once with why it is what it is. The port object,
-// the panels' command path, the line they share with the tools and the command line all take them from
-// here.
+// the panels' command path, the line they share with the tools and the client's transports (the command
+// line's) all take them from here.
 #pragma once
 #include <chrono>
 
