@@ -3,6 +3,7 @@
 
 #include "ExitCode.h"
 #include "Options.h"
+#include "PlantConfig.h"
 #include "Records.h"
 
 namespace ctl {
@@ -24,13 +25,17 @@ Examples:
   tmx810ctl apply bench.ini --line --report bench.csv --port COM3
   tmx810ctl set station 5 --restart --port COM3
   tmx810ctl calibrate --reference 0 --port COM3
-  tmx810ctl calibrate --reference 1=0.0,2=100.0 --port COM3)";
+  tmx810ctl calibrate --reference 1=0.0,2=100.0 --port COM3
+  tmx810ctl read temps --port tcp://192.168.1.20:4001 --station 3
+  tmx810ctl watch --port modbus-tcp://192.168.1.21:502 --station 1-8 --latency 250
+  tmx810ctl serve --config /etc/tmx810/plant.ini)";
 
 void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& timeout,
                  std::string& baudText) {
     app.add_option("--port", o.ports,
-                   "COM<n> as the window numbers it (see `ports`) or a device path; scan: several, "
-                   "separated by commas (default: every numbered port)")
+                   "COM<n> as the window numbers it (see `ports`), a device path, tcp://HOST:PORT (a "
+                   "serial server: RTU over TCP) or modbus-tcp://HOST:PORT (a Modbus TCP gateway, unit id "
+                   "= station); scan: several, separated by commas (default: every numbered port)")
         ->delimiter(',');
     baud = app.add_option("--baud", baudText,
                           "bit/s (default 9600); scan: a list (default: every rate the module offers)");
@@ -42,6 +47,10 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
     timeout = app.add_option("--timeout", o.timeoutMs,
                              "ms to wait for a reply once the request is out (default 500; scan: from the "
                              "line's character time)");
+    app.add_option("--latency", o.latencyMs,
+                   "tcp:// and modbus-tcp:// ports: ms the network may add to a round trip, added to "
+                   "every wait (default 100)")
+        ->check(CLI::Range(0, 60000));
     app.add_flag("--trace", o.trace,
                  "every frame in hexadecimal on standard error, with a timestamp and -> or <- (an "
                  "adapter's echo: <- echo)");
@@ -58,7 +67,7 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{Description, "tmx810ctl"};
     app.set_version_flag("--version", "tmx810ctl " + std::string(TMX_VERSION));
-    app.footer(std::string(Examples) + "\n\n" + ExitCodesHelp);
+    app.footer(std::string(Examples) + "\n\n" + ExitCodesHelp + "\n\n" + PlantFileHelp);
     app.require_subcommand(1, 1);
     app.fallthrough();
 
@@ -162,6 +171,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         "--limit", o.limit,
         "°C: a larger correction is refused, a wrong type or wiring being likelier (default 10)");
     calibrate->add_flag("--force", o.force, "take a correction beyond the limit");
+
+    app.add_subcommand("serve",
+                       "poll every module of a plant (several lines, serial and network) and serve their "
+                       "temperatures as Prometheus metrics on http://LISTEN/metrics; SIGHUP reads the "
+                       "file again, SIGTERM ends")
+        ->add_option("--config", o.file, "the plant file (see /etc/tmx810/plant.ini)")
+        ->required();
 
     try {
         app.parse(argc, argv);

@@ -37,6 +37,10 @@ client::LineSettings lineOf(const Options& o);
 // --station as one station, 0-247 (default 1).
 std::uint8_t singleStation(const Options& o);
 client::Milliseconds timeoutOf(const Options& o);
+// A port by its name (COM3, a device, tcp://, modbus-tcp://), open at `line`; or why it did not open.
+std::variant<std::unique_ptr<client::Transport>, std::string> openPort(const Options& o,
+                                                                       const std::string& port,
+                                                                       const client::LineSettings& line);
 // The one port of --port, open at `line`.
 std::unique_ptr<client::Transport> openThePort(const Options& o, const client::LineSettings& line);
 // One record of the command's result, in the chosen format.

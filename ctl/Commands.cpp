@@ -12,9 +12,11 @@
 #include "CommandSupport.h"
 #include "Commissioning.h"
 #include "ExitCode.h"
+#include "NetPort.h"
 #include "Ports.h"
 #include "Records.h"
 #include "SerialTransport.h"
+#include "Serve.h"
 #include "client/Scan.h"
 #include "client/SystemClock.h"
 #include "client/Watch.h"
@@ -59,6 +61,7 @@ Milliseconds timeoutOf(const Options& o) { return Milliseconds(o.timeoutMs.value
 namespace {
 
 using Direction = client::StreamTransport::Direction;
+using FrameTrace = client::StreamTransport::FrameTrace;
 
 void traceFrame(Direction direction, const ByteArray& frame) {
     static constexpr const char* arrows[] = {" -> ", " <- echo ", " <- "};
@@ -72,8 +75,12 @@ void sayEcho(const std::string& device) {
               << std::endl;
 }
 
+}  // namespace
+
 std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
                                                                const LineSettings& line) {
+    if (const auto address = ParseNetAddress(port))
+        return OpenNetPort(o, need(*address), line, o.trace ? FrameTrace(traceFrame) : FrameTrace());
     const std::string device = DeviceOf(port);
     if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
     auto opened = SerialTransport::open(device, line, o.rs485);
@@ -83,8 +90,6 @@ std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o,
     transport->echo(*modbus::ParseEchoMode(o.echo), [device] { sayEcho(device); });
     return std::unique_ptr<Transport>(std::move(transport));
 }
-
-}  // namespace
 
 std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& line) {
     if (o.ports.size() != 1) throw Stop(BadUsage, "name one port with --port (see `tmx810ctl ports`)");
@@ -224,7 +229,7 @@ int watch(const Options& o) {
     for (const auto& [station, t] : tally)
         std::cerr << "station " << int{station} << ": " << t.samples << " samples, " << t.timeouts
                   << " timeouts, " << t.badReplies << " bad replies, " << t.exceptions << " exceptions"
-                  << std::endl;
+                  << (t.linkLosses ? ", " + std::to_string(t.linkLosses) + " link losses" : "") << std::endl;
     return code;
 }
 
@@ -334,9 +339,9 @@ int scan(const Options& o) {
 
 int RunCommand(const Options& o) {
     static const std::map<std::string, int (*)(const Options&)> commands{
-        {"ports", ports},          {"read", read},          {"set", set},   {"restart", restart},
-        {"reset-comm", resetComm}, {"watch", watch},        {"scan", scan}, {"profile", ProfileSave},
-        {"apply", Apply},          {"calibrate", Calibrate}};
+        {"ports", ports},          {"read", read},           {"set", set},    {"restart", restart},
+        {"reset-comm", resetComm}, {"watch", watch},         {"scan", scan},  {"profile", ProfileSave},
+        {"apply", Apply},          {"calibrate", Calibrate}, {"serve", Serve}};
     try {
         return commands.at(o.command)(o);
     } catch (const Stop& stop) {

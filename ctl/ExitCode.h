@@ -15,6 +15,7 @@ enum ExitCode : int {
     AtOldSettings = 7,    // after re-addressing: not found at the new settings, still at the old ones
     ModuleLost = 8,       // after re-addressing: found at neither; the report says where it was last seen
     NotCalibrated = 9,    // calibrate: a channel was not calibrated, its reason reported
+    LinkLost = 11,        // a network port's connection broke (reset, closed) or could not be made again
 };
 
 constexpr ExitCode ExitCodeOf(client::Fault fault) {
@@ -27,6 +28,8 @@ constexpr ExitCode ExitCodeOf(client::Fault fault) {
             return ExceptionReply;
         case client::Fault::ReadBackDiffers:
             return ReadBackDiffers;
+        case client::Fault::LinkLost:
+            return LinkLost;
     }
     return BadReply;
 }
@@ -42,6 +45,7 @@ inline constexpr const char* ExitCodesHelp = R"(Exit codes:
   7  re-addressed module not found at its new settings; it still answers at its old ones (named)
   8  re-addressed module found at neither its new nor its old settings (where it was last seen named)
   9  calibrate: a channel was not calibrated (fault, not stable, correction refused, off target)
+ 11  a network port's connection was reset or closed by the far end, or could not be made again
 watch: 0 when every sample was read, else the code of the last that failed. scan: 0 when a module
 answered, 4 when stations answered but none as a module, 3 when none did, 2 when no port opened.
 apply --line: 0 when every module was applied, else the code of the last that failed.)";

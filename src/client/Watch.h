@@ -27,6 +27,9 @@ struct Reading {
     Temperature module;
 };
 
+// One station's channels, then its own sensor; the first failure ends it.
+std::variant<Reading, Failure> TakeReading(ModuleClient& module);
+
 struct Sample {
     std::chrono::system_clock::time_point time;  // when the station was asked
     std::uint8_t station;
@@ -38,6 +41,7 @@ struct StationTally {
     int timeouts = 0;
     int badReplies = 0;
     int exceptions = 0;
+    int linkLosses = 0;  // the network connection broke or could not be made
     bool operator==(const StationTally&) const = default;
 };
 using WatchTally = std::map<std::uint8_t, StationTally>;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "serial/NetworkPortLibrary.h"
+
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/stat.h>
@@ -58,6 +60,7 @@ qint64 changedAt(const QString& dir) {
 
 // Why a [Ports] value cannot name a device; empty when it can.
 QString badPath(const QString& device) {
+    if (IsNetworkPort(device)) return {};
     if (device.isEmpty()) return QStringLiteral("没有设备路径");
     if (device.contains('~')) return QStringLiteral("路径中的 ~ 不会展开, 请写完整路径");
     if (!device.startsWith('/')) return QStringLiteral("须为完整路径, 以 / 开头");
