@@ -222,7 +222,14 @@ TEST_F(SerialLibraryFlood, WritesAFrameWhileItsReadBufferIsFull) {
     RecordProperty("write_cpu_us", static_cast<int>(cpuMs * 1000));
     EXPECT_EQ(written, static_cast<int>(frame.size()));
     EXPECT_LT(cpuMs, 100) << "a write that waits spins no more than it must";
-    EXPECT_TRUE(waitFor([&] { return !peer.requests().empty(); }));
+    // The line takes what the far end sent only as it is read, as the port object's polls read it: socat
+    // passes the frame on once its own write towards the tool is no longer held up.
+    EXPECT_TRUE(waitFor([&] {
+        std::uint8_t chunk[cComm::ReadChunkSize];
+        while (library.sio_read(1, chunk, sizeof chunk) > 0) {
+        }
+        return !peer.requests().empty();
+    }));
     EXPECT_EQ(peer.requests(), std::vector<ByteArray>{frame});
 }
 
