@@ -1,5 +1,8 @@
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <iomanip>
 #include <map>
+#include <sstream>
 
 #include "ExitCode.h"
 #include "Options.h"
@@ -9,7 +12,8 @@
 namespace ctl {
 namespace {
 constexpr const char* Description = R"(tmx810ctl: the TMX-810 thermocouple module from the command line.
-Temperatures in °C (a failed sensor shows as a fault), types K J R S T E B N, offsets in °C.)";
+Temperatures in °C (a failed sensor shows as a fault), types K J R S T E B N, offsets in °C in tenths
+(-12.8 to 12.7; beyond that only with --force).)";
 
 constexpr const char* Examples = R"(
 Examples:
@@ -30,6 +34,56 @@ Examples:
   tmx810ctl watch --port modbus-tcp://192.168.1.21:502 --station 1-8 --latency 250
   tmx810ctl serve --config /etc/tmx810/plant.ini)";
 
+// The range a numeric option takes: finite, from `low` (or above it) to `high`, whole when so marked.
+struct Range {
+    double low;
+    double high;
+    const char* unit;
+    bool aboveLow = false;
+    bool whole = false;
+};
+
+constexpr Range TimeoutMs{1, 60000, "ms", false, true};
+constexpr Range LatencyMs{0, 60000, "ms", false, true};
+constexpr Range Counts{1, 1e9, "", false, true};
+constexpr Range SampleCount{2, 1000, "", false, true};
+constexpr Range Seconds{0, 86400, "seconds"};
+constexpr Range DurationSeconds{0, 604800, "seconds", true};
+constexpr Range SpreadDegrees{0, 100, "°C", true};
+constexpr Range LimitDegrees{0, 3276.7, "°C"};
+
+std::string number(double value) {
+    std::ostringstream text;
+    text << std::setprecision(12) << value;
+    return text.str();
+}
+
+std::string wordsOf(const Range& r) {
+    std::string words = r.whole ? "a whole number" : "a number";
+    if (*r.unit) words += std::string(" of ") + r.unit;
+    return words + (r.aboveLow ? " above " : " from ") + number(r.low) + (r.aboveLow ? " up to " : " to ") +
+           number(r.high);
+}
+
+bool isWhole(const std::string& text) {
+    const std::size_t digits = text.rfind('-', 0) == 0 ? 1 : 0;
+    return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// Refuses nan, inf, a number out of range or text that is no number, with the range in words.
+CLI::Validator within(const Range& r) {
+    return CLI::Validator(
+        [r](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            const bool taken = !text.empty() && *end == '\0' && std::isfinite(value) &&
+                               (!r.whole || isWhole(text)) && (r.aboveLow ? value > r.low : value >= r.low) &&
+                               value <= r.high;
+            return taken ? std::string() : wordsOf(r) + ", not '" + text + "'";
+        },
+        "");
+}
+
 void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& timeout,
                  std::string& baudText) {
     app.add_option("--port", o.ports,
@@ -46,11 +100,12 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
                    "scan: a list such as 1,2,5-9 (scan default: 1-247)");
     timeout = app.add_option("--timeout", o.timeoutMs,
                              "ms to wait for a reply once the request is out (default 500; scan: from the "
-                             "line's character time)");
+                             "line's character time)")
+                  ->check(within(TimeoutMs));
     app.add_option("--latency", o.latencyMs,
                    "tcp:// and modbus-tcp:// ports: ms the network may add to a round trip, added to "
                    "every wait (default 100)")
-        ->check(CLI::Range(0, 60000));
+        ->check(within(LatencyMs));
     app.add_flag("--trace", o.trace,
                  "every frame in hexadecimal on standard error, with a timestamp and -> or <- (an "
                  "adapter's echo: <- echo)");
@@ -61,6 +116,20 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
     app.add_flag("--rs485", o.rs485,
                  "put the port in the kernel's RS-485 mode (RTS raised while sending), for a "
                  "transceiver without automatic direction control; exit 2 where the device refuses it");
+}
+
+// The options of tmx810ctl that a command takes, as `tmx810ctl --help` shows them: every one but --help
+// and --version; `ports` takes only --format.
+std::string globalOptionsOf(const CLI::App& app, const CLI::App& command) {
+    const CLI::Formatter formatter;
+    std::string text = "Options of tmx810ctl it takes:\n";
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (name == "--help" || name == "--version" || (command.get_name() == "ports" && name != "--format"))
+            continue;
+        text += formatter.make_option(option, false);
+    }
+    return text + "\n" + ExitCodesHelp;
 }
 }  // namespace
 
@@ -86,7 +155,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
 
     std::vector<std::string> reads;
     for (const ReadCommand& r : ReadCommands()) reads.push_back(r.name);
-    app.add_subcommand("read", "read values of the module, decoded")
+    app.add_subcommand("read",
+                       "read values of the module, decoded; a station or line setting the module holds "
+                       "but takes only at its next power-up is shown as pending")
         ->add_option(
             "what", o.what,
             "temps, module-temp, types, offsets, station, baud, parity, stop-bits, id or all (default)")
@@ -106,23 +177,29 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                   "station and line settings: restart the module and find it at the new settings (its "
                   "values checked there); when it is not there, say where it is");
     set->add_option("--find-within", o.findWithinSeconds,
-                    "with --restart: seconds to look for the module at its new settings (default 5)");
+                    "with --restart: seconds to look for the module at its new settings (default 5)")
+        ->check(within(Seconds));
+    set->add_flag("--force", o.force, "write an offset outside the documented -12.8 to 12.7 °C");
 
     app.add_subcommand("restart", "restart the module (new line settings take effect)");
     app.add_subcommand("reset-comm",
                        "reset the module to 9600 8N1, station 1; it takes this only within 2 s of power-up")
         ->add_option("--wait", o.waitSeconds,
-                     "keep trying for this many seconds while the module is powered on");
+                     "keep trying for this many seconds while the module is powered on")
+        ->check(within(Seconds));
 
     auto* watch = app.add_subcommand("watch", "temperatures of one or several stations, one line per sample");
     watch
         ->add_option("--interval", o.intervalSeconds,
                      "seconds between samples (default 1; 0: as fast as the line allows)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(within(Seconds));
     watch->add_option("--count", o.count, "stop after this many samples of each station")
-        ->check(CLI::PositiveNumber);
-    watch->add_option("--duration", o.durationSeconds, "stop after this many seconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(within(Counts));
+    watch
+        ->add_option("--duration", o.durationSeconds,
+                     "take samples for this many seconds: the last sample is the last round that starts "
+                     "before they are over")
+        ->check(within(DurationSeconds));
 
     app.add_subcommand("scan", "look for modules: ports x rates x parity x stop bits x stations")
         ->add_flag("--any", o.any,
@@ -149,10 +226,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         "stays connected is applied once. Ends on Ctrl-C or --count");
     apply->add_option("--report", o.report,
                       "with --line: append each module's line to this .csv or .jsonl file");
-    apply->add_option("--count", o.count, "with --line: end after this many modules")
-        ->check(CLI::PositiveNumber);
-    apply->add_option("--find-within", o.findWithinSeconds,
-                      "seconds to look for the module at its new settings after its restart (default 5)");
+    apply->add_option("--count", o.count, "with --line: end after this many modules")->check(within(Counts));
+    apply
+        ->add_option("--find-within", o.findWithinSeconds,
+                     "seconds to look for the module at its new settings after its restart (default 5)")
+        ->check(within(Seconds));
+    apply->add_flag("--force", o.force, "write offsets outside the documented -12.8 to 12.7 °C");
 
     auto* calibrate = app.add_subcommand(
         "calibrate",
@@ -163,14 +242,21 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         ->add_option("--reference", o.reference,
                      "°C of every channel (e.g. 0 for an ice bath), or per channel: 1=0.0,2=100.0")
         ->required();
-    calibrate->add_option("--samples", o.samples, "readings in a row that must agree (default 5)");
-    calibrate->add_option("--spread", o.spread, "°C within which they agree (default 0.2)");
-    calibrate->add_option("--interval", o.intervalSeconds, "seconds between readings (default 1)");
-    calibrate->add_option("--within", o.withinSeconds, "seconds to wait for stable readings (default 60)");
-    calibrate->add_option(
-        "--limit", o.limit,
-        "°C: a larger correction is refused, a wrong type or wiring being likelier (default 10)");
-    calibrate->add_flag("--force", o.force, "take a correction beyond the limit");
+    calibrate->add_option("--samples", o.samples, "readings in a row that must agree (default 5)")
+        ->check(within(SampleCount));
+    calibrate->add_option("--spread", o.spread, "°C within which they agree (default 0.2)")
+        ->check(within(SpreadDegrees));
+    calibrate->add_option("--interval", o.intervalSeconds, "seconds between readings (default 1)")
+        ->check(within(Seconds));
+    calibrate->add_option("--within", o.withinSeconds, "seconds to wait for stable readings (default 60)")
+        ->check(within(Seconds));
+    calibrate
+        ->add_option("--limit", o.limit,
+                     "°C: a larger correction is refused, a wrong type or wiring being likelier (default 10)")
+        ->check(within(LimitDegrees));
+    calibrate->add_flag("--force", o.force,
+                        "take a correction beyond the limit, and an offset outside the documented -12.8 to "
+                        "12.7 °C");
 
     app.add_subcommand("serve",
                        "poll every module of a plant (several lines, serial and network) and serve their "
@@ -178,6 +264,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                        "file again, SIGTERM ends")
         ->add_option("--config", o.file, "the plant file (see /etc/tmx810/plant.ini)")
         ->required();
+
+    // Built only when a command's help is shown, in place of the footer it took from tmx810ctl's own.
+    for (CLI::App* command : app.get_subcommands({}))
+        command->footer(std::string())->footer([&app, command] { return globalOptionsOf(app, *command); });
 
     try {
         app.parse(argc, argv);

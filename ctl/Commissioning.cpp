@@ -1,7 +1,9 @@
 #include "Commissioning.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +11,8 @@
 
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "CommissionTexts.h"
+#include "Files.h"
 #include "client/SystemClock.h"
 #include "commission/BenchLine.h"
 #include "commission/Calibration.h"
@@ -22,19 +26,22 @@ Milliseconds millisecondsOf(double seconds) { return Milliseconds(static_cast<lo
 
 // The profile of a file, checked in full before the port is opened.
 Profile profileOf(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw Stop(BadUsage, "cannot read the profile " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = ParseProfile(text.str());
+    auto parsed = ParseProfile(ProfileFileText(path));
     if (const auto* error = std::get_if<ProfileError>(&parsed))
         throw Stop(BadUsage, path + (error->line ? ":" + std::to_string(error->line) : "") + ": " +
-                                 error->reason + "; nothing was sent");
+                                 ProfileProblemText(*error) + "; nothing was sent");
     return std::get<Profile>(parsed);
 }
 
+// The profile's offsets within the documented range, unless forced.
+void checkOffsets(const std::string& path, const Profile& profile, bool force) {
+    if (const auto refused = OffsetsRefused(profile, force); !refused.empty())
+        throw Stop(BadUsage, path + ": " + KeyName(refused.front()) + ": " +
+                                 OffsetRefusal(static_cast<Tenths>(refused.front().code)) +
+                                 "; nothing was sent");
+}
+
 ApplyPlan applyPlanOf(const Options& o) {
-    if (o.findWithinSeconds < 0) throw Stop(BadUsage, "--find-within takes seconds from 0 up");
     ApplyPlan plan;
     plan.timeout = timeoutOf(o);
     plan.findWithin = millisecondsOf(o.findWithinSeconds);
@@ -55,11 +62,16 @@ const struct {
                {ModuleLost, "lost"}};
 
 ExitCode exitCodeOf(const ApplyReport& r) {
-    if (r.where == Whereabouts::Lost) return ModuleLost;
-    if (r.where == Whereabouts::AtOld) return AtOldSettings;
-    if (r.portRefusesLine) return PortNotOpen;
-    if (r.failure) return ExitCodeOf(r.failure->fault);
-    return Done;
+    switch (r.outcome) {
+        case ApplyOutcome::Lost:
+            return ModuleLost;
+        case ApplyOutcome::AtOld:
+            return AtOldSettings;
+        case ApplyOutcome::PortRefusesLine:
+            return PortNotOpen;
+        default:
+            return r.failure ? ExitCodeOf(r.failure->fault) : Done;
+    }
 }
 
 std::string resultName(ExitCode code) {
@@ -73,8 +85,7 @@ Value identifier(const std::optional<std::uint16_t>& id) {
 }
 
 Record applyRecord(const ApplyReport& r) {
-    std::string written;
-    for (const std::string& w : r.written) written += (written.empty() ? "" : " ") + w;
+    const std::string written = EntriesText(r.written);
     return {{"id", identifier(r.identifier)},
             {"written", written.empty() ? Value{NoValue{}} : Value{written}},
             {"result", resultName(exitCodeOf(r))},
@@ -82,7 +93,7 @@ Record applyRecord(const ApplyReport& r) {
             {"line", client::Describe(r.at.line)},
             {"id_now", identifier(r.identifierNow)},
             {"last_seen", r.lastSeen},
-            {"detail", r.text}};
+            {"detail", ApplyText(r)}};
 }
 
 Format reportFormat(const std::string& path) {
@@ -98,22 +109,23 @@ int benchLine(const Options& o, const Profile& profile) {
     plan.count = o.count;
     plan.apply = applyPlanOf(o);
     std::ofstream reportFile;
+    Destination reportDestination(reportFile, "the report " + o.report.value_or(""));
     std::optional<Output> report;
     if (o.report) {
         const Format format = reportFormat(*o.report);
-        const bool continuing =
-            std::filesystem::exists(*o.report) && std::filesystem::file_size(*o.report) > 0;
+        const bool continuing = ReportGoesOn(*o.report);
         reportFile.open(*o.report, std::ios::app);
-        if (!reportFile) throw Stop(BadUsage, "cannot write the report " + *o.report);
+        if (!reportFile)
+            throw Stop(BadUsage, "cannot write the report " + *o.report + ": " + std::strerror(errno));
         report.emplace(reportFile, format, Layout::Rows, "tmx810_bench");
         if (continuing) report->assumeHeaderWritten();
     }
-    auto transport = openThePort(o, plan.waitAt.line);
-    catchStop();
     client::SystemClock clock;
-    Output out(std::cout, o.format, Layout::Rows, "tmx810_bench");
-    std::cerr << "waiting for modules at " << commission::Describe(plan.waitAt) << "; Ctrl-C ends"
-              << std::endl;
+    auto transport = openLastingPort(o, plan.waitAt.line, clock);
+    catchStop();
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810_bench");
+    std::cerr << "waiting for modules at " << AddressText(plan.waitAt) << "; Ctrl-C ends" << std::endl;
     int code = Done;
     const BenchTally tally = RunBenchLine(
         *transport, clock, profile, plan,
@@ -124,8 +136,11 @@ int benchLine(const Options& o, const Profile& profile) {
             if (report) report->write(record);
             if (!m.report.ok()) code = exitCodeOf(m.report);
         },
-        [] { return StopRequested.load(); });
-    std::cerr << "modules applied: " << tally.applied << ", failed: " << tally.failed << std::endl;
+        [&] { return StopRequested.load() || !destination.ok() || !reportDestination.ok(); });
+    std::cerr << "modules tried: " << tally.attempts << ", applied: " << tally.applied
+              << ", failed: " << tally.failed << std::endl;
+    destination.need();
+    if (report) reportDestination.need();
     return code;
 }
 
@@ -133,6 +148,8 @@ int applyOnce(const Options& o, const Profile& profile) {
     const Address from{lineOf(o), singleStation(o)};
     const ApplyPlan plan = applyPlanOf(o);
     auto transport = openThePort(o, from.line);
+    catchStop();  // a signal never cuts a re-addressing short: it runs to its end and says where the module
+                  // is
     client::SystemClock clock;
     const ApplyReport report = ApplyProfile(*transport, clock, from, profile, plan);
     print(o, applyRecord(report));
@@ -160,7 +177,8 @@ std::map<int, Tenths> referencesOf(const std::string& text) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) throw refusal;
         for (int channel : need(ParseChannels(item.substr(0, equals))))
-            references[channel] = degrees(item.substr(equals + 1));
+            if (!references.emplace(channel, degrees(item.substr(equals + 1))).second)
+                throw Stop(BadUsage, "--reference names channel " + std::to_string(channel + 1) + " twice");
     }
     return references;
 }
@@ -168,9 +186,6 @@ std::map<int, Tenths> referencesOf(const std::string& text) {
 CalibrationPlan calibrationPlanOf(const Options& o) {
     CalibrationPlan plan;
     plan.references = referencesOf(o.reference);
-    if (o.samples < 2) throw Stop(BadUsage, "--samples: 2 or more");
-    if (o.spread <= 0 || o.limit < 0 || o.intervalSeconds < 0 || o.withinSeconds < 0)
-        throw Stop(BadUsage, "--spread, --limit, --interval and --within take positive numbers");
     plan.stability = {o.samples, static_cast<Tenths>(std::lround(o.spread * 10)),
                       millisecondsOf(o.intervalSeconds), millisecondsOf(o.withinSeconds)};
     plan.limit = static_cast<Tenths>(std::lround(o.limit * 10));
@@ -182,16 +197,17 @@ Value tenths(const std::optional<double>& mean) {
     return mean ? Value{Decimal{static_cast<int>(std::lround(*mean))}} : Value{NoValue{}};
 }
 
-Record calibrationRecord(const ChannelCalibration& c) {
+Record calibrationRecord(const ChannelCalibration& c, const CalibrationPlan& plan) {
     constexpr const char* Celsius = "°C";
+    const std::string detail = CalibrationText(c, plan);
     return {{"channel", std::int64_t{c.channel + 1}, "", true},
             {"reference", Decimal{c.reference}, Celsius},
             {"before", c.result == ChannelResult::Fault ? Value{FaultMark{}} : tenths(c.before), Celsius},
             {"offset_before", Decimal{c.offsetBefore}, Celsius},
             {"offset_after", c.offsetAfter ? Value{Decimal{*c.offsetAfter}} : Value{NoValue{}}, Celsius},
             {"after", tenths(c.after), Celsius},
-            {"result", ResultName(c.result)},
-            {"detail", c.detail.empty() ? Value{NoValue{}} : Value{c.detail}}};
+            {"result", ChannelResultName(c.result)},
+            {"detail", detail.empty() ? Value{NoValue{}} : Value{detail}}};
 }
 }  // namespace
 
@@ -200,7 +216,11 @@ int ProfileSave(const Options& o) {
     auto transport = openThePort(o, lineOf(o));
     client::SystemClock clock;
     const ModuleState state = need(ModuleClient(*transport, station, timeoutOf(o)).all());
-    const Profile profile = ProfileOf(state, IsoTime(clock.wallTime()));
+    const auto saved = ProfileOf(state, IsoTime(clock.wallTime()));
+    if (const auto* unsaved = std::get_if<std::vector<ProfileValue>>(&saved))
+        throw Stop(BadReply, "the module holds " + EntriesText(*unsaved) + ", which no profile can carry; " +
+                                 o.file + " was not written");
+    const Profile& profile = std::get<Profile>(saved);
     std::ofstream out(o.file);
     out << ProfileText(profile);
     out.close();
@@ -211,6 +231,7 @@ int ProfileSave(const Options& o) {
 
 int Apply(const Options& o) {
     const Profile profile = profileOf(o.file);
+    checkOffsets(o.file, profile, o.force);
     if (o.count && !o.benchLine) throw Stop(BadUsage, "--count goes with --line");
     if (o.report && !o.benchLine) throw Stop(BadUsage, "--report goes with --line");
     return o.benchLine ? benchLine(o, profile) : applyOnce(o, profile);
@@ -223,13 +244,22 @@ int Calibrate(const Options& o) {
     client::SystemClock clock;
     ModuleClient module(*transport, station, timeoutOf(o));
     const auto calibrations = need(commission::Calibrate(module, clock, plan));
-    Output out(std::cout, o.format, Layout::Rows, "tmx810_calibration");
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810_calibration");
     int code = Done;
     for (const ChannelCalibration& c : calibrations) {
-        out.write(calibrationRecord(c));
+        out.write(calibrationRecord(c, plan));
         if (c.result != ChannelResult::Calibrated) code = NotCalibrated;
     }
+    destination.need();
     return code;
+}
+
+void WriteVerified(ModuleClient& module, const SettingWrite& setting) {
+    const WriteOutcome outcome = WriteAndReadBack(module, setting);
+    if (outcome.failure)
+        throw Stop(ExitCodeOf(outcome.failure->fault),
+                   WriteFailureText(*outcome.failure, ValuesOf(setting), outcome.readBack));
 }
 
 int SetAndFind(const Options& o, const SettingWrite& setting) {

@@ -1,5 +1,5 @@
-// What the command line asks for, as given: values are checked by the command that uses them, so that a
-// wrong one is refused before the port is opened.
+// What the command line asks for, as given: numbers are checked for their range as they are parsed, the
+// other values by the command that uses them; either way a wrong one is refused before the port opens.
 #pragma once
 #include <optional>
 #include <string>
@@ -42,7 +42,7 @@ struct Options {
     double spread = 0.2;                    // calibrate, °C
     double withinSeconds = 60;              // calibrate
     double limit = 10;                      // calibrate, °C
-    bool force = false;                     // calibrate
+    bool force = false;                     // set, apply, calibrate: beyond the documented offsets
 };
 
 inline constexpr int DefaultTimeoutMs = 500;

@@ -55,7 +55,13 @@ WatchTally Watch(Transport& line, Clock& clock, const WatchPlan& plan,
     const auto over = [&](Milliseconds at) { return plan.duration && at - start >= *plan.duration; };
     Milliseconds roundAt = start;
     for (int round = 0; !plan.rounds || round < *plan.rounds; ++round) {
-        if (over(roundAt) || !pauseUntil(clock, roundAt, stopRequested)) break;
+        // The last round is the last that starts within the duration; the watch then waits out the rest,
+        // so that watches run one after the other cover the time between them.
+        if (over(roundAt)) {
+            pauseUntil(clock, start + *plan.duration, stopRequested);
+            break;
+        }
+        if (!pauseUntil(clock, roundAt, stopRequested)) break;
         for (std::uint8_t station : plan.stations) {
             if (stopRequested()) return tally;
             ModuleClient module(line, station, plan.timeout);

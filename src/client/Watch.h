@@ -1,6 +1,7 @@
 // Temperatures of one or several stations, sampled in rounds every interval: each station's channels and
 // its own sensor per round, a failure being a sample of its own. Ends after a number of rounds, a
-// duration, or when asked to stop; the tally per station says how it went.
+// duration (whose last round is the last that starts within it, the watch ending when it is over), or
+// when asked to stop; the tally per station says how it went.
 #pragma once
 #include <chrono>
 #include <functional>

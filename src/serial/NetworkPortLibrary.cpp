@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "protocol/Modbus.h"
+#include "serial/PortNumbering.h"
 
 namespace {
 constexpr std::size_t MbapHeader = 7;  // transaction, protocol, length, unit id
@@ -23,9 +24,7 @@ ByteArray mbapOf(const std::uint8_t* frame, std::size_t size, std::uint16_t tran
 }
 }  // namespace
 
-bool IsNetworkPort(const QString& device) {
-    return device.startsWith(QLatin1String("tcp://")) || device.startsWith(QLatin1String("modbus-tcp://"));
-}
+bool IsNetworkPort(const QString& device) { return PortNumbering::IsNetworkPort(device.toStdString()); }
 
 NetworkPortLibrary::NetworkPortLibrary(const PortMap& ports, SerialLibrary& serial)
     : ports_(ports), serial_(serial) {}
