@@ -29,7 +29,9 @@ namespace {
 constexpr int Port = 1;
 const std::string Received = "接收: \r\n";
 const std::string Refused = "未采用: ";
-const std::string NoReply = "未收到回复: ";
+// What the link says of the line itself: an adapter that echoes, an echo that differs, a request's wait
+// that ended with no reply taken.
+const std::string LineNotices[] = {"线路回显: ", "总线冲突: ", "未收到回复: "};
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -224,7 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::string& text : host.lines) {
         if (text.rfind(Refused, 0) == 0) continue;  // why the frame before was not taken
-        if (text.rfind(NoReply, 0) == 0) continue;  // the request's wait ended with nothing taken
+        if (std::any_of(std::begin(LineNotices), std::end(LineNotices),
+                        [&](const std::string& notice) { return text.rfind(notice, 0) == 0; }))
+            continue;
         require(text.rfind(Received, 0) == 0);
         const auto frame = Module1::GetByteArrForHexString(text.substr(Received.size()), " ");
         require(frame && Module1::CheckCRC(*frame, frame->size()));
