@@ -6,15 +6,13 @@
 #include <utility>
 
 #include "client/Reopening.h"
+#include "protocol/LineWaits.h"
 
 namespace client {
 namespace {
 using Seen = modbus::EchoFilter::Seen;
 using Micros = std::chrono::microseconds;
 
-// What the system holds back before a reader sees bytes (a USB adapter's latency, the scheduler): added
-// to the silence that ends a frame, so that a reply is not cut where the line had none.
-constexpr Micros DeliverySlack{20'000};
 // How long a module may take to begin its reply once an echoed request has ended.
 constexpr Micros EchoTurnaround{20'000};
 // Bytes read at a time while waiting for the line to be quiet.
@@ -165,7 +163,7 @@ Micros StreamTransport::charactersTime(std::size_t characters) const {
     return Micros(static_cast<long>(std::ceil(CharacterMicros(line_) * static_cast<double>(characters))));
 }
 
-Micros StreamTransport::frameGap() const { return InterFrameSilence(line_) + DeliverySlack + latency_; }
+Micros StreamTransport::frameGap() const { return InterFrameSilence(line_) + Waits.deliverySlack + latency_; }
 
 void StreamTransport::traced(Direction direction, const ByteArray& frame) const {
     if (trace_ && !frame.empty()) trace_(direction, frame);
