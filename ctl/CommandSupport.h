@@ -1,6 +1,7 @@
 // What every command shares: ending with an exit code, values checked before the port opens, the port
 // opened at the line of the options, records printed in the chosen format, Ctrl-C caught.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -63,10 +64,13 @@ client::Milliseconds timeoutOf(const Options& o);
 // first request goes out; or, for a read, only when its reply did not come whole, since the look costs
 // milliseconds of processor time on a machine with many open files and a read changes nothing.
 enum class InUseCheck { BeforeSending, AfterAFailure };
+// What a port says while it is used (an adapter that echoes); by default on standard error.
+using PortNotice = std::function<void(const std::string&)>;
+void sayOnStandardError(const std::string& notice);
 // A port by its name (COM3, a device, tcp://, modbus-tcp://), open at `line`; or why it did not open.
 std::variant<std::unique_ptr<client::Transport>, std::string> openPort(
     const Options& o, const std::string& port, const client::LineSettings& line,
-    InUseCheck check = InUseCheck::BeforeSending);
+    InUseCheck check = InUseCheck::BeforeSending, const PortNotice& say = sayOnStandardError);
 // The one port of --port, open at `line`.
 std::unique_ptr<client::Transport> openThePort(const Options& o, const client::LineSettings& line,
                                                InUseCheck check = InUseCheck::BeforeSending);

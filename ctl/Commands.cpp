@@ -82,25 +82,25 @@ void traceFrame(Direction direction, const ByteArray& frame) {
               << Module1::GetHEXString(frame) << std::endl;
 }
 
-// Said once per port, on standard error.
-void sayEcho(const std::string& device) {
-    std::cerr << "tmx810ctl: " << device << ": the adapter echoes what is sent; the echo is dropped"
-              << std::endl;
-}
-
 std::string inUse(const std::string& device, const std::string& holder) {
     return device + " is in use by another program: " + holder + " has it open";
 }
 
 }  // namespace
 
+void sayOnStandardError(const std::string& notice) { std::cerr << "tmx810ctl: " << notice << std::endl; }
+
 std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
-                                                               const LineSettings& line, InUseCheck check) {
+                                                               const LineSettings& line, InUseCheck check,
+                                                               const PortNotice& say) {
     const std::string device = DeviceOf(port);
     const FrameTrace trace = o.trace ? FrameTrace(traceFrame) : FrameTrace();
-    const StreamSetup setUp = [&o, &trace, device](StreamTransport& stream) {
+    const StreamSetup setUp = [&o, &trace, &say, device](StreamTransport& stream) {
         stream.trace(trace);
-        stream.echo(*modbus::ParseEchoMode(o.echo), [device] { sayEcho(device); });
+        // Said once per port.
+        stream.echo(*modbus::ParseEchoMode(o.echo), [say, device] {
+            say(device + ": the adapter echoes what is sent; the echo is dropped");
+        });
     };
     if (const auto address = ParseNetAddress(device))
         return OpenNetPort(o, need(*address), line, trace, setUp);

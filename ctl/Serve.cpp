@@ -50,7 +50,14 @@ class Polling {
             own.rs485 = line.rs485;
             own.trace = false;
             pollers_.push_back(std::make_unique<LinePoller>(
-                line, [own, line] { return openPort(own, line.port, line.line); }, metrics_, say));
+                line,
+                [own, line] {
+                    return openPort(own, line.port, line.line, InUseCheck::BeforeSending,
+                                    [name = line.name](const std::string& notice) {
+                                        say("line " + name + ": " + notice);
+                                    });
+                },
+                metrics_, say));
         }
     }
     std::shared_ptr<prometheus::Registry> registry() const { return registry_; }

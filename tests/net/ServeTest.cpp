@@ -186,7 +186,8 @@ TEST_F(Serve, EachLineTakesItsOwnEchoAndRs485Settings) {
     });
     EXPECT_EQ(s[R"(tmx810_up{line="kept",station="2"})"], 0) << "the echo taken for the reply";
     EXPECT_EQ(s[R"(tmx810_line_open{line="direction"})"], 0);
-    EXPECT_NE(serve_->err().find(echoing.device() + ": the adapter echoes what is sent; the echo is dropped"),
+    EXPECT_NE(serve_->err().find("line dropped: " + echoing.device() +
+                                 ": the adapter echoes what is sent; the echo is dropped"),
               std::string::npos)
         << serve_->err();
     EXPECT_NE(serve_->err().find("line direction: " + plain.device() + ": the driver has no RS-485 mode"),
