@@ -27,7 +27,7 @@ std::variant<std::unique_ptr<client::Transport>, std::string> opened(const clien
                                                                      const client::LineSettings& line,
                                                                      client::Milliseconds latency,
                                                                      const SetUp& setUp) {
-    auto transport = Kind::open(address, line, latency);
+    auto transport = client::Connect<Kind>(address, line, latency);
     if (auto* problem = std::get_if<client::NetProblem>(&transport))
         return client::Describe(address) + ": " + problem->text + advice(problem->fault);
     setUp(*std::get<0>(transport));

@@ -21,14 +21,6 @@ double replyCharacters(const modbus::Request& request) {
 }
 }  // namespace
 
-std::variant<std::unique_ptr<ModbusTcpTransport>, NetProblem> ModbusTcpTransport::open(
-    const NetAddress& address, const LineSettings& line, Milliseconds latency) {
-    auto connection = NetConnection::open(address);
-    if (auto* problem = std::get_if<NetProblem>(&connection)) return *problem;
-    return std::unique_ptr<ModbusTcpTransport>(
-        new ModbusTcpTransport(std::move(std::get<NetConnection>(connection)), line, latency));
-}
-
 ModbusTcpTransport::ModbusTcpTransport(NetConnection connection, const LineSettings& line,
                                        Milliseconds latency)
     : connection_(std::move(connection)), line_(line), latency_(latency) {}

@@ -17,10 +17,8 @@ class ModbusTcpTransport final : public Transport {
     // Each frame sent (true) and each reply taken (false), as it goes.
     using Trace = std::function<void(bool sent, const ByteArray&)>;
 
-    // Connected to `address`, whose serial line behind runs at `line`; or why there is no connection.
-    static std::variant<std::unique_ptr<ModbusTcpTransport>, NetProblem> open(const NetAddress& address,
-                                                                              const LineSettings& line,
-                                                                              Milliseconds latency);
+    // On a connection (see Connect) to a server whose serial line runs at `line`.
+    ModbusTcpTransport(NetConnection connection, const LineSettings& line, Milliseconds latency);
 
     // The line behind the gateway is set there, not from here: its settings only time the waits.
     bool setLine(const LineSettings& line) override;
@@ -29,7 +27,6 @@ class ModbusTcpTransport final : public Transport {
     void trace(Trace trace) { trace_ = std::move(trace); }
 
   private:
-    ModbusTcpTransport(NetConnection connection, const LineSettings& line, Milliseconds latency);
     std::variant<ByteArray, NetProblem> receive(Milliseconds wait, std::uint16_t transaction);
 
     NetConnection connection_;

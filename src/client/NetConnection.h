@@ -2,6 +2,7 @@
 // first request after it broke, as a serial device that went away is opened again, and what broke it
 // said with the address.
 #pragma once
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -35,5 +36,15 @@ class NetConnection {
     NetAddress address_;
     std::optional<TcpConnection> tcp_;
 };
+
+// A network transport of `Kind` connected to `address`, whose serial line behind runs at `line`, every
+// wait lengthened by `latency`; or why there is no connection.
+template <class Kind>
+std::variant<std::unique_ptr<Kind>, NetProblem> Connect(const NetAddress& address, const LineSettings& line,
+                                                        Milliseconds latency) {
+    auto connection = NetConnection::open(address);
+    if (auto* problem = std::get_if<NetProblem>(&connection)) return *problem;
+    return std::make_unique<Kind>(std::move(std::get<NetConnection>(connection)), line, latency);
+}
 
 }  // namespace client

@@ -2,14 +2,6 @@
 
 namespace client {
 
-std::variant<std::unique_ptr<RtuOverTcpTransport>, NetProblem> RtuOverTcpTransport::open(
-    const NetAddress& address, const LineSettings& line, Milliseconds latency) {
-    auto connection = NetConnection::open(address);
-    if (auto* problem = std::get_if<NetProblem>(&connection)) return *problem;
-    return std::unique_ptr<RtuOverTcpTransport>(
-        new RtuOverTcpTransport(std::move(std::get<NetConnection>(connection)), line, latency));
-}
-
 RtuOverTcpTransport::RtuOverTcpTransport(NetConnection connection, const LineSettings& line,
                                          Milliseconds latency)
     : connection_(std::move(connection)) {

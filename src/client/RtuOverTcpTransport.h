@@ -14,17 +14,13 @@ namespace client {
 
 class RtuOverTcpTransport final : public StreamTransport {
   public:
-    // Connected to `address`, whose serial line behind runs at `line`; or why there is no connection.
-    static std::variant<std::unique_ptr<RtuOverTcpTransport>, NetProblem> open(const NetAddress& address,
-                                                                               const LineSettings& line,
-                                                                               Milliseconds latency);
+    // On a connection (see Connect) to a server whose serial line runs at `line`.
+    RtuOverTcpTransport(NetConnection connection, const LineSettings& line, Milliseconds latency);
 
     // The line behind the server is set there, not from here: its settings only time the waits.
     bool setLine(const LineSettings& line) override;
 
   private:
-    RtuOverTcpTransport(NetConnection connection, const LineSettings& line, Milliseconds latency);
-
     bool prepare() override;
     Answer wentAway(const std::string& why) override;
     void discardInput() override;

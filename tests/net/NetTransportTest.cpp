@@ -23,13 +23,13 @@ std::unique_ptr<Kind> taken(std::variant<std::unique_ptr<Kind>, NetProblem> open
 }
 
 std::unique_ptr<RtuOverTcpTransport> connectRtu(std::uint16_t port, const LineSettings& line = {}) {
-    return taken(RtuOverTcpTransport::open({Framing::RtuOverTcp, "127.0.0.1", port}, line, NoLatency));
+    return taken(Connect<RtuOverTcpTransport>({Framing::RtuOverTcp, "127.0.0.1", port}, line, NoLatency));
 }
 
 std::unique_ptr<Transport> connect(Framing framing, std::uint16_t port, Milliseconds latency = NoLatency) {
     const NetAddress address{framing, "127.0.0.1", port};
-    if (framing == Framing::RtuOverTcp) return taken(RtuOverTcpTransport::open(address, {}, latency));
-    return taken(ModbusTcpTransport::open(address, {}, latency));
+    if (framing == Framing::RtuOverTcp) return taken(Connect<RtuOverTcpTransport>(address, {}, latency));
+    return taken(Connect<ModbusTcpTransport>(address, {}, latency));
 }
 
 NetAddress addressOf(const std::string& printed) { return std::get<NetAddress>(*ParseNetAddress(printed)); }
@@ -90,7 +90,7 @@ TEST(NetTransportAgainstPymodbus, ReadsAndWritesInBothFramings) {
 
 TEST(NetTransport, ARefusedConnectionSaysSo) {
     const auto opened =
-        RtuOverTcpTransport::open({Framing::RtuOverTcp, "127.0.0.1", ClosedPort()}, {}, NoLatency);
+        Connect<RtuOverTcpTransport>({Framing::RtuOverTcp, "127.0.0.1", ClosedPort()}, {}, NoLatency);
     ASSERT_TRUE(std::holds_alternative<NetProblem>(opened));
     EXPECT_EQ(std::get<NetProblem>(opened).fault, NetFault::Refused);
     EXPECT_EQ(std::get<NetProblem>(opened).text, "connection refused");
