@@ -24,7 +24,7 @@
 #include "client/Scan.h"
 #include "client/SystemClock.h"
 #include "client/Watch.h"
-#include "link/Module1.h"
+#include "protocol/HexText.h"
 
 namespace ctl {
 
@@ -79,7 +79,7 @@ using FrameTrace = client::StreamTransport::FrameTrace;
 void traceFrame(Direction direction, const ByteArray& frame) {
     static constexpr const char* arrows[] = {" -> ", " <- echo ", " <- "};
     std::cerr << IsoTime(std::chrono::system_clock::now()) << arrows[static_cast<int>(direction)]
-              << Module1::GetHEXString(frame) << std::endl;
+              << modbus::HexText(frame) << std::endl;
 }
 
 // Said once per port, on standard error.

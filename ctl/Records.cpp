@@ -1,8 +1,7 @@
 #include "Records.h"
 
-#include <cstdio>
-
 #include "commission/Apply.h"
+#include "protocol/HexText.h"
 
 namespace ctl {
 namespace {
@@ -213,9 +212,7 @@ SeenText seenText(client::Seen seen) {
 Value detailOf(const client::Hit& hit) {
     const SeenText seen = seenText(hit.seen);
     if (hit.exception) {
-        char code[8];
-        std::snprintf(code, sizeof code, " (%02X)", *hit.exception);
-        return seen.detail + modbus::ExceptionName(*hit.exception) + code;
+        return seen.detail + modbus::ExceptionName(*hit.exception) + " (" + modbus::HexByte(*hit.exception) + ")";
     }
     if (hit.why) return seen.detail + client::WhyNotAReply(*hit.why);
     return NoValue{};

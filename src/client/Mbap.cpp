@@ -2,7 +2,6 @@
 
 namespace client {
 namespace {
-constexpr std::size_t CheckBytes = 2;
 
 std::uint16_t wordAt(const ByteArray& bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
@@ -18,8 +17,8 @@ ByteArray EncodeMbap(const modbus::Request& request, std::uint16_t transaction) 
     ByteArray adu;
     putWord(adu, transaction);
     putWord(adu, 0);
-    putWord(adu, static_cast<std::uint16_t>(rtu.size() - CheckBytes));  // unit id and PDU
-    adu.insert(adu.end(), rtu.begin(), rtu.end() - CheckBytes);
+    putWord(adu, static_cast<std::uint16_t>(rtu.size() - modbus::CheckBytes));  // unit id and PDU
+    adu.insert(adu.end(), rtu.begin(), rtu.end() - modbus::CheckBytes);
     return adu;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "protocol/HexText.h"
+
 namespace ValueCoding {
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -15,12 +17,6 @@ double roundHalfEven(double x) {
     return std::abs(x - std::trunc(x)) == 0.5 ? 2 * std::round(x / 2) : nearest;
 }
 }  // namespace
-
-std::string HexByte(std::uint8_t value) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
 
 std::optional<double> ReadDecimal(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -58,13 +54,14 @@ std::optional<std::uint8_t> StationOf(std::string_view Slaveaddr) {
 
 std::optional<std::string> StationPrefix(std::string_view Slaveaddr) {
     const auto station = StationOf(Slaveaddr);
-    return station ? std::optional(HexByte(*station)) : std::nullopt;
+    return station ? std::optional(modbus::HexByte(*station)) : std::nullopt;
 }
 
-std::string ListIndexByte(int index) { return HexByte(static_cast<std::uint8_t>(index & 0xFF)); }
+std::string ListIndexByte(int index) { return modbus::HexByte(static_cast<std::uint8_t>(index & 0xFF)); }
 
 std::string WordBytes(std::uint16_t value) {
-    return HexByte(static_cast<std::uint8_t>(value >> 8)) + " " + HexByte(static_cast<std::uint8_t>(value));
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    return modbus::HexText(bytes);
 }
 
 std::optional<std::string> OffsetBytes(std::string_view text) {

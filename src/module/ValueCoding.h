@@ -20,9 +20,6 @@ std::optional<std::string> StationPrefix(std::string_view Slaveaddr);
 // The station of that prefix as a number.
 std::optional<std::uint8_t> StationOf(std::string_view Slaveaddr);
 
-// "HH": the byte in two upper-case hexadecimal digits.
-std::string HexByte(std::uint8_t value);
-
 // The low byte of a list index: 0 -> "00", 11 -> "0B", -1 (no selection) -> "FF".
 std::string ListIndexByte(int index);
 

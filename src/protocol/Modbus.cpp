@@ -1,17 +1,12 @@
 #include "protocol/Modbus.h"
 
-#include <cstdio>
+#include "protocol/HexText.h"
+
 #include <map>
 #include <utility>
 
 namespace modbus {
 namespace {
-constexpr std::uint8_t ExceptionFlag = 0x80;
-constexpr std::size_t CheckBytes = 2;
-constexpr std::size_t ExceptionLength = 5;  // station, function, code, check
-constexpr std::size_t EchoLength = 8;       // station, function, address, value or count, check
-constexpr std::size_t ReadLength = 8;       // station, function, address, count, check
-
 void putWord(ByteArray& bytes, std::uint16_t word) {
     bytes.push_back(static_cast<std::uint8_t>(word >> 8));
     bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
@@ -78,7 +73,7 @@ ByteArray WithCheck(ByteArray bytes) {
     return bytes;
 }
 
-bool HasValidCheck(const ByteArray& frame) {
+bool HasValidCheck(std::span<const std::uint8_t> frame) {
     if (frame.size() < CheckBytes + 1) return false;
     const std::size_t n = frame.size() - CheckBytes;
     const std::uint16_t crc = Crc16(frame.data(), n);
@@ -128,6 +123,20 @@ std::optional<Request> decodeRequest(const ByteArray& frame) {
     return std::nullopt;
 }
 
+std::optional<std::size_t> ReplyLength(const ByteArray& head) {
+    if (head.size() < 2) return std::nullopt;
+    if (head[1] & ExceptionFlag) return ExceptionLength;
+    switch (static_cast<Function>(head[1])) {
+        case Function::ReadHoldingRegisters:
+            if (head.size() < RegisterByte(0)) return std::nullopt;
+            return RegisterByte(0) + head[2] + CheckBytes;  // station, function, byte count, values, check
+        case Function::WriteSingleRegister:
+        case Function::WriteMultipleRegisters:
+            return EchoLength;
+    }
+    return std::nullopt;
+}
+
 std::string ExceptionName(std::uint8_t code) {
     // The exception codes as the Modbus application protocol names them.
     static const std::map<std::uint8_t, const char*> names{{0x01, "illegal function"},
@@ -140,9 +149,7 @@ std::string ExceptionName(std::uint8_t code) {
                                                            {0x0A, "gateway path unavailable"},
                                                            {0x0B, "gateway target device failed to respond"}};
     if (const auto name = names.find(code); name != names.end()) return name->second;
-    char text[16];
-    std::snprintf(text, sizeof text, "exception %02X", code);
-    return text;
+    return "exception " + HexByte(code);
 }
 
 Reply parse(const Request& request, const ByteArray& frame) {

@@ -8,7 +8,6 @@
 
 namespace {
 constexpr std::size_t MbapHeader = 7;  // transaction, protocol, length, unit id
-constexpr std::size_t CheckBytes = 2;
 
 std::uint16_t wordAt(const ByteArray& b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
@@ -16,7 +15,7 @@ std::uint16_t wordAt(const ByteArray& b, std::size_t at) {
 
 // The RTU frame as an MBAP request: its station the unit id, its check left off.
 ByteArray mbapOf(const std::uint8_t* frame, std::size_t size, std::uint16_t transaction) {
-    const std::size_t length = size - CheckBytes;  // unit id and PDU
+    const std::size_t length = size - modbus::CheckBytes;  // unit id and PDU
     ByteArray adu{static_cast<std::uint8_t>(transaction >> 8), static_cast<std::uint8_t>(transaction), 0, 0,
                   static_cast<std::uint8_t>(length >> 8),      static_cast<std::uint8_t>(length)};
     adu.insert(adu.end(), frame, frame + length);

@@ -52,7 +52,7 @@ bool WindowLine::Bridge::setLine(const client::LineSettings& line) {
 client::Answer WindowLine::Bridge::transact(const modbus::Request& request, client::Milliseconds wait) {
     const auto answer = owner_.onWindow<client::Answer>([this, request, wait](auto answer) {
         owner_.line_.request(
-            {modbus::encode(request), client::ReplyLength, static_cast<std::uint32_t>(wait.count())},
+            {modbus::encode(request), modbus::ReplyLength, static_cast<std::uint32_t>(wait.count())},
             [request, answer](const SharedLine::Outcome& outcome) {
                 answer(client::AnswerOf(request, outcome.reply));
             });
