@@ -12,6 +12,7 @@
 #include "app/SettingsStore.h"
 #include "module/ModuleRequests.h"
 #include "module/PanelLayout.h"
+#include "protocol/Registers.h"
 #include "serial/PortMap.h"
 
 namespace {
@@ -21,8 +22,8 @@ const QString Config = QStringLiteral("Config");
 // Title and port panel; the module panels follow (ModuleControls), then the monitor.
 const std::vector<ControlSpec>& HeadControls() {
     using K = ControlKind;
-    const std::vector<std::string> rates = {"300",   "600",   "1200",  "2400",  "4800",  "9600",
-                                            "19200", "38400", "43000", "56000", "57600", "115200"};
+    std::vector<std::string> rates;
+    for (std::int32_t rate : registers::BaudRates) rates.push_back(std::to_string(rate));
     // clang-format off
     static const std::vector<ControlSpec> controls = {
         {K::Label,  "Label5",       "",       "TMX-810 调试软件", 225,  120, 9840, 615, 27.75, true},

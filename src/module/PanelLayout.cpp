@@ -1,5 +1,16 @@
 #include "module/PanelLayout.h"
 
+#include "protocol/Registers.h"
+
+const std::vector<std::string> lists::Bauds = [] {
+    std::vector<std::string> texts;
+    for (std::size_t code = 0; code < registers::BaudRates.size(); ++code)
+        texts.push_back(registers::BaudCode.written->min > static_cast<std::int32_t>(code)
+                            ? "不支持"
+                            : std::to_string(registers::BaudRates[code]));
+    return texts;
+}();
+
 namespace {
 using K = ControlKind;
 

@@ -4,11 +4,11 @@
 #include "module/ModuleTexts.h"
 #include "module/PanelLayout.h"
 #include "module/ValueCoding.h"
+#include "protocol/LineSettings.h"
 #include "protocol/Modbus.h"
+#include "protocol/Registers.h"
 
 namespace {
-constexpr int Baud43000 = 8;  // the module is never to be set to it
-constexpr int Baud9600 = 5;
 constexpr float SensorFailed = -2048;  // the raw value of a failed sensor
 
 // The kind of each control of the panels, from their table.
@@ -39,7 +39,9 @@ bool PanelLogic::press(const std::string& button) {
 }
 
 void PanelLogic::listChanged(const std::string& list) {
-    if (list == "bt" && form_.listIndex("bt") == Baud43000) form_.setListIndex("bt", Baud9600);
+    const int forbidden = *registers::BaudCodeOfRate(registers::ForbiddenRate);
+    if (list == "bt" && form_.listIndex("bt") == forbidden)
+        form_.setListIndex("bt", *registers::BaudCodeOfRate(modbus::LineSettings{}.baud));
 }
 
 // Blank what the reply will fill, then ask.

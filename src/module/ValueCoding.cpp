@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "protocol/HexText.h"
+#include "protocol/Registers.h"
 
 namespace ValueCoding {
 namespace {
@@ -83,10 +83,8 @@ void byte_to_Integer(float& Nums, std::uint8_t high, std::uint8_t low) {
 }
 
 std::string TenthsText(float v) {
-    const float quotient = v / 10.0f;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(quotient));
-    return text;
+    const std::string text = registers::DegreesText(static_cast<int>(v));
+    return text.ends_with(".0") ? text.substr(0, text.size() - 2) : text;
 }
 
 std::string DecimalText(std::uint8_t high, std::uint8_t low) { return std::to_string(high * 256 + low); }

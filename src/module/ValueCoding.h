@@ -38,8 +38,8 @@ std::optional<std::string> AddressBytes(std::string_view text);
 // Nums becomes the two bytes read as a big-endian two's-complement 16-bit number.
 void byte_to_Integer(float& Nums, std::uint8_t high, std::uint8_t low);
 
-// The single-precision quotient v / 10 with up to seven significant digits: 235 -> "23.5", -5 -> "-0.5",
-// 250 -> "25"; for every 16-bit v the exact one-decimal value.
+// The 16-bit value v in tenths as degrees, without a decimal for a whole degree: 235 -> "23.5",
+// -5 -> "-0.5", 250 -> "25".
 std::string TenthsText(float v);
 
 // high * 256 + low in decimal, "0" to "65535".

@@ -110,7 +110,7 @@ class ProfileView final : public QWidget {
             table_->item(i, 0)->setText(
                 valueText<std::uint16_t>(p.types[i], [](std::uint16_t c) { return q(client::TypeName(c)); }));
             table_->item(i, 1)->setText(valueText<client::Tenths>(
-                p.offsets[i], [](client::Tenths t) { return q(commission::DegreesText(t)); }));
+                p.offsets[i], [](client::Tenths t) { return q(registers::DegreesText(t)); }));
         }
     }
 
