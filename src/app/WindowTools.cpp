@@ -1,7 +1,5 @@
 #include "app/WindowTools.h"
 
-#include <algorithm>
-
 #include "app/frmMain.h"
 #include "module/ValueCoding.h"
 #include "tools/AboutBox.h"
@@ -10,24 +8,6 @@
 #include "tools/ProfileDialogs.h"
 #include "tools/ScanDialog.h"
 #include "tools/TrendWindow.h"
-
-namespace {
-// The port panel's list positions of a line's stop bits and parity; nothing for 1.5 stop bits, which
-// the panel does not offer.
-std::optional<int> StopBitsIndex(client::StopBits stopBits) {
-    switch (stopBits) {
-        case client::StopBits::One:
-            return 0;
-        case client::StopBits::Two:
-            return 1;
-        case client::StopBits::OneAndHalf:
-            break;
-    }
-    return std::nullopt;
-}
-
-int ParityIndex(client::Parity parity) { return static_cast<int>(parity); }
-}  // namespace
 
 WindowTools::WindowTools(frmMain& form, AppContext& context, QWidget* owner)
     : form_(form),
@@ -54,9 +34,7 @@ tools::WindowLine::Window WindowTools::lineWindow() {
         .address = [this] { return address(); },
         .setLine =
             [this](const client::LineSettings& line) {
-                const auto stopBits = StopBitsIndex(line.stopBits);
-                if (!stopBits || !form_.oComm().SetLine(line.baud, *stopBits, ParityIndex(line.parity)))
-                    return false;
+                if (!form_.SetPortLine(line)) return false;
                 form_.line().lend(line != address().line);  // the panels wait while the port is lent
                 return true;
             },
@@ -77,16 +55,11 @@ tools::TrendPoller::Window WindowTools::pollerWindow() {
 
 // The port panel's line settings and the station in Slaveaddr (1 when it holds no station).
 commission::Address WindowTools::address() const {
-    FormView& view = form_.view();
-    const auto stopBits = view.listIndex("StopBit") == 1 ? client::StopBits::Two : client::StopBits::One;
-    const auto parity = static_cast<client::Parity>(std::clamp(view.listIndex("Parity"), 0, 2));
-    return {{QString::fromStdString(view.text("Combt")).toInt(), parity, stopBits},
-            ValueCoding::StationOf(view.text("Slaveaddr")).value_or(1)};
+    return {form_.PanelLine(), ValueCoding::StationOf(form_.view().text("Slaveaddr")).value_or(1)};
 }
 
 void WindowTools::use(const commission::Address& at) {
-    const auto stopBits = StopBitsIndex(at.line.stopBits);
-    if (!stopBits || !form_.UseLine(at.line.baud, *stopBits, ParityIndex(at.line.parity))) {
+    if (!form_.UseLine(at.line)) {
         form_.AppendMonitor("无法使用 " + client::Describe(at.line) + ": 串口不支持该设置");
         return;
     }

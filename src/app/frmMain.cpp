@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <utility>
 
 #include "BuildSettings.h"
@@ -54,6 +55,21 @@ const std::vector<ControlSpec>& MonitorControls() {
     };
     return controls;
 }
+
+// The port panel's positions of stop bits and parity, which are also the port object's codes: stop bits
+// 0 one, 1 two (the PC's port offers no 1.5); parity 0 none, 1 odd, 2 even.
+std::optional<int> StopBitIndex(modbus::StopBits stopBits) {
+    switch (stopBits) {
+        case modbus::StopBits::One:
+            return 0;
+        case modbus::StopBits::Two:
+            return 1;
+        case modbus::StopBits::OneAndHalf:
+            break;
+    }
+    return std::nullopt;
+}
+int ParityIndex(modbus::Parity parity) { return static_cast<int>(parity); }
 
 // The controls that an open port disables and "关闭" enables again.
 const char* const LineSettings[] = {"Command1", "Combt", "StopBit", "Parity"};
@@ -178,7 +194,7 @@ void frmMain::ListPorts() {
     auto* list = form::control<QComboBox>(this, "ComboPort");
     list->clear();
     for (int i = 0; i < found; ++i) {
-        list->addItem(QStringLiteral("COM%1").arg(ports[i]));
+        list->addItem(QString::fromStdString(PortNumbering::NameOf(ports[i])));
         list->setItemData(i, context_.portDevice(ports[i]), Qt::ToolTipRole);
     }
     // A stored position beyond the list selects nothing, like no stored position.
@@ -191,7 +207,7 @@ void frmMain::SayPortSettings() {
     for (const auto& [entry, why] : context_.ports->unusable())
         AppendMonitor(("串口设置未使用: " + entry + ": " + why).toStdString());
     for (const int n : context_.ports->absent())
-        AppendMonitor("串口设备不在: " + PortLabel(n) + ": 未插入, COM" + std::to_string(n) + " 为它保留");
+        AppendMonitor("串口设备不在: " + PortLabel(n) + ": 未插入, " + PortNumbering::NameOf(n) + " 为它保留");
 }
 
 void frmMain::UsePortOptions() {
@@ -202,14 +218,14 @@ void frmMain::UsePortOptions() {
 }
 
 std::string frmMain::PortLabel(std::int32_t port) const {
-    const std::string com = "COM" + std::to_string(port);
+    const std::string com = PortNumbering::NameOf(port);
     const std::string device = DeviceOf(port);
     return device.empty() ? com : com + " (" + device + ")";
 }
 
 std::string frmMain::DeviceOf(std::int32_t port) const {
     const std::string device = context_.portDevice(port).toStdString();
-    return device == "COM" + std::to_string(port) ? "" : device;
+    return device == PortNumbering::NameOf(port) ? "" : device;
 }
 
 std::string frmMain::OpenFailure(std::int32_t result) const {
@@ -234,7 +250,7 @@ void frmMain::SetLineSettingsEnabled(bool enabled) {
 void frmMain::cmdOpenPort_Click() {
     const int position = view_.listIndex("ComboPort");
     if (position < 0) return;
-    const int ComPort = QString::fromStdString(view_.text("ComboPort")).mid(3).toInt();  // after "COM"
+    const int ComPort = PortNumbering::NumberOf(view_.text("ComboPort")).value_or(0);
     const int Baudrate = QString::fromStdString(view_.text("Combt")).toInt();
     // A port that does not open leaves the panel as after load, and one monitor line says why.
     const std::int32_t result =
@@ -278,7 +294,7 @@ std::optional<std::string> frmMain::ToolsUnavailable() const {
     return std::nullopt;
 }
 
-std::string frmMain::PortName() const { return "COM" + std::to_string(oComm_->PortNumber()); }
+std::string frmMain::PortName() const { return PortNumbering::NameOf(oComm_->PortNumber()); }
 
 std::string frmMain::DeviceName() const { return DeviceOf(oComm_->PortNumber()); }
 
@@ -286,12 +302,24 @@ void frmMain::ShowOnPanels(const modbus::Request& request, const ByteArray& repl
     if (const auto kind = PanelKindOf(request)) DecodeReply(*kind, reply);
 }
 
-bool frmMain::UseLine(int baud, int stopBits, int parity) {
-    const int rate = form::control<QComboBox>(this, "Combt")->findText(QString::number(baud));
-    if (rate < 0 || !oComm_->SetLine(baud, stopBits, parity)) return false;
+modbus::LineSettings frmMain::PanelLine() const {
+    const FormView& view = view_;
+    const auto stopBits = view.listIndex("StopBit") == 1 ? modbus::StopBits::Two : modbus::StopBits::One;
+    const auto parity = static_cast<modbus::Parity>(std::clamp(view.listIndex("Parity"), 0, 2));
+    return {QString::fromStdString(view.text("Combt")).toInt(), parity, stopBits};
+}
+
+bool frmMain::SetPortLine(const modbus::LineSettings& line) {
+    const auto stopBits = StopBitIndex(line.stopBits);
+    return stopBits && oComm_->SetLine(line.baud, *stopBits, ParityIndex(line.parity));
+}
+
+bool frmMain::UseLine(const modbus::LineSettings& line) {
+    const int rate = form::control<QComboBox>(this, "Combt")->findText(QString::number(line.baud));
+    if (rate < 0 || !SetPortLine(line)) return false;
     view_.setListIndex("Combt", rate);
-    view_.setListIndex("StopBit", stopBits);
-    view_.setListIndex("Parity", parity);
+    view_.setListIndex("StopBit", *StopBitIndex(line.stopBits));
+    view_.setListIndex("Parity", ParityIndex(line.parity));
     context_.settings.SaveSetting(Config, "Baudrate", QString::number(rate));
     return true;
 }
