@@ -46,8 +46,8 @@ std::vector<std::string> split(const std::string& text) {
 int rateOf(const std::string& text) { return *BaudOfCode(need(ParseBaudCode(text))); }
 
 LineSettings lineOf(const std::string& baud, const std::string& parity, const std::string& stopBits) {
-    return {rateOf(baud), static_cast<Parity>(need(ParseParityCode(parity))),
-            static_cast<StopBits>(need(ParseStopBitsCode(stopBits)))};
+    return {rateOf(baud), modbus::ParityOfCode(need(ParseParityCode(parity))),
+            modbus::StopBitsOfCode(need(ParseStopBitsCode(stopBits)))};
 }
 
 }  // namespace

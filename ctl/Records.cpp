@@ -222,8 +222,8 @@ Value detailOf(const client::Hit& hit) {
 Record HitRecord(const client::Hit& hit, std::size_t portWidth) {
     return {{"port", hit.port, "", true, portWidth},
             {"baud", std::int64_t{hit.line.baud}, "bit/s"},
-            parity(static_cast<std::uint16_t>(hit.line.parity)),
-            stopBits(static_cast<std::uint16_t>(hit.line.stopBits)),
+            parity(modbus::CodeOf(hit.line.parity)),
+            stopBits(modbus::CodeOf(hit.line.stopBits)),
             {"station", std::int64_t{hit.station}, "", true},
             {"id", hit.identifier ? Value{std::int64_t{*hit.identifier}} : Value{NoValue{}}},
             {"seen", std::string(seenText(hit.seen).name), "", false, SeenWidth},
