@@ -26,8 +26,8 @@ std::string degreesText(long tenths) { return registers::DegreesText(static_cast
 std::string notStable(const Stability& s) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", s.within.count() / 1000.0);
-    return "not " + std::to_string(s.samples) + " readings within " + registers::DegreesText(s.spread) + " °C in " +
-           seconds + " s";
+    return "not " + std::to_string(s.samples) + " readings within " + registers::DegreesText(s.spread) +
+           " °C in " + seconds + " s";
 }
 }  // namespace
 

@@ -212,7 +212,8 @@ SeenText seenText(client::Seen seen) {
 Value detailOf(const client::Hit& hit) {
     const SeenText seen = seenText(hit.seen);
     if (hit.exception) {
-        return seen.detail + modbus::ExceptionName(*hit.exception) + " (" + modbus::HexByte(*hit.exception) + ")";
+        return seen.detail + modbus::ExceptionName(*hit.exception) + " (" + modbus::HexByte(*hit.exception) +
+               ")";
     }
     if (hit.why) return seen.detail + client::WhyNotAReply(*hit.why);
     return NoValue{};

@@ -207,7 +207,8 @@ void frmMain::SayPortSettings() {
     for (const auto& [entry, why] : context_.ports->unusable())
         AppendMonitor(("串口设置未使用: " + entry + ": " + why).toStdString());
     for (const int n : context_.ports->absent())
-        AppendMonitor("串口设备不在: " + PortLabel(n) + ": 未插入, " + PortNumbering::NameOf(n) + " 为它保留");
+        AppendMonitor("串口设备不在: " + PortLabel(n) + ": 未插入, " + PortNumbering::NameOf(n) +
+                      " 为它保留");
 }
 
 void frmMain::UsePortOptions() {

@@ -149,10 +149,10 @@ Result<Done> ModuleClient::write(const SettingWrite& setting, bool verify) {
     const auto& back = std::get<std::vector<std::uint16_t>>(held);
     for (std::size_t i = 0; i < back.size(); ++i)
         if (back[i] != setting.values[i])
-            return Failure{Fault::ReadBackDiffers, "read back differs from what was written at register 0x" +
-                                                       modbus::HexWord(static_cast<std::uint16_t>(address + i)) +
-                                                       ": wrote " + std::to_string(setting.values[i]) +
-                                                       ", read " + std::to_string(back[i])};
+            return Failure{Fault::ReadBackDiffers,
+                           "read back differs from what was written at register 0x" +
+                               modbus::HexWord(static_cast<std::uint16_t>(address + i)) + ": wrote " +
+                               std::to_string(setting.values[i]) + ", read " + std::to_string(back[i])};
     return Done{};
 }
 

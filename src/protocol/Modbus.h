@@ -44,6 +44,10 @@ inline constexpr std::size_t ExceptionLength = 5;  // station, function, code, c
 inline constexpr std::size_t EchoLength = 8;       // station, function, address, value or count, check
 inline constexpr std::size_t ReadLength = 8;       // a read request: station, function, address, count, check
 
+// A 16-bit word on the line, high byte first: appended to the bytes, or read at `at`.
+void PutWord(ByteArray& bytes, std::uint16_t word);
+std::uint16_t WordAt(const ByteArray& bytes, std::size_t at);
+
 // CRC-16/MODBUS of the first n bytes: initial value 0xFFFF, reflected polynomial 0xA001.
 std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n);
 // The bytes followed by their check, low byte first.
