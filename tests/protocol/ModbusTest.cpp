@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "protocol/HexText.h"
 #include "protocol/Modbus.h"
 #include "protocol/Registers.h"
 
@@ -209,4 +210,21 @@ TEST(ReplyLength, ComesFromTheFunctionCodeOrTheByteCount) {
         {{0x01, 0x04}, {}},  // a function never asked for: the silence ends it
     };
     for (const auto& c : cases) EXPECT_EQ(ReplyLength(c.head), c.length) << c.head.size();
+}
+
+TEST(HexText, WritesTwoUpperCaseDigitsPerByteWithTheGivenSeparator) {
+    const ByteArray bytes{0x00, 0x0F, 0xAB, 0xFF};
+    EXPECT_EQ(HexText(bytes), "00 0F AB FF");
+    EXPECT_EQ(HexText(bytes, ""), "000FABFF");
+    EXPECT_EQ(HexText({}), "");
+    EXPECT_EQ(HexByte(0x0A), "0A");
+    EXPECT_EQ(HexWord(0x01F4), "01F4");
+    EXPECT_EQ(HexWord(0x0028), "0028");
+}
+
+TEST(Words, GoOnTheLineHighByteFirst) {
+    ByteArray bytes{0x01};
+    PutWord(bytes, 0x01F4);
+    EXPECT_EQ(bytes, (ByteArray{0x01, 0x01, 0xF4}));
+    EXPECT_EQ(WordAt(bytes, 1), 0x01F4);
 }
