@@ -29,6 +29,8 @@ namespace {
 constexpr int Port = 1;
 const std::string Received = "接收: \r\n";
 const std::string Refused = "未采用: ";
+// What the link says of the line itself: an adapter that echoes, an echo that differs.
+const std::string LineNotices[] = {"线路回显: ", "总线冲突: "};
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -222,6 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::string& text : host.lines) {
         if (text.rfind(Refused, 0) == 0) continue;  // why the frame before was not taken
+        if (std::any_of(std::begin(LineNotices), std::end(LineNotices),
+                        [&](const std::string& notice) { return text.rfind(notice, 0) == 0; }))
+            continue;
         require(text.rfind(Received, 0) == 0);
         const auto frame = Module1::GetByteArrForHexString(text.substr(Received.size()), " ");
         require(frame && Module1::CheckCRC(*frame, frame->size()));
