@@ -9,7 +9,6 @@
 #include "protocol/Registers.h"
 
 namespace {
-constexpr float SensorFailed = -2048;  // the raw value of a failed sensor
 
 // The kind of each control of the panels, from their table.
 ControlKind kindOf(const std::string& name) {
@@ -104,7 +103,7 @@ void PanelLogic::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
         case Rule::Temperature:
             ValueCoding::byte_to_Integer(Nums, first, second);
             form_.setText(step.control,
-                          Nums == SensorFailed ? ModuleTexts::SensorFailed : ValueCoding::TenthsText(Nums));
+                          Nums == registers::FaultMark ? ModuleTexts::SensorFailed : ValueCoding::TenthsText(Nums));
             break;
         case Rule::Offset:
             ValueCoding::byte_to_Integer(Nums, first, second);

@@ -52,6 +52,8 @@ struct Register {
 
 namespace registers {
 inline constexpr int Channels = 8;
+// What a temperature register reads while its sensor has failed.
+inline constexpr std::int16_t FaultMark = -2048;
 
 inline constexpr Register SearchProbe{"search probe", 0x0000, 5, Access::Read, Coding::Undecoded, {}};
 inline constexpr Register StationAddress{
