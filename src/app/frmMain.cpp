@@ -20,17 +20,22 @@ namespace {
 constexpr double DefaultPt = 14.25;
 const QString Config = QStringLiteral("Config");
 
+// The port panel's rates: those of the module's baud-rate codes.
+std::vector<std::string> RateTexts() {
+    std::vector<std::string> rates;
+    for (std::int32_t rate : registers::BaudRates) rates.push_back(std::to_string(rate));
+    return rates;
+}
+
 // Title and port panel; the module panels follow (ModuleControls), then the monitor.
 const std::vector<ControlSpec>& HeadControls() {
     using K = ControlKind;
-    std::vector<std::string> rates;
-    for (std::int32_t rate : registers::BaudRates) rates.push_back(std::to_string(rate));
     // clang-format off
     static const std::vector<ControlSpec> controls = {
         {K::Label,  "Label5",       "",       "TMX-810 调试软件", 225,  120, 9840, 615, 27.75, true},
         {K::Frame,  "Frame1",       "",       "通迅口",           240,  840, 3810, 1095, 9},
         {K::List,   "ComboPort",    "Frame1", "",                 120,  240, 975,  300, 9},
-        {K::List,   "Combt",        "Frame1", "",                 1200, 240, 1215, 330, 10.5, false, "不支持43000", rates},
+        {K::List,   "Combt",        "Frame1", "",                 1200, 240, 1215, 330, 10.5, false, "不支持43000", RateTexts()},
         {K::List,   "StopBit",      "Frame1", "",                 2520, 240, 1215, 330, 10.5, false, "PC端停止位不支持1.5位", {"1", "2"}},
         {K::List,   "Parity",       "Frame1", "",                 2520, 600, 1215, 330, 10.5, false, "校验", {"None", "Odd", "Even"}},
         {K::Button, "cmdClosePort", "Frame1", "关闭",             480,  600, 555,  345, 9},

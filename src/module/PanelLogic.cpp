@@ -9,7 +9,6 @@
 #include "protocol/Registers.h"
 
 namespace {
-
 // The kind of each control of the panels, from their table.
 ControlKind kindOf(const std::string& name) {
     static const std::map<std::string, ControlKind> kinds = [] {
@@ -38,9 +37,9 @@ bool PanelLogic::press(const std::string& button) {
 }
 
 void PanelLogic::listChanged(const std::string& list) {
-    const int forbidden = *registers::BaudCodeOfRate(registers::ForbiddenRate);
-    if (list == "bt" && form_.listIndex("bt") == forbidden)
-        form_.setListIndex("bt", *registers::BaudCodeOfRate(modbus::LineSettings{}.baud));
+    static const int forbidden = *registers::BaudCodeOfRate(registers::ForbiddenRate);
+    static const int fallback = *registers::BaudCodeOfRate(modbus::LineSettings{}.baud);  // 9600
+    if (list == "bt" && form_.listIndex("bt") == forbidden) form_.setListIndex("bt", fallback);
 }
 
 // Blank what the reply will fill, then ask.
@@ -102,8 +101,8 @@ void PanelLogic::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
     switch (step.rule) {
         case Rule::Temperature:
             ValueCoding::byte_to_Integer(Nums, first, second);
-            form_.setText(step.control,
-                          Nums == registers::FaultMark ? ModuleTexts::SensorFailed : ValueCoding::TenthsText(Nums));
+            form_.setText(step.control, Nums == registers::FaultMark ? ModuleTexts::SensorFailed
+                                                                     : ValueCoding::TenthsText(Nums));
             break;
         case Rule::Offset:
             ValueCoding::byte_to_Integer(Nums, first, second);
