@@ -1,5 +1,9 @@
 #include "app/WindowTools.h"
 
+#include <QPixmapCache>
+#include <QTimer>
+#include <QWindow>
+
 #include "app/frmMain.h"
 #include "module/ValueCoding.h"
 #include "tools/AboutBox.h"
@@ -67,21 +71,33 @@ void WindowTools::use(const commission::Address& at) {
     form_.view().setText("Slaveaddr", std::to_string(at.station));
 }
 
+// A window that closes is let go once its closing is over (a dialog that closes while its task runs
+// closes only once the task has returned), and so are the style's pixmaps drawn for it.
 template <class W, class... Args>
 void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
     if (!window) {
         window = std::make_unique<W>(std::forward<Args>(args)...);
         window->setWindowFlag(Qt::Window);
+        window->winId();
+        window->windowHandle()->setTransientParent(owner_->windowHandle());
+        QObject::connect(window->windowHandle(), &QWindow::visibleChanged, &windowsClosed_,
+                         [this, &window](bool visible) {
+                             if (visible) return;
+                             QTimer::singleShot(0, &windowsClosed_, [&window] {
+                                 if (window && !window->isVisible()) window.reset();
+                                 QPixmapCache::clear();
+                             });
+                         });
     }
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-void WindowTools::openTrend() { show(trend_, poller_, owner_); }
-void WindowTools::openScan() { show(scan_, line_, owner_); }
-void WindowTools::openSaveProfile() { show(saveProfile_, line_, owner_); }
-void WindowTools::openApplyProfile() { show(applyProfile_, line_, owner_); }
-void WindowTools::openCalibration() { show(calibration_, line_, owner_); }
-void WindowTools::openHelp() { show(help_, owner_); }
-void WindowTools::openAbout() { show(about_, owner_); }
+void WindowTools::openTrend() { show(trend_, poller_); }
+void WindowTools::openScan() { show(scan_, line_); }
+void WindowTools::openSaveProfile() { show(saveProfile_, line_); }
+void WindowTools::openApplyProfile() { show(applyProfile_, line_); }
+void WindowTools::openCalibration() { show(calibration_, line_); }
+void WindowTools::openHelp() { show(help_); }
+void WindowTools::openAbout() { show(about_); }

@@ -10,6 +10,7 @@
 
 #include "app/AppContext.h"
 #include "app/MonitorBox.h"
+#include "client/Line.h"
 #include "link/CommandLink.h"
 #include "link/LinkHost.h"
 #include "link/SharedLine.h"
@@ -43,6 +44,7 @@ class frmMain final : public QWidget, public LinkHost {
     bool AllowMonitor() const override { return AllowMonitor_; }
     // Adds text and CR LF at the end of the monitor and brings the end into view.
     void AppendMonitor(const std::string& text) override;
+    std::string LineLabel() const override;
     void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override;
 
     // The pending request kind and the command path; valid from load until the window is closed.
@@ -62,13 +64,13 @@ class frmMain final : public QWidget, public LinkHost {
     bool Searching() const { return search_ && search_->oAC(); }
     // Why no tool can use the line: the port is not open by "打开", or a search runs.
     std::optional<std::string> ToolsUnavailable() const;
+    // The rate, parity and stop bits chosen in the port panel.
+    client::LineSettings PanelLine() const;
     // The open port by name ("COM3") and the device behind it ("" when none is known).
     std::string PortName() const;
     std::string DeviceName() const;
     // Shows a reply to `request` in the panels' boxes, as the panel read of the same registers does.
     void ShowOnPanels(const modbus::Request& request, const ByteArray& reply);
-    // The rate, parity and stop bits chosen in the port panel.
-    modbus::LineSettings PanelLine() const;
     // Sets the open port to the line, leaving the port panel as it is; false (and nothing changed) when
     // the port does not take it (1.5 stop bits, which the PC's port does not offer, included).
     bool SetPortLine(const modbus::LineSettings& line);
@@ -106,6 +108,7 @@ class frmMain final : public QWidget, public LinkHost {
     QtFormView view_;
     std::unique_ptr<WindowTimer> timerPCComm_;
     std::unique_ptr<WindowTimer> Timer1_;
+    std::unique_ptr<WindowTimer> replyWait_;
     std::unique_ptr<cComm> oComm_;
     // Built on oComm_ at load and released before it at unload, in reverse order.
     std::unique_ptr<CommandLink> link_;
