@@ -17,8 +17,6 @@ using Micros = std::chrono::microseconds;
 constexpr Micros EchoTurnaround{20'000};
 // Bytes read at a time while waiting for the line to be quiet.
 constexpr std::size_t DropChunk = 256;
-// The shortest reply, an exception's: so many bytes are due of any reply once its first has come.
-constexpr std::size_t ShortestReply = 5;
 
 // A frame that answers another station, another function, or has another length was meant for another
 // request (a reply repeated, another master's): the reply to this one may still come.
@@ -131,13 +129,15 @@ ByteArray StreamTransport::receiveFrame(ByteArray reply, Micros firstByteBy) {
     Micros until = reply.empty() ? firstByteBy : now() + frameGap();
     std::optional<Micros> pacedFrom;  // when the line was read empty, or its bytes were due
     for (;;) {
-        const auto length = ReplyLength(reply);
+        const auto length = modbus::ReplyLength(reply);
         if (length && reply.size() >= *length) {
             reply.resize(*length);  // what follows the reply is not taken
             return reply;
         }
-        // What is still due: the rest of its length, else of the shortest reply, else a byte.
-        const std::size_t due = std::max(length.value_or(ShortestReply), reply.size() + 1) - reply.size();
+        // What is still due: the rest of its length, else of the shortest reply (an exception's), else a
+        // byte.
+        const std::size_t due =
+            std::max(length.value_or(modbus::ExceptionLength), reply.size() + 1) - reply.size();
         const bool paused = pacedFrom.has_value();
         if (paused) {
             pacedFrom = *pacedFrom + charactersTime(due);
