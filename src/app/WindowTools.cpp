@@ -67,7 +67,11 @@ tools::WindowLine::Window WindowTools::lineWindow() {
 tools::TrendPoller::Window WindowTools::pollerWindow() {
     return {
         .unavailable = [this] { return form_.ToolsUnavailable(); },
-        .station = [this] { return ValueCoding::StationOf(form_.view().text("Slaveaddr")); },
+        .module = [this]() -> std::optional<tools::TrendModule> {
+            const auto station = ValueCoding::StationOf(form_.view().text("Slaveaddr"));
+            if (!station) return std::nullopt;
+            return tools::TrendModule{form_.PortName(), *station, address().line};
+        },
         .showOnPanels = [this](const modbus::Request& request,
                                const ByteArray& reply) { form_.ShowOnPanels(request, reply); },
         .monitor = [this](const std::string& text) { form_.AppendMonitor(text); },

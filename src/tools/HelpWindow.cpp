@@ -7,28 +7,26 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/QtForm.h"
+#include "tools/ToolLook.h"
 
 namespace tools {
-
-constexpr double FontPt = 9;
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("HelpWindow");
     setWindowTitle(QStringLiteral("使用说明"));
-    setFont(form::songti(FontPt));
+    UseToolLook(*this);
     resize(640, 720);
 
     auto* text = new QTextBrowser;
     text->setObjectName("usage");
     text->setOpenExternalLinks(true);
-    // Commands and paths in the system's fixed-width face, where "--" is two hyphens, a point smaller to
-    // match the Song face's narrow Latin letters; whole commands on lines of their own.
+    // Commands and paths in the system's fixed-width face, where "--" is two hyphens, a point smaller, as
+    // that face runs wide; whole commands on lines of their own.
     text->document()->setDefaultStyleSheet(
         QStringLiteral(
             "code, pre { font-family: \"%1\"; font-size: %2pt; color: #1a4f8b; } pre { margin-left: 24px; }")
             .arg(QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
-            .arg(FontPt - 1));
+            .arg(ToolPt - 1));
     text->setSource(QUrl(QStringLiteral("qrc:/tools/help/usage.html")));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
