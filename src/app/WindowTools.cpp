@@ -27,6 +27,11 @@ std::optional<int> StopBitsIndex(client::StopBits stopBits) {
 }
 
 int ParityIndex(client::Parity parity) { return static_cast<int>(parity); }
+
+// The panels' boxes of what a module is and how it talks: the station address, the identifier, then the
+// rate, stop bits and parity it was read at.
+const char* const IdentityBoxes[] = {"fhGPRSaddr", "random_ID"};
+const char* const LineSettingLists[] = {"bt", "usart_stop", "usart_PS"};
 }  // namespace
 
 WindowTools::WindowTools(frmMain& form, AppContext& context, QWidget* owner)
@@ -96,6 +101,15 @@ void WindowTools::use(const commission::Address& at) {
     }
     form_.line().lend(false);
     form_.view().setText("Slaveaddr", std::to_string(at.station));
+    forgetModule();
+}
+
+// After the window turned to another module, or the module to other settings, the panels' boxes of its
+// identity and line settings showed the one before: they are cleared, to be read again.
+void WindowTools::forgetModule() {
+    FormView& view = form_.view();
+    for (const char* box : IdentityBoxes) view.setText(box, "");
+    for (const char* list : LineSettingLists) view.setListIndex(list, -1);
 }
 
 template <class W, class... Args>

@@ -1,6 +1,7 @@
 #include "tools/ScanDialog.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -77,8 +78,7 @@ ScanDialog::ScanDialog(ToolLine& line, QWidget* parent)
     body()->addWidget(range_);
 
     progress_->setObjectName("progress");
-    progress_->setFormat(QStringLiteral("%v / %m"));
-    progress_->setValue(0);
+    progress_->setTextVisible(false);
     body()->addWidget(progress_);
 
     auto* modules = new QGroupBox(QStringLiteral("找到的模块"));
@@ -173,15 +173,16 @@ std::variant<client::ScanPlan, QString> ScanDialog::plan() const {
 }
 
 void ScanDialog::start() {
+    forgetFound();
     if (!lineAvailable()) return;
     auto chosen = plan();
     if (const auto* why = std::get_if<QString>(&chosen)) return say(*why);
     const client::ScanPlan scan = std::get<client::ScanPlan>(chosen);
     const client::LineSettings windowLine = line().address().line;
-    found_.clear();
-    table_->setRowCount(0);
     progress_->setRange(0, static_cast<int>(scan.ports.size() * scan.lines.size() * scan.stations.size()));
     progress_->setValue(0);
+    progress_->setFormat(QStringLiteral("%v / %m"));
+    progress_->setTextVisible(true);
     say(QStringLiteral("正在扫描…"));
     run(
         [this, scan, windowLine](ToolTask& task) {
@@ -198,8 +199,9 @@ void ScanDialog::start() {
         [this](bool cancelled) { finish(tally_, cancelled); });
 }
 
+// The probe at `at` goes out after `done` others.
 void ScanDialog::step(const QString& at, int done) {
-    progress_->setValue(done + 1);
+    progress_->setValue(done);
     say(QStringLiteral("正在扫描 %1 (%2/%3)").arg(at).arg(done + 1).arg(progress_->maximum()));
 }
 
@@ -219,6 +221,7 @@ void ScanDialog::addHit(const client::Hit& hit) {
 }
 
 void ScanDialog::finish(const client::ScanTally& tally, bool cancelled) {
+    progress_->setValue(tally.probes);
     QString text = QStringLiteral("%1: 探测 %2 次, 找到 %3 个模块")
                        .arg(cancelled ? QStringLiteral("扫描已取消") : QStringLiteral("扫描完成"))
                        .arg(tally.probes)
@@ -230,6 +233,7 @@ void ScanDialog::finish(const client::ScanTally& tally, bool cancelled) {
 }
 
 void ScanDialog::useSelected() {
+    if (forgetFoundUnlessAvailable()) return;
     const auto rows = table_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return;
     const client::Hit& hit = found_.at(static_cast<std::size_t>(rows.front().row()));
@@ -237,6 +241,31 @@ void ScanDialog::useSelected() {
     say(QStringLiteral("已使用 %1 站地址 %2")
             .arg(QString::fromStdString(client::Describe(hit.line)))
             .arg(hit.station));
+}
+
+// Modules found on a port since closed are no longer there to use.
+bool ScanDialog::forgetFoundUnlessAvailable() {
+    if (busy() || !line().unavailable()) return false;
+    forgetFound();
+    lineAvailable();
+    return true;
+}
+
+void ScanDialog::forgetFound() {
+    found_.clear();
+    table_->setRowCount(0);
+    progress_->reset();
+    progress_->setTextVisible(false);
+}
+
+void ScanDialog::showEvent(QShowEvent* event) {
+    ToolDialog::showEvent(event);
+    forgetFoundUnlessAvailable();
+}
+
+void ScanDialog::changeEvent(QEvent* event) {
+    ToolDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) forgetFoundUnlessAvailable();
 }
 
 void ScanDialog::updateControls() {
