@@ -62,7 +62,7 @@ class ProfileView final : public QWidget {
         auto* channels = new QGroupBox(QStringLiteral("通道"));
         auto* channelsLayout = new QVBoxLayout(channels);
         table_->setObjectName("channels");
-        table_->setHorizontalHeaderLabels({QStringLiteral("类型"), QStringLiteral("偏移 (°C)")});
+        table_->setHorizontalHeaderLabels({QStringLiteral("类型"), QStringLiteral("偏移 (℃)")});
         QStringList rows;
         for (int i = 1; i <= registers::Channels; ++i) rows << QStringLiteral("CH%1").arg(i);
         table_->setVerticalHeaderLabels(rows);

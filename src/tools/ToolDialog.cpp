@@ -90,6 +90,7 @@ void ToolDialog::taskFinished(bool cancelled) {
 }
 
 void ToolDialog::showEvent(QShowEvent* event) {
+    UseToolLook(*this);
     QDialog::showEvent(event);
     lineAvailable();
 }

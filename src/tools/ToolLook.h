@@ -13,7 +13,8 @@ inline constexpr double ToolPt = 9;
 inline const QString Celsius = QStringLiteral("℃");
 
 QFont ToolFont(bool bold = false);
-// Gives a tool window the tool font; its controls inherit it.
+// Gives a tool window the tool font; its controls inherit it. Called again once its controls are made:
+// the header of a table made before the table joined the window can keep the application's font.
 void UseToolLook(QWidget& window);
 
 }  // namespace tools

@@ -272,6 +272,7 @@ void TrendWindow::stopLog(const QString& why) {
 }
 
 void TrendWindow::showEvent(QShowEvent* event) {
+    UseToolLook(*this);
     QWidget::showEvent(event);
     refreshAvailability();
 }

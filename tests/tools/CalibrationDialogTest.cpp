@@ -62,7 +62,7 @@ TEST_F(CalibrationDialogTest,
     EXPECT_FALSE(child<QCheckBox>(&dialog, "force")->isChecked());
     snapshot(&dialog, "calibration-stability");
     click(&dialog, "next");
-    EXPECT_TRUE(child<QLabel>(&dialog, "plan")->text().contains("CH1 0.0 °C, CH2 0.0 °C, CH3 100.0 °C"));
+    EXPECT_TRUE(child<QLabel>(&dialog, "plan")->text().contains("CH1 0.0 ℃, CH2 0.0 ℃, CH3 100.0 ℃"));
     EXPECT_EQ(child<QTableWidget>(&dialog, "results")->rowCount(), 3);
     EXPECT_TRUE(line.bus.requests.empty()) << "nothing sent before the start";
 
