@@ -20,8 +20,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     auto* text = new QTextBrowser;
     text->setObjectName("usage");
     text->setOpenExternalLinks(true);
-    // Commands and paths in the system's fixed-width face, where "--" is two hyphens, a point smaller, as
-    // that face runs wide; whole commands on lines of their own.
+    // Commands and paths in the system's fixed-width face, where "--" is two hyphens, a point smaller to
+    // match the Song face's narrow Latin letters; whole commands on lines of their own.
     text->document()->setDefaultStyleSheet(
         QStringLiteral(
             "code, pre { font-family: \"%1\"; font-size: %2pt; color: #1a4f8b; } pre { margin-left: 24px; }")

@@ -1,6 +1,6 @@
-// The one look of the tool windows: a Hei face whose Latin letters and digits are drawn with its Chinese
-// ones, so that "CH1" and "模块温度" stand alike, at one size; and the one sign of the degree Celsius.
-// The form and the About box keep their own Song face.
+// The one look of the tool windows: the form's Song face (its own, with SimSun's narrow digits, for the
+// Latin letters as for the Chinese), at one size; and the form's sign of the degree Celsius. The face is
+// the one the form has loaded already, so a tool window adds no font to the program's memory.
 #pragma once
 #include <QFont>
 #include <QString>

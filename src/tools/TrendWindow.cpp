@@ -64,10 +64,12 @@ TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser choos
     counts_->setObjectName(QStringLiteral("counts"));
     state_ = new QLabel;
     state_->setObjectName(QStringLiteral("state"));
+    // The module, the rate and a note can take more than the room beside the counts: it wraps.
+    state_->setWordWrap(true);
+    state_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* status = new QHBoxLayout;
     status->addWidget(counts_);
-    status->addStretch();
-    status->addWidget(state_);
+    status->addWidget(state_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeControls());

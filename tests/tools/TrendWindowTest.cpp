@@ -382,3 +382,27 @@ TEST_F(TrendWindowTest, Screenshot) {
     ASSERT_TRUE(QDir().mkpath(out + "/screenshots"));
     EXPECT_TRUE(picture.save(out + "/screenshots/trend.png"));
 }
+
+// A rendering kept for a look by eye in ${TMX_BINARY_DIR}/screenshots/trend-start.png: the first 90 s of a
+// run that fill the plot, paused, with beats skipped while a panel held the line.
+TEST_F(TrendWindowTest, ScreenshotOfTheFirstMinutes) {
+    find<QDoubleSpinBox>("interval")->setValue(0.5);
+    click("start");
+    for (int s = 0; s < 180; ++s) {
+        const double t = s / 2.0;
+        source.OnSample.raise(SampleAt(
+            SomeMs + s * 500LL, {25 + t / 3, 24 + 0.5 * std::sin(t / 5), 30.0, {}, {}, {}, {}, {}, 31.0}));
+    }
+    source.OnCounts.raise(TrendCounts{.samples = 180, .skipped = 20});
+    click("pause");
+    EXPECT_EQ(window.plot()->view(), (TrendRange{SomeMs, SomeMs + 179 * 500 + 1}))
+        << "the 90 s fill the plot";
+    EXPECT_EQ(find<QPushButton>("pause")->text(), QStringLiteral("继续"));
+    EXPECT_TRUE(text("state").endsWith(QStringLiteral("实际平均每 0.6 s 一次")));
+    QApplication::processEvents();  // the layout takes the longer texts
+
+    const QString out = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (out.isEmpty()) return;
+    ASSERT_TRUE(QDir().mkpath(out + "/screenshots"));
+    EXPECT_TRUE(window.grab().save(out + "/screenshots/trend-start.png"));
+}
