@@ -172,9 +172,10 @@ void TrendWindow::refreshAvailability() {
     const double shortest = SecondsOf(source_.shortestInterval());
     interval_->setMinimum(shortest);
     interval_->setToolTip(QStringLiteral("此串口设置下最短 %1 s").arg(Seconds(shortest)));
-    const auto why = source_.unavailable();
-    state_->setText(why ? QStringLiteral("无法开始：%1").arg(QString::fromStdString(*why))
-                        : QStringLiteral("就绪"));
+    if (const auto why = source_.unavailable())
+        state_->setText(QStringLiteral("无法开始：%1").arg(QString::fromStdString(*why)));
+    else
+        state_->setText(QStringLiteral("就绪：将读取 %1").arg(Named(*source_.module())));
 }
 
 void TrendWindow::start() {

@@ -103,6 +103,9 @@ TEST_F(TrendWindowTest, OffersNoShorterIntervalThanTheLineHolds) {
 
 TEST_F(TrendWindowTest, TheTitleAndTheStatusLineNameTheModuleAndTheRateReached) {
     source.next = TrendModule{"COM4", 9, {19200, client::Parity::Even}};
+    window.hide();
+    window.show();
+    EXPECT_EQ(text("state"), QStringLiteral("就绪：将读取 COM4 站地址 9 (19200 8E1)"));
     click("start");
     EXPECT_EQ(window.windowTitle(), QStringLiteral("连续读取与趋势 — COM4 站地址 9 (19200 8E1)"));
     const QString reading = QStringLiteral("正在读取 COM4 站地址 9 (19200 8E1)，每 1.0 s 一次");
