@@ -59,6 +59,7 @@ QString where(const client::ScanStep& step) {
 
 ScanDialog::ScanDialog(ToolLine& line, QWidget* parent)
     : ToolDialog(line, QStringLiteral("总线扫描"), parent),
+      port_(new QLabel),
       stations_(new QLineEdit(QStringLiteral("1-247"))),
       progress_(new QProgressBar),
       table_(new QTableWidget(0, static_cast<int>(Columns.size()))) {
@@ -68,9 +69,9 @@ ScanDialog::ScanDialog(ToolLine& line, QWidget* parent)
 
     range_ = new QGroupBox(QStringLiteral("扫描范围"));
     auto* form = new QFormLayout(range_);
-    const QString device = QString::fromStdString(line.deviceName());
-    form->addRow(QStringLiteral("端口:"), new QLabel(QString::fromStdString(line.portName()) +
-                                                     (device.isEmpty() ? "" : " (" + device + ")")));
+    port_->setObjectName("port");
+    form->addRow(QStringLiteral("端口:"), port_);
+    showPort();
     addLineChoices(form, line.address().line);
     stations_->setObjectName("stations");
     stations_->setToolTip(QStringLiteral("1-247, 或如 1,2,5-9"));
@@ -173,6 +174,7 @@ std::variant<client::ScanPlan, QString> ScanDialog::plan() const {
 }
 
 void ScanDialog::start() {
+    showPort();
     forgetFound();
     if (!lineAvailable()) return;
     auto chosen = plan();
@@ -202,7 +204,10 @@ void ScanDialog::start() {
 // The probe at `at` goes out after `done` others.
 void ScanDialog::step(const QString& at, int done) {
     progress_->setValue(done);
-    say(QStringLiteral("正在扫描 %1 (%2/%3)").arg(at).arg(done + 1).arg(progress_->maximum()));
+    say(QStringLiteral("正在扫描 %1: 第 %2 次探测, 共 %3 次")
+            .arg(at)
+            .arg(done + 1)
+            .arg(progress_->maximum()));
 }
 
 void ScanDialog::addHit(const client::Hit& hit) {
@@ -233,7 +238,7 @@ void ScanDialog::finish(const client::ScanTally& tally, bool cancelled) {
 }
 
 void ScanDialog::useSelected() {
-    if (forgetFoundUnlessAvailable()) return;
+    if (lookAtLine()) return;
     const auto rows = table_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return;
     const client::Hit& hit = found_.at(static_cast<std::size_t>(rows.front().row()));
@@ -244,7 +249,8 @@ void ScanDialog::useSelected() {
 }
 
 // Modules found on a port since closed are no longer there to use.
-bool ScanDialog::forgetFoundUnlessAvailable() {
+bool ScanDialog::lookAtLine() {
+    showPort();
     if (busy() || !line().unavailable()) return false;
     forgetFound();
     lineAvailable();
@@ -258,14 +264,21 @@ void ScanDialog::forgetFound() {
     progress_->setTextVisible(false);
 }
 
+// The window's open port and its device; none while the line is unavailable.
+void ScanDialog::showPort() {
+    if (line().unavailable()) return port_->setText(QStringLiteral("—"));
+    const QString device = QString::fromStdString(line().deviceName());
+    port_->setText(QString::fromStdString(line().portName()) + (device.isEmpty() ? "" : " (" + device + ")"));
+}
+
 void ScanDialog::showEvent(QShowEvent* event) {
     ToolDialog::showEvent(event);
-    forgetFoundUnlessAvailable();
+    lookAtLine();
 }
 
 void ScanDialog::changeEvent(QEvent* event) {
     ToolDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) forgetFoundUnlessAvailable();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) lookAtLine();
 }
 
 void ScanDialog::updateControls() {

@@ -14,6 +14,7 @@ class QCheckBox;
 class QFormLayout;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTableWidget;
@@ -53,15 +54,17 @@ class ScanDialog final : public ToolDialog {
     void addHit(const client::Hit& hit);
     void finish(const client::ScanTally& tally, bool cancelled);
     void useSelected();
-    // Empties the table and the progress when the line is unavailable and no scan runs, saying why;
-    // true when it did.
-    bool forgetFoundUnlessAvailable();
+    // Shows the port as it is now; empties the table and the progress when the line is unavailable and
+    // no scan runs, saying why: true then.
+    bool lookAtLine();
     void forgetFound();
+    void showPort();
 
     std::vector<Choice<int>> rates_;
     std::vector<Choice<client::Parity>> parities_;
     std::vector<Choice<client::StopBits>> stopBits_;
     QGroupBox* range_;
+    QLabel* port_;
     QLineEdit* stations_;
     QProgressBar* progress_;
     QTableWidget* table_;

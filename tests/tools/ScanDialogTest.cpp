@@ -162,6 +162,7 @@ TEST_F(ScanDialogTest, WithThePortClosedItSaysSoAndKeepsNoModulesFoundOnIt) {
         SCOPED_TRACE(c.how);
         line.why.reset();
         click(&dialog, "start");
+        EXPECT_EQ(child<QLabel>(&dialog, "port")->text(), "COM3 (/dev/ttyUSB0)");
         ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
         ASSERT_EQ(table->rowCount(), 1);
         ASSERT_TRUE(child<QPushButton>(&dialog, "use")->isEnabled());
@@ -169,9 +170,11 @@ TEST_F(ScanDialogTest, WithThePortClosedItSaysSoAndKeepsNoModulesFoundOnIt) {
         line.why = "串口未打开";
         c.comeBack();
         EXPECT_EQ(status(&dialog), QStringLiteral("串口未打开"));
+        EXPECT_EQ(child<QLabel>(&dialog, "port")->text(), QStringLiteral("—")) << "no port named";
         EXPECT_EQ(table->rowCount(), 0);
         EXPECT_FALSE(child<QProgressBar>(&dialog, "progress")->isTextVisible());
         EXPECT_FALSE(child<QPushButton>(&dialog, "use")->isEnabled());
     }
     EXPECT_TRUE(line.used.empty());
+    snapshot(&dialog, "scan-port-closed");
 }
