@@ -42,7 +42,7 @@ QStringList Texts(const QWidget* window) {
     return texts;
 }
 
-// A control that shows text of the window's own: Qt's inner parts of a table (corner button, scroll
+// A control that shows text of the window's own: Qt's inner pieces of a table (corner button, scroll
 // bars) show none.
 bool ShowsText(const QWidget* w) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return !button->text().isEmpty();
