@@ -43,7 +43,15 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
                              "ms to wait for a reply once the request is out (default 500; scan: from the "
                              "line's character time)");
     app.add_flag("--trace", o.trace,
-                 "every frame in hexadecimal on standard error, with a timestamp and -> or <-");
+                 "every frame in hexadecimal on standard error, with a timestamp and -> or <- (an "
+                 "adapter's echo: <- echo)");
+    app.add_option("--echo", o.echo,
+                   "auto (default): drop the request's echo once an adapter hands it back; on: expect "
+                   "it on every request; off: take every byte as the reply")
+        ->check(CLI::IsMember({"auto", "on", "off"}));
+    app.add_flag("--rs485", o.rs485,
+                 "put the port in the kernel's RS-485 mode (RTS raised while sending), for a "
+                 "transceiver without automatic direction control; exit 2 where the device refuses it");
 }
 }  // namespace
 

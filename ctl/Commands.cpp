@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "CommandSupport.h"
@@ -55,19 +58,29 @@ Milliseconds timeoutOf(const Options& o) { return Milliseconds(o.timeoutMs.value
 
 namespace {
 
+using Direction = client::StreamTransport::Direction;
+
 void traceFrame(Direction direction, const ByteArray& frame) {
-    std::cerr << IsoTime(std::chrono::system_clock::now()) << (direction == Direction::Sent ? " -> " : " <- ")
+    static constexpr const char* arrows[] = {" -> ", " <- echo ", " <- "};
+    std::cerr << IsoTime(std::chrono::system_clock::now()) << arrows[static_cast<int>(direction)]
               << Module1::GetHEXString(frame) << std::endl;
+}
+
+// Said once per port, on standard error.
+void sayEcho(const std::string& device) {
+    std::cerr << "tmx810ctl: " << device << ": the adapter echoes what is sent; the echo is dropped"
+              << std::endl;
 }
 
 std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
                                                                const LineSettings& line) {
     const std::string device = DeviceOf(port);
     if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
-    auto opened = SerialTransport::open(device, line);
+    auto opened = SerialTransport::open(device, line, o.rs485);
     if (auto* why = std::get_if<std::string>(&opened)) return *why;
     auto& transport = std::get<0>(opened);
     if (o.trace) transport->trace(traceFrame);
+    transport->echo(*modbus::ParseEchoMode(o.echo), [device] { sayEcho(device); });
     return std::unique_ptr<Transport>(std::move(transport));
 }
 
@@ -240,6 +253,47 @@ std::vector<LineSettings> scanLines(const Options& o) {
     return lines;
 }
 
+// "1 port", "9 line settings".
+std::string counted(std::size_t n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// "8.2 s", "1 min 30 s".
+std::string spoken(Milliseconds duration) {
+    const long seconds = static_cast<long>(std::ceil(static_cast<double>(duration.count()) / 1000));
+    if (seconds < 60) {
+        std::ostringstream text;
+        text << std::fixed << std::setprecision(1) << static_cast<double>(duration.count()) / 1000 << " s";
+        return text.str();
+    }
+    return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+}
+
+// The scan's progress on standard error: on a terminal one line rewritten at each probe, elsewhere a
+// line for each line setting begun.
+class ScanProgress {
+  public:
+    explicit ScanProgress(bool terminal) : terminal_(terminal) {}
+    void step(const ScanStep& s, int found) {
+        const bool newSetting = s.port != port_ || s.line != line_;
+        port_ = s.port;
+        line_ = s.line;
+        if (!terminal_ && !newSetting) return;
+        std::cerr << (terminal_ ? "\r\033[K" : "") << "scanning " << s.port << " at " << Describe(s.line);
+        if (terminal_) std::cerr << " station " << int{s.station};
+        std::cerr << ": " << s.done << "/" << s.total << " probes, " << found << " found"
+                  << (terminal_ ? "" : "\n") << std::flush;
+    }
+    void clear() const {
+        if (terminal_) std::cerr << "\r\033[K" << std::flush;
+    }
+
+  private:
+    bool terminal_;
+    std::string port_;
+    LineSettings line_;
+};
+
 int scan(const Options& o) {
     ScanPlan plan{o.ports, scanLines(o), need(ParseStations(o.station.value_or("1-247"))), std::nullopt};
     if (o.any) plan.stations = {modbus::AnyStation};
@@ -248,29 +302,32 @@ int scan(const Options& o) {
         for (const PortEntry& p : NumberedPorts()) plan.ports.push_back(p.name);
     if (plan.ports.empty()) throw Stop(PortNotOpen, "no ports to scan; name one with --port");
     catchStop();
-    const bool progress = isatty(STDERR_FILENO);
+    std::size_t portWidth = 0;
+    for (const std::string& port : plan.ports) portWidth = std::max(portWidth, port.size());
+    const std::size_t probes = plan.ports.size() * plan.lines.size() * plan.stations.size();
+    std::cerr << "scan of " << counted(probes, "probe") << " (" << counted(plan.ports.size(), "port") << ", "
+              << counted(plan.lines.size(), "line setting") << ", "
+              << counted(plan.stations.size(), "station") << "): about " << spoken(PlannedDuration(plan))
+              << ", more for each module that answers" << std::endl;
     Output out(std::cout, o.format, Layout::Rows, "tmx810_scan");
     SerialPorts opener(o, plan.lines.front());
-    const auto clearProgress = [&] {
-        if (progress) std::cerr << "\r\033[K" << std::flush;
-    };
+    ScanProgress progress(isatty(STDERR_FILENO));
+    int found = 0;
     const ScanTally tally = Scan(
         opener, plan,
         [&](const Hit& hit) {
-            clearProgress();
-            out.write(HitRecord(hit));
+            progress.clear();
+            ++found;
+            out.write(HitRecord(hit, portWidth));
         },
-        [&](const ScanStep& step) {
-            if (progress)
-                std::cerr << "\r\033[Kscanning " << step.port << " " << Describe(step.line) << " station "
-                          << int{step.station} << " (" << step.done + 1 << "/" << step.total << ")"
-                          << std::flush;
-        },
-        [] { return StopRequested.load(); });
-    clearProgress();
+        [&](const ScanStep& step) { progress.step(step, found); }, [] { return StopRequested.load(); });
+    progress.clear();
     for (const std::string& problem : tally.problems) std::cerr << "tmx810ctl: " << problem << std::endl;
-    std::cerr << tally.probes << " probes, " << tally.hits << " modules found" << std::endl;
+    std::cerr << tally.probes << " probes, " << tally.hits << " modules found";
+    if (tally.odd) std::cerr << ", " << tally.odd << " stations that answered wrongly";
+    std::cerr << std::endl;
     if (tally.hits) return Done;
+    if (tally.odd) return BadReply;
     return tally.probes ? NoReply : PortNotOpen;
 }
 }  // namespace

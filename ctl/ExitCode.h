@@ -36,14 +36,14 @@ inline constexpr const char* ExitCodesHelp = R"(Exit codes:
   1  bad usage or value (nothing was sent)
   2  the port did not open, or does not take the line settings asked for
   3  no reply
-  4  bad reply (check, length, station)
+  4  bad reply (check, length, station), or an echo that differs: a collision on the bus
   5  exception reply (named)
   6  read-back differs from what was written
   7  re-addressed module not found at its new settings; it still answers at its old ones (named)
   8  re-addressed module found at neither its new nor its old settings (where it was last seen named)
   9  calibrate: a channel was not calibrated (fault, not stable, correction refused, off target)
 watch: 0 when every sample was read, else the code of the last that failed. scan: 0 when a module
-answered, 3 when none did, 2 when no port opened. apply --line: 0 when every module was applied, else
-the code of the last that failed.)";
+answered, 4 when stations answered but none as a module, 3 when none did, 2 when no port opened.
+apply --line: 0 when every module was applied, else the code of the last that failed.)";
 
 }  // namespace ctl

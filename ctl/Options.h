@@ -22,6 +22,8 @@ struct Options {
     std::optional<int> timeoutMs;        // the default, or scan's own wait per probe, when not given
     Format format = Format::Table;
     bool trace = false;
+    std::string echo = "auto";  // auto, on or off
+    bool rs485 = false;
     bool verify = true;
     double waitSeconds = 0;                 // reset-comm
     double intervalSeconds = 1;             // watch

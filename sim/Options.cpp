@@ -140,6 +140,14 @@ const OptionSpec Specs[] = {
     {"--address", true,
      [](Options& o, std::string_view n, std::string_view v) { o.stations = parseStations(n, v); }},
     {"--no-pacing", false, [](Options& o, std::string_view, std::string_view) { o.pacing = false; }},
+    {"--echo", false, [](Options& o, std::string_view, std::string_view) { o.echo = true; }},
+    {"--collide", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         const auto every = parseWhole<int>(v);
+         if (!every || *every < 1) badValue(n, v, "a whole number from 1 up");
+         o.collideEvery = *every;
+         o.echo = true;
+     }},
     {"--types", true,
      [](Options& o, std::string_view n, std::string_view v) {
          o.module.types =
@@ -247,6 +255,10 @@ Line (power-up values):
                      1-3,9; every option below applies to each of them
   --no-pacing        send each reply at once instead of byte by byte at the line speed (on a
                      pseudo-terminal; a serial device paces itself)
+  --echo             hand each request back before its reply, as a 2-wire RS-485 adapter whose
+                     receiver is always on does
+  --collide N        every Nth request collides with another sender on the bus: one bit of it is
+                     cleared, in its echo and in what the modules hear (implies --echo)
 
 Registers and sensors (power-up values):
   --types LIST       thermocouple types of channels 1-8: K J R S T E B N (default K)

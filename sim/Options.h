@@ -21,6 +21,8 @@ struct Options {
     std::array<std::int16_t, Sensors::Channels> noise{};            // spread either side, tenths
     std::bitset<Sensors::Count> failed;
     bool pacing = true;
+    bool echo = false;     // hand each request back before its reply, as an echoing adapter
+    int collideEvery = 0;  // every Nth request collides with another sender (0: none)
     bool quiet = false;
     bool commands = true;  // take commands on standard input
     bool help = false;

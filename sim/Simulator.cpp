@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -127,6 +128,8 @@ Simulator::Simulator(const Options& options)
     : start_(Clock::now()),
       seed_(options.seed ? *options.seed : std::random_device{}()),
       pacing_(options.pacing),
+      echo_(options.echo),
+      collideEvery_(options.collideEvery),
       commands_(options.commands),
       log_(options.quiet, start_),
       bus_(setups(options, seed_), start_),
@@ -337,14 +340,15 @@ void Simulator::handle(const Burst& burst) {
         log_.line(at, "rx " + std::to_string(burst.size) + " bytes, longer than any frame -- no reply");
         return;
     }
-    const RtuCodec::Request request = codec_.parse(burst.bytes);
+    const Bytes heard = echo_ ? echo(burst.bytes, at) : burst.bytes;
+    const RtuCodec::Request request = codec_.parse(heard);
     const Bus::Takers takers =
         request.error.empty()
             ? bus_.take(request.station,
                         [&](const CommSettings& settings) { return line_.mismatch(settings); })
             : Bus::Takers{{}, request.error};
     if (takers.modules.empty()) {
-        log_.line(at, "rx " + hex(burst.bytes) + " -- no reply: " + takers.why);
+        log_.line(at, "rx " + hex(heard) + " -- no reply: " + takers.why);
         return;
     }
     std::string notes;
@@ -360,23 +364,43 @@ void Simulator::handle(const Burst& burst) {
     }
     if (replies.size() > 1)
         notes += " -- collision: " + std::to_string(replies.size()) + " modules answer at once";
-    log_.line(at, "rx " + hex(burst.bytes) + notes);
+    log_.line(at, "rx " + hex(heard) + notes);
     if (!replies.empty()) {
         const Bytes reply = Bus::collide(replies);
-        const CommSettings& line = bus_[takers.modules[0]].module.active();
         log_.line(Clock::now(), "tx " + hex(reply));
-        switch (line_.write(reply, pacing_ ? characterTime(line) : std::chrono::nanoseconds::zero())) {
-            case Line::Sent::All:
-                break;
-            case Line::Sent::ClientClosed:
-                log_.line(Clock::now(), "client gone: what it had not read of the reply dropped");
-                break;
-            case Line::Sent::Stuck:
-                log_.error(line_.path() + ": the line took no reply (is anyone reading?)");
-                break;
-        }
+        put(reply, bus_[takers.modules[0]].module.active());
     }
     for (std::size_t i = 0; i < afters.size(); ++i) apply(takers.modules[i], afters[i]);
+}
+
+Bytes Simulator::echo(Bytes request, TimePoint at) {
+    const bool collides = collideEvery_ > 0 && ++echoes_ % collideEvery_ == 0;
+    if (collides) {
+        const auto bit = std::find_if(request.begin(), request.end(), [](std::uint8_t b) { return b != 0; });
+        if (bit != request.end()) *bit &= static_cast<std::uint8_t>(*bit - 1);  // its lowest one bit
+    }
+    log_.line(at, (collides ? "echo, collided with another sender: " : "echo ") + hex(request));
+    // An adapter hands each byte back as it goes out; a pseudo-terminal carries the request whole at
+    // once, and so its echo.
+    writeOut(request, std::chrono::nanoseconds::zero());
+    return request;
+}
+
+void Simulator::put(const Bytes& bytes, const CommSettings& line) {
+    writeOut(bytes, pacing_ ? characterTime(line) : std::chrono::nanoseconds::zero());
+}
+
+void Simulator::writeOut(const Bytes& bytes, std::chrono::nanoseconds characterTime) {
+    switch (line_.write(bytes, characterTime)) {
+        case Line::Sent::All:
+            break;
+        case Line::Sent::ClientClosed:
+            log_.line(Clock::now(), "client gone: what it had not read of the reply dropped");
+            break;
+        case Line::Sent::Stuck:
+            log_.error(line_.path() + ": the line took no reply (is anyone reading?)");
+            break;
+    }
 }
 
 void Simulator::apply(std::size_t module, AfterReply after) {

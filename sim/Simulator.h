@@ -46,6 +46,12 @@ class Simulator {
         void add(const Bytes& chunk, TimePoint at);
     };
     void handle(const Burst& burst);
+    // The request as the line hands it back, and as the modules hear it: on every Nth with --collide,
+    // another sender's dominant zero clears one of its bits.
+    Bytes echo(Bytes request, TimePoint at);
+    // Puts bytes on the line at the character time of `line`, unless pacing is off.
+    void put(const Bytes& bytes, const CommSettings& line);
+    void writeOut(const Bytes& bytes, std::chrono::nanoseconds characterTime);
     // A client opened or closed the device; true when the request it was sending is to be dropped.
     bool clientsChanged(const Burst& burst, TimePoint now);
     void apply(std::size_t module, AfterReply after);
@@ -59,6 +65,9 @@ class Simulator {
     const TimePoint start_;
     const std::uint32_t seed_;
     const bool pacing_;
+    const bool echo_;
+    const int collideEvery_;
+    int echoes_ = 0;
     bool commands_;
     Log log_;
     Bus bus_;  // the first module, at the lowest station, sets a serial device's line

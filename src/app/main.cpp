@@ -26,7 +26,9 @@ constexpr const char* Help =
     "\n"
     "Any other argument goes to Qt, e.g. -platform offscreen.\n"
     "On Linux the settings are in ~/.config/tmx810-config/tmx810-config.conf; its section [Ports]\n"
-    "names devices as ports (COM3=/dev/ttyUSB0). The command line: tmx810ctl --help.\n";
+    "names devices as ports (COM3=/dev/ttyUSB0); in [Config], Echo=auto|on|off treats an RS-485\n"
+    "adapter's echo and RS485=on puts the port in the kernel's RS-485 mode.\n"
+    "The command line: tmx810ctl --help.\n";
 
 // --help and --version are answered before Qt starts, so that they need no display. Only these exact
 // words are taken: every other argument, Qt's own options included, is left to QApplication.
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
                        .messenger = messenger,
                        .makeTimer = [] { return std::make_unique<QtWindowTimer>(); },
                        .settings = settings,
-                       .ports = &ports};
+                       .ports = &ports,
+                       .useRs485 = [&serial](bool on) { serial.setRs485(on); }};
 
     Program program(context, [] { QCoreApplication::quit(); });
     program.Main();

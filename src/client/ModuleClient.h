@@ -29,6 +29,9 @@ template <class T>
 using Result = std::variant<T, Failure>;
 struct Done {};
 
+// Why bytes are no reply, in words: "bad check", "from another station" ...
+std::string WhyNotAReply(modbus::NotAReply why);
+
 // What the failure of an answer is; nothing for values.
 std::optional<Failure> FailureOf(const Answer& answer, std::uint8_t station, Milliseconds wait);
 

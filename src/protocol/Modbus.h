@@ -78,6 +78,7 @@ enum class NotAReply {
     OtherFunction,      // answers another function
     ByteCountMismatch,  // a read's byte count is not two per register asked for
     EchoDiffers,        // a write's echo is not the register and value or count written
+    Collision,          // the line's echo of the request differs from it: another sender on the bus
 };
 
 using Reply = std::variant<Values, Exception, NotAReply>;

@@ -17,6 +17,8 @@ TEST(Options, DefaultsAreTheFactorySettings) {
     EXPECT_FALSE(o.seed);
     EXPECT_TRUE(o.failed.none());
     EXPECT_TRUE(o.pacing);
+    EXPECT_FALSE(o.echo);
+    EXPECT_EQ(o.collideEvery, 0);
     EXPECT_TRUE(o.commands);
     EXPECT_FALSE(o.quiet);
     EXPECT_TRUE(o.device.empty());
@@ -64,6 +66,13 @@ TEST(Options, SetLineRegistersAndSensors) {
     EXPECT_TRUE(o.quiet);
     EXPECT_FALSE(o.commands);
     EXPECT_EQ(o.link, "/tmp/x");
+}
+
+TEST(Options, CollisionsComeWithAnEcho) {
+    EXPECT_TRUE(parse({"--echo"}).echo);
+    const Options o = parse({"--collide", "5"});
+    EXPECT_TRUE(o.echo);
+    EXPECT_EQ(o.collideEvery, 5);
 }
 
 TEST(Options, EveryRateTheModuleRunsAtIsAccepted) {
@@ -119,6 +128,9 @@ TEST(Options, WrongOptionsAreRefusedWithAReason) {
         {{"--fail", "9"}, "1 to 8 or \"module\""},
         {{"--fail", "1,,2"}, "1 to 8"},
         {{"--seed", "-1"}, "a whole number"},
+        {{"--collide", "0"}, "a whole number from 1 up"},
+        {{"--collide", "x"}, "a whole number from 1 up"},
+        {{"--echo=1"}, "--echo takes no value"},
         {{"--link", "/tmp/x", "--device", "/dev/ttyS0"}, "--link goes with a pseudo-terminal"},
     };
     for (const auto& c : cases) {
