@@ -91,9 +91,12 @@ row "  mbpoll -r 41 -c 8 -1, the same eight registers, one whole process, in tur
 row "  tmx810ctl / mbpoll, wall time (medians)" "$wall_ratio" "<= 0.75$(verdict "$wall_ratio <= 0.75")"
 row "  CPU time, user + system (mean of $runs, whole ms each): tmx810ctl, mbpoll" \
   "$(printf '%.2f ms, %.2f ms' "$tool_cpu" "$mb_cpu")"
-row "  tmx810ctl / mbpoll, CPU time (means)" "$(awk -v a="$tool_cpu" -v b="$mb_cpu" 'BEGIN {printf "%.2f", a / b}')"
+cpu_ratio=$(awk -v a="$tool_cpu" -v b="$mb_cpu" 'BEGIN {printf "%.2f", a / b}')
+row "  tmx810ctl / mbpoll, CPU time (means)" "$cpu_ratio" "<= 1.5$(verdict "$cpu_ratio <= 1.5")"
+version_ms=$(wall version | median)
 row "  start-up and exit alone: tmx810ctl --version, /bin/true (medians of $runs)" \
-  "$(printf '%.1f ms, %.1f ms' "$(wall version | median)" "$(wall true | median)")"
+  "$(printf '%.1f ms, %.1f ms' "$version_ms" "$(wall true | median)")" \
+  "tmx810ctl <= 2 ms$(verdict "$version_ms <= 2")"
 
 # (b) One watch as fast as the line allows, every frame traced: the time from one request going out to
 # the next, for the eight channels (8 + 21 bytes) and the module's own temperature (8 + 7 bytes).

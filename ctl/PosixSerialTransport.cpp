@@ -133,7 +133,7 @@ class PosixSerialTransport final : public SerialTransport {
                 sent += static_cast<std::size_t>(n);
                 continue;
             }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return goneOn(std::strerror(errno));
             const auto left = std::chrono::duration_cast<Milliseconds>(until - Clock::now());
             if (left.count() <= 0 || !(waitFor(fd_, POLLOUT, left) & POLLOUT)) return false;
         }
@@ -141,11 +141,20 @@ class PosixSerialTransport final : public SerialTransport {
     }
 
     ByteArray receiveUpTo(std::size_t most, Micros wait) override {
-        if (!(waitFor(fd_, POLLIN, wait) & POLLIN)) return {};
+        const short events = waitFor(fd_, POLLIN, wait);
+        if (!(events & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return {};
         ByteArray bytes(most);
         const ssize_t n = ::read(fd_, bytes.data(), most);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            goneOn(n == 0 ? "hang-up" : std::strerror(errno));
         bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
         return bytes;
+    }
+
+    // An I/O error, a hang-up, the end of the file: the device has gone (unplugged, its far end closed).
+    bool goneOn(const char* why) {
+        gone_ = why;
+        return false;
     }
 
     int fd_;

@@ -103,6 +103,8 @@ std::string StatusName(client::Fault fault) {
             return "exception";
         case client::Fault::ReadBackDiffers:
             return "read-back-differs";
+        case client::Fault::LinkLost:
+            return "link-lost";
     }
     return "unknown";
 }

@@ -12,6 +12,7 @@
 #include "app/frmMain.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtWindowTimer.h"
+#include "serial/NetworkPortLibrary.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialLibrary.h"
 
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     SettingsStore settings;
     // Lists no device yet: the main window's load does, once the splash is on screen.
     PortMap ports = PortMap::fromSystem(settings.qsettings());
-    QtSerialLibrary serial(ports);
+    QtSerialLibrary devices(ports);
+    NetworkPortLibrary serial(ports, devices);
     QtTickCounter ticks;
     QtEventLoop loop;
     QtMessenger messenger;
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
                        .makeTimer = [] { return std::make_unique<QtWindowTimer>(); },
                        .settings = settings,
                        .ports = &ports,
-                       .useRs485 = [&serial](bool on) { serial.setRs485(on); }};
+                       .useRs485 = [&devices](bool on) { devices.setRs485(on); }};
 
     Program program(context, [] { QCoreApplication::quit(); });
     program.Main();

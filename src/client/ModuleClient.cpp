@@ -68,6 +68,7 @@ std::optional<Failure> FailureOf(const Answer& answer, std::uint8_t station, Mil
     if (const auto* e = std::get_if<modbus::Exception>(&answer))
         return Failure{Fault::Exception, "exception from station " + std::to_string(e->station) + ": " +
                                              modbus::ExceptionName(e->code) + " (" + hex(e->code, 2) + ")"};
+    if (const auto* lost = std::get_if<LinkLost>(&answer)) return Failure{Fault::LinkLost, lost->why};
     return std::nullopt;
 }
 

@@ -18,6 +18,7 @@ enum class Fault {
     BadReply,         // bytes came back that are no reply: check, length, station, function
     Exception,        // the module refused the request
     ReadBackDiffers,  // the module took a write but reads back another value
+    LinkLost,         // the network connection to the module broke, or could not be made again
 };
 
 struct Failure {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/Reopening.h"
+
 namespace client {
 namespace {
 using Seen = modbus::EchoFilter::Seen;
@@ -35,6 +37,12 @@ void StreamTransport::echo(modbus::EchoMode mode, std::function<void()> firstSee
 }
 
 Answer StreamTransport::transact(const modbus::Request& request, Milliseconds wait) {
+    const Answer answer = exchange(request, wait);
+    if (!gone_.empty()) throw DeviceGone(gone_);
+    return answer;
+}
+
+Answer StreamTransport::exchange(const modbus::Request& request, Milliseconds wait) {
     awaitQuiet(wait);
     const ByteArray frame = modbus::encode(request);
     traced(Direction::Sent, frame);

@@ -4,11 +4,12 @@
 // dropped where the line echoes (EchoFilter), an echo that differs answered as a collision; the reply
 // ends as soon as its length has come, or after the silence between frames; a frame that answers
 // another station or function, or has another length, is no reply to the request: it is dropped and the
-// wait goes on.
+// wait goes on. A device that has gone ends the transaction with client::DeviceGone.
 #pragma once
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "client/Transport.h"
 #include "protocol/Echo.h"
@@ -40,8 +41,11 @@ class StreamTransport : public Transport {
     virtual Micros now() const;
 
     LineSettings line_;
+    // Set by the device on an I/O error, a hang-up or the end of the file: the device has gone, why.
+    std::string gone_;
 
   private:
+    Answer exchange(const modbus::Request& request, Milliseconds wait);
     void awaitQuiet(Micros most);
     // The request's echo taken off what comes first; what follows it, or a verdict on the echo.
     struct AfterEcho {

@@ -66,7 +66,8 @@ struct Exception {
     bool operator==(const Exception&) const = default;
 };
 // "illegal function" (01), "illegal data address" (02), "illegal data value" (03), "server device failure"
-// (04); any other code by its number, "exception 0B".
+// (04), a gateway's "gateway path unavailable" (0A) and "gateway target device failed to respond" (0B);
+// any other code by its number, "exception 05".
 std::string ExceptionName(std::uint8_t code);
 
 // Why a frame is no reply to the request.

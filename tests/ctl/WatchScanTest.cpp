@@ -174,8 +174,8 @@ TEST(Scan, StationsThatAnswerWronglyAreListedWithWhatWasSeen) {
     FarEnd refusing([](const ByteArray&) { return modbus::WithCheck({0x02, 0x83, 0x0B}); });
     const CtlResult refused =
         RunCtl({"scan", "--port", refusing.device(), "--station", "2", "--baud", "9600", "--format", "csv"});
-    EXPECT_THAT(refused.out,
-                HasSubstr(",9600,none,1,2,,exception,answers only with an exception: exception 0B (0B)"));
+    EXPECT_THAT(refused.out, HasSubstr(",9600,none,1,2,,exception,answers only with an exception: gateway "
+                                       "target device failed to respond (0B)"));
 }
 
 // However long the port's name, the table's columns stay aligned under their headings.

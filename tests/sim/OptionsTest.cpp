@@ -75,6 +75,17 @@ TEST(Options, CollisionsComeWithAnEcho) {
     EXPECT_EQ(o.collideEvery, 5);
 }
 
+TEST(Options, ANetworkAddressTakesThePlaceOfTheLine) {
+    const Options tcp = parse({"--tcp", "127.0.0.1:5020", "--address", "1-3"});
+    EXPECT_EQ(tcp.listen, "127.0.0.1:5020");
+    EXPECT_EQ(tcp.framing, NetFraming::RtuOverTcp);
+    EXPECT_EQ(tcp.stations.size(), 3u);
+    const Options gateway = parse({"--modbus-tcp=[::1]:0"});
+    EXPECT_EQ(gateway.listen, "[::1]:0");
+    EXPECT_EQ(gateway.framing, NetFraming::ModbusTcp);
+    EXPECT_TRUE(parse({}).listen.empty());
+}
+
 TEST(Options, EveryRateTheModuleRunsAtIsAccepted) {
     for (const char* rate : {"1200", "2400", "4800", "9600", "19200", "38400", "56000", "57600", "115200"})
         EXPECT_EQ(baudRate(parse({"--baud", rate}).module.comm), std::stoi(rate)) << rate;
@@ -132,6 +143,12 @@ TEST(Options, WrongOptionsAreRefusedWithAReason) {
         {{"--collide", "x"}, "a whole number from 1 up"},
         {{"--echo=1"}, "--echo takes no value"},
         {{"--link", "/tmp/x", "--device", "/dev/ttyS0"}, "--link goes with a pseudo-terminal"},
+        {{"--tcp", "5020"}, "'5020' is not HOST:PORT"},
+        {{"--tcp", ":5020"}, "is not HOST:PORT"},
+        {{"--modbus-tcp", "127.0.0.1:70000"}, "is not HOST:PORT"},
+        {{"--tcp", "127.0.0.1:0", "--modbus-tcp", "127.0.0.1:0"}, "give one of them, once"},
+        {{"--modbus-tcp", "127.0.0.1:0", "--device", "/dev/ttyS0"}, "take the place of a line"},
+        {{"--link", "/tmp/x", "--tcp", "127.0.0.1:0"}, "take the place of a line"},
     };
     for (const auto& c : cases) {
         try {

@@ -25,5 +25,5 @@ AppContext RealContext::context(SerialLibrary& serialLibrary, TickCounter& tickC
                     return timer;
                 },
             .settings = settings,
-            .useRs485 = [this](bool on) { serial.setRs485(on); }};
+            .useRs485 = [this](bool on) { devices.setRs485(on); }};
 }
