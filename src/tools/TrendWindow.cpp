@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "tools/FileDialogs.h"
 #include "tools/ToolLook.h"
 #include "tools/TrendLegend.h"
 #include "tools/TrendPlot.h"
@@ -50,8 +50,8 @@ TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser choos
     UseToolLook(*this);
     if (!chooseFile_)
         chooseFile_ = [this] {
-            return QFileDialog::getSaveFileName(this, QStringLiteral("记录到 CSV 文件"), DefaultLogPath(),
-                                                QStringLiteral("CSV 文件 (*.csv)"));
+            return ChooseFile(this, QStringLiteral("记录到 CSV 文件"), QStringLiteral("CSV 文件 (*.csv)"),
+                              QFileDialog::AcceptSave, DefaultLogPath());
         };
 
     plot_ = new TrendPlot(series_);
