@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "PanelForm.h"
 #include "link/CommandLink.h"
 #include "link/Module1.h"
 #include "module/ModuleRequests.h"
@@ -22,6 +21,7 @@
 #include "module/ValueCoding.h"
 #include "serial/SerialLibrary.h"
 #include "support/FakeClock.h"
+#include "support/FakeForm.h"
 #include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
 
@@ -104,15 +104,16 @@ class Host final : public LinkHost {
 
 // The panels, made once: their decoder keeps nothing from one reply to the next.
 struct Panels {
-    PanelForm form;
+    FakeForm form{ModuleControls()};
     RecordingMessenger messenger;
     FakeRequestSink unused;  // only the decoder runs: the panels send nothing
     PanelLogic commands{form, unused, messenger};
     Panels() {
         form.onListChanged = [this](const std::string& list) { commands.listChanged(list); };
+        form.keep();
     }
     void reset() {
-        form.reset();
+        form.putBack();
         messenger.shown.clear();
     }
 };
@@ -193,7 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Burst> line = bursts(data + 1, size - 1);
 
     static Panels panels;
-    panels.reset();
     RecordingMessenger& messenger = panels.messenger;
 
     FakeClock clock;
@@ -226,5 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto frame = Module1::GetByteArrForHexString(text.substr(Received.size()), " ");
         require(frame && Module1::CheckCRC(*frame, frame->size()));
     }
+    // Put back at the end, so that the input frees what it allocated (libFuzzer looks for a leak otherwise).
+    panels.reset();
     return 0;
 }
