@@ -74,8 +74,9 @@ constexpr auto CrcOfByte = [] {
 }();
 
 std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n) {
+    const std::uint16_t* table = CrcOfByte.data();  // plain indexing, inlined even in instrumented builds
     std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < n; ++i) crc = (crc >> 8) ^ CrcOfByte[(crc ^ bytes[i]) & 0xFF];
+    for (std::size_t i = 0; i < n; ++i) crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFF];
     return crc;
 }
 
