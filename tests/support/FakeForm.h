@@ -24,7 +24,10 @@ class FakeForm final : public FormView {
     void add(const std::vector<ControlSpec>& specs) {
         for (const auto& s : specs) {
             const auto [it, added] = index_.try_emplace(s.name, controls_.size());
-            if (added) controls_.emplace_back();
+            if (added) {
+                controls_.emplace_back();
+                names_.push_back(s.name);
+            }
             controls_[it->second] = Control{s.kind, s.text, s.items};
         }
     }
@@ -82,8 +85,12 @@ class FakeForm final : public FormView {
         }
         set_.clear();
     }
-    // Whether no control was set since keep() or putBack().
-    bool untouched() const { return set_.empty(); }
+    // The names of the controls set since keep() or putBack(), in the order they were first set.
+    std::vector<std::string> setSinceKept() const {
+        std::vector<std::string> names;
+        for (const std::size_t i : set_) names.push_back(names_[i]);
+        return names;
+    }
 
     std::function<void(const std::string&)> onListChanged;
 
@@ -105,6 +112,7 @@ class FakeForm final : public FormView {
     }
 
     std::vector<Control> controls_;
+    std::vector<std::string> names_;  // of controls_, in the same order
     std::unordered_map<std::string, std::size_t> index_;
     std::vector<Control> kept_;
     std::vector<char> setSinceKept_;  // empty until keep(); char, not bool, for speed
