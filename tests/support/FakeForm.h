@@ -113,7 +113,17 @@ class FakeForm final : public FormView {
 
     std::vector<Control> controls_;
     std::vector<std::string> names_;  // of controls_, in the same order
-    std::unordered_map<std::string, std::size_t> index_;
+    // Names compared a character at a time: a memcmp would go through the fuzzers' interceptor on each
+    // look-up, which notes every comparison for the fuzzer.
+    struct SameName {
+        bool operator()(const std::string& a, const std::string& b) const {
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (a[i] != b[i]) return false;
+            return true;
+        }
+    };
+    std::unordered_map<std::string, std::size_t, std::hash<std::string>, SameName> index_;
     std::vector<Control> kept_;
     std::vector<char> setSinceKept_;  // empty until keep(); char, not bool, for speed
     std::vector<std::size_t> set_;
