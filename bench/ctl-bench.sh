@@ -25,8 +25,7 @@ done
 
 ctl=$build/ctl/tmx810ctl
 work=$(mktemp -d)
-sim=""
-trap '[ -n "$sim" ] && kill "$sim" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$sims" ] && kill $sims 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
 row() { printf 'ROW\t%s\t%s\t%s\n' "$1" "$2" "${3:-}"; }
 verdict() { awk "BEGIN {if ($1) print \": met\"; else print \": MISSED\"}"; }
@@ -34,16 +33,24 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v
 mean() { awk '{s += $1} END {print s / NR}'; }
 spread() { sort -g | awk '{v[NR] = $1} END {printf "%.1f to %.1f", v[1], v[NR]}'; }
 
-# The virtual module, not quiet: its log gives the turnaround.
-"$build/sim/tmx810-sim" --no-stdin >"$work/sim.out" 2>"$work/sim.log" &
-sim=$!
-device=""
-for _ in $(seq 100); do
-  device=$(grep -m1 '^/' "$work/sim.out" || true)
-  [ -n "$device" ] && break
-  sleep 0.1
-done
-[ -n "$device" ] || { echo "bench/ctl-bench.sh: tmx810-sim named no device" >&2; exit 1; }
+# start_sim NAME ARGUMENTS...: a virtual module, not quiet (its log gives the turnaround); its device in
+# $device, its process added to $sims.
+sims=""
+start_sim() {
+  local name=$1
+  shift
+  "$build/sim/tmx810-sim" --no-stdin "$@" >"$work/$name.out" 2>"$work/$name.log" &
+  sims="$sims $!"
+  device=""
+  for _ in $(seq 100); do
+    device=$(grep -m1 '^/' "$work/$name.out" || true)
+    [ -n "$device" ] && return 0
+    sleep 0.1
+  done
+  echo "bench/ctl-bench.sh: tmx810-sim named no device" >&2
+  exit 1
+}
+start_sim sim
 
 # timed NAME COMMAND...: one whole process; appends "wall_ms cpu_ms" to NAME.times. Fails with what the
 # command said when it fails.
@@ -84,29 +91,36 @@ row "  mbpoll -r 41 -c 8 -1, the same eight registers, one whole process, in tur
 row "  tmx810ctl / mbpoll, wall time (medians)" "$wall_ratio" "<= 0.75$(verdict "$wall_ratio <= 0.75")"
 row "  CPU time, user + system (mean of $runs, whole ms each): tmx810ctl, mbpoll" \
   "$(printf '%.2f ms, %.2f ms' "$tool_cpu" "$mb_cpu")"
-row "  tmx810ctl / mbpoll, CPU time (means)" "$(awk -v a="$tool_cpu" -v b="$mb_cpu" 'BEGIN {printf "%.2f", a / b}')"
+cpu_ratio=$(awk -v a="$tool_cpu" -v b="$mb_cpu" 'BEGIN {printf "%.2f", a / b}')
+row "  tmx810ctl / mbpoll, CPU time (means)" "$cpu_ratio" "<= 1.5$(verdict "$cpu_ratio <= 1.5")"
+version_ms=$(wall version | median)
 row "  start-up and exit alone: tmx810ctl --version, /bin/true (medians of $runs)" \
-  "$(printf '%.1f ms, %.1f ms' "$(wall version | median)" "$(wall true | median)")"
+  "$(printf '%.1f ms, %.1f ms' "$version_ms" "$(wall true | median)")" \
+  "tmx810ctl <= 2 ms$(verdict "$version_ms <= 2")"
 
 # (b) One watch as fast as the line allows, every frame traced: the time from one request going out to
 # the next, for the eight channels (8 + 21 bytes) and the module's own temperature (8 + 7 bytes).
-log_from=$(wc -l <"$work/sim.log")
-"$ctl" watch --port "$device" --interval 0 --count "$samples" --format csv --trace \
-  >"$work/watch.csv" 2>"$work/watch.trace"
-[ "$(grep -c ',ok,' "$work/watch.csv")" -eq "$samples" ] || {
-  echo "bench/ctl-bench.sh: the watch did not read every sample:" >&2
-  tail -5 "$work/watch.csv" "$work/watch.trace" >&2
-  exit 1
+# watch_all NAME: the watch on $device into NAME.csv and NAME.trace; fails unless every sample was read.
+watch_all() {
+  "$ctl" watch --port "$device" --interval 0 --count "$samples" --format csv --trace \
+    >"$work/$1.csv" 2>"$work/$1.trace"
+  [ "$(grep -c ',ok,' "$work/$1.csv")" -eq "$samples" ] || {
+    echo "bench/ctl-bench.sh: the watch ($1) did not read every sample:" >&2
+    tail -5 "$work/$1.csv" "$work/$1.trace" >&2
+    exit 1
+  }
 }
+log_from=$(wc -l <"$work/sim.log")
+watch_all watch
 channels="01 03 00 28 00 08"
 own="01 03 00 05 00 01"
-# cycles KIND: for each request of KIND, ms from it going out to the next request going out.
+# cycles KIND [TRACE]: for each request of KIND, ms from it going out to the next request going out.
 cycles() {
   awk -v kind="$1" '$2 == "->" {
       split(substr($1, 12, 12), hms, ":"); t = (hms[1] * 3600 + hms[2] * 60 + hms[3]) * 1000
       if (last != "") print t - at
       last = index($0, kind) ? kind : ""; at = t
-    }' "$work/watch.trace"
+    }' "${2:-$work/watch.trace}"
 }
 # turnaround KIND: the module's, from its log (whole ms): the request of KIND taken to its reply sent.
 turnaround() {
@@ -140,7 +154,18 @@ pty_floor=$(awk -v c="$char_ms" -v a="$ch_turn" -v b="$own_turn" 'BEGIN {print 2
 row "  one sample on the pseudo-terminal, which carries the requests at once: replies 21 + 7 B + turnarounds" \
   "$(printf '%.1f ms, %.2f of it' "$pty_floor" "$(awk -v a="$per_sample" -v b="$pty_floor" 'BEGIN {print a / b}')")"
 
-# (c) A scan of every station on one rate: the module answers at station 1, 246 addresses are dead.
+# (c) The same watch behind an adapter that echoes every request: the echo is dropped, the samples come
+# as fast as on a line without it.
+sim_device=$device
+start_sim echoing --echo
+watch_all echo
+echo_cycle=$(cycles "$channels" "$work/echo.trace" | mean)
+echo_ratio=$(awk -v a="$echo_cycle" -v b="$ch_cycle" 'BEGIN {printf "%.2f", a / b}')
+row "  eight channels through an echoing line (tmx810-sim --echo), the echo dropped: / without echo" \
+  "$(printf '%.1f ms, %s' "$echo_cycle" "$echo_ratio")" "<= 1.05$(verdict "$echo_ratio <= 1.05")"
+device=$sim_device
+
+# (d) A scan of every station on one rate: the module answers at station 1, 246 addresses are dead.
 timed scan "$ctl" scan --port "$device" --baud 9600 --station 1-247
 scan_s=$(awk '{printf "%.1f", $1 / 1000}' "$work/scan.times")
 row "tmx810ctl scan --baud 9600 --station 1-247, one whole process ($(tail -1 "$work/err"))" \

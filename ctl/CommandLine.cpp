@@ -1,8 +1,12 @@
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <iomanip>
 #include <map>
+#include <sstream>
 
 #include "ExitCode.h"
 #include "Options.h"
+#include "PlantConfig.h"
 #include "Records.h"
 
 namespace ctl {
@@ -24,13 +28,67 @@ Examples:
   tmx810ctl apply bench.ini --line --report bench.csv --port COM3
   tmx810ctl set station 5 --restart --port COM3
   tmx810ctl calibrate --reference 0 --port COM3
-  tmx810ctl calibrate --reference 1=0.0,2=100.0 --port COM3)";
+  tmx810ctl calibrate --reference 1=0.0,2=100.0 --port COM3
+  tmx810ctl read temps --port tcp://192.168.1.20:4001 --station 3
+  tmx810ctl watch --port modbus-tcp://192.168.1.21:502 --station 1-8 --latency 250
+  tmx810ctl serve --config /etc/tmx810/plant.ini)";
+
+// The range a numeric option takes: finite, from `low` (or above it) to `high`, whole when so marked.
+struct Range {
+    double low;
+    double high;
+    const char* unit;
+    bool aboveLow = false;
+    bool whole = false;
+};
+
+constexpr Range TimeoutMs{1, 60000, "ms", false, true};
+constexpr Range LatencyMs{0, 60000, "ms", false, true};
+constexpr Range Counts{1, 1e9, "", false, true};
+constexpr Range SampleCount{2, 1000, "", false, true};
+constexpr Range Seconds{0, 86400, "seconds"};
+constexpr Range DurationSeconds{0, 604800, "seconds", true};
+constexpr Range SpreadDegrees{0, 100, "°C", true};
+constexpr Range LimitDegrees{0, 3276.7, "°C"};
+
+std::string number(double value) {
+    std::ostringstream text;
+    text << std::setprecision(12) << value;
+    return text.str();
+}
+
+std::string wordsOf(const Range& r) {
+    std::string words = r.whole ? "a whole number" : "a number";
+    if (*r.unit) words += std::string(" of ") + r.unit;
+    return words + (r.aboveLow ? " above " : " from ") + number(r.low) + (r.aboveLow ? " up to " : " to ") +
+           number(r.high);
+}
+
+bool isWhole(const std::string& text) {
+    const std::size_t digits = text.rfind('-', 0) == 0 ? 1 : 0;
+    return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// Refuses nan, inf, a number out of range or text that is no number, with the range in words.
+CLI::Validator within(const Range& r) {
+    return CLI::Validator(
+        [r](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            const bool taken = !text.empty() && *end == '\0' && std::isfinite(value) &&
+                               (!r.whole || isWhole(text)) && (r.aboveLow ? value > r.low : value >= r.low) &&
+                               value <= r.high;
+            return taken ? std::string() : wordsOf(r) + ", not '" + text + "'";
+        },
+        "");
+}
 
 void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& timeout,
                  std::string& baudText) {
     app.add_option("--port", o.ports,
-                   "COM<n> as the window numbers it (see `ports`) or a device path; scan: several, "
-                   "separated by commas (default: every numbered port)")
+                   "COM<n> as the window numbers it (see `ports`), a device path, tcp://HOST:PORT (a "
+                   "serial server: RTU over TCP) or modbus-tcp://HOST:PORT (a Modbus TCP gateway, unit id "
+                   "= station); scan: several, separated by commas (default: every numbered port)")
         ->delimiter(',');
     baud = app.add_option("--baud", baudText,
                           "bit/s (default 9600); scan: a list (default: every rate the module offers)");
@@ -41,16 +99,43 @@ void lineOptions(CLI::App& app, Options& o, CLI::Option*& baud, CLI::Option*& ti
                    "scan: a list such as 1,2,5-9 (scan default: 1-247)");
     timeout = app.add_option("--timeout", o.timeoutMs,
                              "ms to wait for a reply once the request is out (default 500; scan: from the "
-                             "line's character time)");
+                             "line's character time)")
+                  ->check(within(TimeoutMs));
+    app.add_option("--latency", o.latencyMs,
+                   "tcp:// and modbus-tcp:// ports: ms the network may add to a round trip, added to "
+                   "every wait (default 100)")
+        ->check(within(LatencyMs));
     app.add_flag("--trace", o.trace,
-                 "every frame in hexadecimal on standard error, with a timestamp and -> or <-");
+                 "every frame in hexadecimal on standard error, with a timestamp and -> or <- (an "
+                 "adapter's echo: <- echo)");
+    app.add_option("--echo", o.echo,
+                   "auto (default): drop the request's echo once an adapter hands it back; on: expect "
+                   "it on every request; off: take every byte as the reply")
+        ->check(CLI::IsMember({"auto", "on", "off"}));
+    app.add_flag("--rs485", o.rs485,
+                 "put the port in the kernel's RS-485 mode (RTS raised while sending), for a "
+                 "transceiver without automatic direction control; exit 2 where the device refuses it");
+}
+
+// The options of tmx810ctl that a command takes, as `tmx810ctl --help` shows them: every one but --help
+// and --version; `ports` takes only --format.
+std::string globalOptionsOf(const CLI::App& app, const CLI::App& command) {
+    const CLI::Formatter formatter;
+    std::string text = "Options of tmx810ctl it takes:\n";
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();
+        if (name == "--help" || name == "--version" || (command.get_name() == "ports" && name != "--format"))
+            continue;
+        text += formatter.make_option(option, false);
+    }
+    return text + "\n" + ExitCodesHelp;
 }
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App app{Description, "tmx810ctl"};
     app.set_version_flag("--version", "tmx810ctl " + std::string(TMX_VERSION));
-    app.footer(std::string(Examples) + "\n\n" + ExitCodesHelp);
+    app.footer(std::string(Examples) + "\n\n" + ExitCodesHelp + "\n\n" + PlantFileHelp);
     app.require_subcommand(1, 1);
     app.fallthrough();
 
@@ -89,23 +174,28 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                   "station and line settings: restart the module and find it at the new settings (its "
                   "values checked there); when it is not there, say where it is");
     set->add_option("--find-within", o.findWithinSeconds,
-                    "with --restart: seconds to look for the module at its new settings (default 5)");
+                    "with --restart: seconds to look for the module at its new settings (default 5)")
+        ->check(within(Seconds));
 
     app.add_subcommand("restart", "restart the module (new line settings take effect)");
     app.add_subcommand("reset-comm",
                        "reset the module to 9600 8N1, station 1; it takes this only within 2 s of power-up")
         ->add_option("--wait", o.waitSeconds,
-                     "keep trying for this many seconds while the module is powered on");
+                     "keep trying for this many seconds while the module is powered on")
+        ->check(within(Seconds));
 
     auto* watch = app.add_subcommand("watch", "temperatures of one or several stations, one line per sample");
     watch
         ->add_option("--interval", o.intervalSeconds,
                      "seconds between samples (default 1; 0: as fast as the line allows)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(within(Seconds));
     watch->add_option("--count", o.count, "stop after this many samples of each station")
-        ->check(CLI::PositiveNumber);
-    watch->add_option("--duration", o.durationSeconds, "stop after this many seconds")
-        ->check(CLI::NonNegativeNumber);
+        ->check(within(Counts));
+    watch
+        ->add_option("--duration", o.durationSeconds,
+                     "take samples for this many seconds: the last sample is the last round that starts "
+                     "before they are over")
+        ->check(within(DurationSeconds));
 
     app.add_subcommand("scan", "look for modules: ports x rates x parity x stop bits x stations")
         ->add_flag("--any", o.any,
@@ -132,10 +222,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         "stays connected is applied once. Ends on Ctrl-C or --count");
     apply->add_option("--report", o.report,
                       "with --line: append each module's line to this .csv or .jsonl file");
-    apply->add_option("--count", o.count, "with --line: end after this many modules")
-        ->check(CLI::PositiveNumber);
-    apply->add_option("--find-within", o.findWithinSeconds,
-                      "seconds to look for the module at its new settings after its restart (default 5)");
+    apply->add_option("--count", o.count, "with --line: end after this many modules")->check(within(Counts));
+    apply
+        ->add_option("--find-within", o.findWithinSeconds,
+                     "seconds to look for the module at its new settings after its restart (default 5)")
+        ->check(within(Seconds));
 
     auto* calibrate = app.add_subcommand(
         "calibrate",
@@ -146,14 +237,30 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         ->add_option("--reference", o.reference,
                      "°C of every channel (e.g. 0 for an ice bath), or per channel: 1=0.0,2=100.0")
         ->required();
-    calibrate->add_option("--samples", o.samples, "readings in a row that must agree (default 5)");
-    calibrate->add_option("--spread", o.spread, "°C within which they agree (default 0.2)");
-    calibrate->add_option("--interval", o.intervalSeconds, "seconds between readings (default 1)");
-    calibrate->add_option("--within", o.withinSeconds, "seconds to wait for stable readings (default 60)");
-    calibrate->add_option(
-        "--limit", o.limit,
-        "°C: a larger correction is refused, a wrong type or wiring being likelier (default 10)");
+    calibrate->add_option("--samples", o.samples, "readings in a row that must agree (default 5)")
+        ->check(within(SampleCount));
+    calibrate->add_option("--spread", o.spread, "°C within which they agree (default 0.2)")
+        ->check(within(SpreadDegrees));
+    calibrate->add_option("--interval", o.intervalSeconds, "seconds between readings (default 1)")
+        ->check(within(Seconds));
+    calibrate->add_option("--within", o.withinSeconds, "seconds to wait for stable readings (default 60)")
+        ->check(within(Seconds));
+    calibrate
+        ->add_option("--limit", o.limit,
+                     "°C: a larger correction is refused, a wrong type or wiring being likelier (default 10)")
+        ->check(within(LimitDegrees));
     calibrate->add_flag("--force", o.force, "take a correction beyond the limit");
+
+    app.add_subcommand("serve",
+                       "poll every module of a plant (several lines, serial and network) and serve their "
+                       "temperatures as Prometheus metrics on http://LISTEN/metrics; SIGHUP reads the "
+                       "file again, SIGTERM ends")
+        ->add_option("--config", o.file, "the plant file (see /etc/tmx810/plant.ini)")
+        ->required();
+
+    // Built only when a command's help is shown, in place of the footer it took from tmx810ctl's own.
+    for (CLI::App* command : app.get_subcommands({}))
+        command->footer(std::string())->footer([&app, command] { return globalOptionsOf(app, *command); });
 
     try {
         app.parse(argc, argv);

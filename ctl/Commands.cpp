@@ -2,16 +2,25 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <cstring>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "CommandSupport.h"
 #include "Commissioning.h"
 #include "ExitCode.h"
+#include "NetPort.h"
+#include "PortProblem.h"
 #include "Ports.h"
 #include "Records.h"
 #include "SerialTransport.h"
+#include "Serve.h"
+#include "client/Reopening.h"
 #include "client/Scan.h"
 #include "client/SystemClock.h"
 #include "client/Watch.h"
@@ -51,45 +60,92 @@ std::uint8_t singleStation(const Options& o) {
     return stations.front();
 }
 
+bool Destination::ok() {
+    if (!failure_ && !out_) failure_ = std::strerror(errno ? errno : EIO);
+    return !failure_;
+}
+
+void Destination::need() {
+    if (!ok()) throw Stop(OutputLost, "cannot write " + name_ + ": " + *failure_);
+}
+
 Milliseconds timeoutOf(const Options& o) { return Milliseconds(o.timeoutMs.value_or(DefaultTimeoutMs)); }
 
 namespace {
 
+using Direction = client::StreamTransport::Direction;
+using FrameTrace = client::StreamTransport::FrameTrace;
+
 void traceFrame(Direction direction, const ByteArray& frame) {
-    std::cerr << IsoTime(std::chrono::system_clock::now()) << (direction == Direction::Sent ? " -> " : " <- ")
+    static constexpr const char* arrows[] = {" -> ", " <- echo ", " <- "};
+    std::cerr << IsoTime(std::chrono::system_clock::now()) << arrows[static_cast<int>(direction)]
               << Module1::GetHEXString(frame) << std::endl;
 }
 
-std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
-                                                               const LineSettings& line) {
-    const std::string device = DeviceOf(port);
-    if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
-    auto opened = SerialTransport::open(device, line);
-    if (auto* why = std::get_if<std::string>(&opened)) return *why;
-    auto& transport = std::get<0>(opened);
-    if (o.trace) transport->trace(traceFrame);
-    return std::unique_ptr<Transport>(std::move(transport));
+// Said once per port, on standard error.
+void sayEcho(const std::string& device) {
+    std::cerr << "tmx810ctl: " << device << ": the adapter echoes what is sent; the echo is dropped"
+              << std::endl;
+}
+
+std::string inUse(const std::string& device, const std::string& holder) {
+    return device + " is in use by another program: " + holder + " has it open";
 }
 
 }  // namespace
 
-std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& line) {
+std::variant<std::unique_ptr<Transport>, std::string> openPort(const Options& o, const std::string& port,
+                                                               const LineSettings& line, InUseCheck check) {
+    const std::string device = DeviceOf(port);
+    if (const auto address = ParseNetAddress(device))
+        return OpenNetPort(o, need(*address), line, o.trace ? FrameTrace(traceFrame) : FrameTrace());
+    if (device.empty()) return port + " names no device; see `tmx810ctl ports`";
+    if (check == InUseCheck::BeforeSending)
+        if (const std::string holder = OtherHolder(device); !holder.empty()) return inUse(device, holder);
+    auto opened = SerialTransport::open(device, line, o.rs485);
+    if (auto* why = std::get_if<std::string>(&opened)) return *why;
+    auto& transport = std::get<0>(opened);
+    if (o.trace) transport->trace(traceFrame);
+    transport->echo(*modbus::ParseEchoMode(o.echo), [device] { sayEcho(device); });
+    return std::unique_ptr<Transport>(std::move(transport));
+}
+
+std::unique_ptr<Transport> openThePort(const Options& o, const LineSettings& line, InUseCheck check) {
     if (o.ports.size() != 1) throw Stop(BadUsage, "name one port with --port (see `tmx810ctl ports`)");
-    auto opened = openPort(o, o.ports.front(), line);
+    auto opened = openPort(o, o.ports.front(), line, check);
     if (auto* why = std::get_if<std::string>(&opened)) throw Stop(PortNotOpen, *why);
     return std::move(std::get<0>(opened));
 }
 
+std::unique_ptr<Transport> openLastingPort(const Options& o, const LineSettings& line, client::Clock& clock) {
+    const std::string port = o.ports.empty() ? std::string() : o.ports.front();
+    return std::make_unique<ReopeningTransport>(
+        openThePort(o, line), line, [&o, port](const LineSettings& at) { return openPort(o, port, at); },
+        clock,
+        ReopeningTransport::Notices{
+            [port](const std::string& why) {
+                std::cerr << "tmx810ctl: " << port << " went away (" << why << "); opening it again every "
+                          << ReopeningTransport::RetryEvery.count() << " ms" << std::endl;
+            },
+            [port] { std::cerr << "tmx810ctl: " << port << " is back" << std::endl; }});
+}
+
 void print(const Options& o, const Record& record) {
-    Output(std::cout, o.format, Layout::Block, "tmx810").write(record);
+    Destination out(std::cout, StandardOutput);
+    Output(out.stream(), o.format, Layout::Block, "tmx810").write(record);
+    out.need();
 }
 
 namespace {
 
 int ports(const Options& o) {
-    Output out(std::cout, o.format, Layout::Rows, "tmx810_port");
-    for (const PortEntry& p : NumberedPorts())
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810_port");
+    std::vector<std::string> unused;
+    for (const PortEntry& p : NumberedPorts(&unused))
         out.write({{"port", p.name, "", true}, {"device", p.device}, {"description", p.description}});
+    for (const std::string& entry : unused) std::cerr << "tmx810ctl: " << entry << std::endl;
+    destination.need();
     return Done;
 }
 
@@ -99,9 +155,16 @@ int read(const Options& o) {
     const auto& commands = ReadCommands();
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const ReadCommand& c) { return o.what == c.name; });
-    auto transport = openThePort(o, line);
+    auto transport = openThePort(o, line, InUseCheck::AfterAFailure);
     ModuleClient module(*transport, station, timeoutOf(o));
-    print(o, need(command->read(module)));
+    auto values = command->read(module);
+    // A reply that did not come, or came mangled, may have been taken by another reader of the device.
+    if (const auto* failure = std::get_if<Failure>(&values);
+        failure && (failure->fault == Fault::NoReply || failure->fault == Fault::BadReply))
+        if (const std::string device = DeviceOf(o.ports.front()), holder = OtherHolder(device);
+            !holder.empty())
+            throw Stop(PortNotOpen, inUse(device, holder));
+    print(o, need(std::move(values)));
     return Done;
 }
 
@@ -170,7 +233,6 @@ int restart(const Options& o) {
 
 int resetComm(const Options& o) {
     const std::uint8_t station = singleStation(o);
-    if (o.waitSeconds < 0) throw Stop(BadUsage, "--wait takes seconds from 0 up");
     auto transport = openThePort(o, lineOf(o));
     client::SystemClock clock;
     ModuleClient module(*transport, station, timeoutOf(o));
@@ -185,8 +247,7 @@ void onSignal(int) { StopRequested = true; }
 }  // namespace
 
 void catchStop() {
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onSignal);
 }
 
 namespace {
@@ -196,10 +257,11 @@ int watch(const Options& o) {
                    Milliseconds(static_cast<long>(o.intervalSeconds * 1000)), o.count, std::nullopt,
                    timeoutOf(o)};
     if (o.durationSeconds) plan.duration = Milliseconds(static_cast<long>(*o.durationSeconds * 1000));
-    auto transport = openThePort(o, lineOf(o));
-    catchStop();
     client::SystemClock clock;
-    Output out(std::cout, o.format, Layout::Rows, "tmx810");
+    auto transport = openLastingPort(o, lineOf(o), clock);
+    catchStop();
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810");
     int code = Done;
     const WatchTally tally = Watch(
         *transport, clock, plan,
@@ -207,11 +269,12 @@ int watch(const Options& o) {
             out.write(SampleRecord(sample));
             if (const auto* failure = std::get_if<Failure>(&sample.result)) code = ExitCodeOf(failure->fault);
         },
-        [] { return StopRequested.load(); });
+        [&] { return StopRequested.load() || !destination.ok(); });
     for (const auto& [station, t] : tally)
         std::cerr << "station " << int{station} << ": " << t.samples << " samples, " << t.timeouts
                   << " timeouts, " << t.badReplies << " bad replies, " << t.exceptions << " exceptions"
-                  << std::endl;
+                  << (t.linkLosses ? ", " + std::to_string(t.linkLosses) + " link losses" : "") << std::endl;
+    destination.need();
     return code;
 }
 
@@ -240,6 +303,47 @@ std::vector<LineSettings> scanLines(const Options& o) {
     return lines;
 }
 
+// "1 port", "9 line settings".
+std::string counted(std::size_t n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// "8.2 s", "1 min 30 s".
+std::string spoken(Milliseconds duration) {
+    const long seconds = static_cast<long>(std::ceil(static_cast<double>(duration.count()) / 1000));
+    if (seconds < 60) {
+        std::ostringstream text;
+        text << std::fixed << std::setprecision(1) << static_cast<double>(duration.count()) / 1000 << " s";
+        return text.str();
+    }
+    return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+}
+
+// The scan's progress on standard error: on a terminal one line rewritten at each probe, elsewhere a
+// line for each line setting begun.
+class ScanProgress {
+  public:
+    explicit ScanProgress(bool terminal) : terminal_(terminal) {}
+    void step(const ScanStep& s, int found) {
+        const bool newSetting = s.port != port_ || s.line != line_;
+        port_ = s.port;
+        line_ = s.line;
+        if (!terminal_ && !newSetting) return;
+        std::cerr << (terminal_ ? "\r\033[K" : "") << "scanning " << s.port << " at " << Describe(s.line);
+        if (terminal_) std::cerr << " station " << int{s.station};
+        std::cerr << ": " << s.done << "/" << s.total << " probes, " << found << " found"
+                  << (terminal_ ? "" : "\n") << std::flush;
+    }
+    void clear() const {
+        if (terminal_) std::cerr << "\r\033[K" << std::flush;
+    }
+
+  private:
+    bool terminal_;
+    std::string port_;
+    LineSettings line_;
+};
+
 int scan(const Options& o) {
     ScanPlan plan{o.ports, scanLines(o), need(ParseStations(o.station.value_or("1-247"))), std::nullopt};
     if (o.any) plan.stations = {modbus::AnyStation};
@@ -248,43 +352,53 @@ int scan(const Options& o) {
         for (const PortEntry& p : NumberedPorts()) plan.ports.push_back(p.name);
     if (plan.ports.empty()) throw Stop(PortNotOpen, "no ports to scan; name one with --port");
     catchStop();
-    const bool progress = isatty(STDERR_FILENO);
-    Output out(std::cout, o.format, Layout::Rows, "tmx810_scan");
+    std::size_t portWidth = 0;
+    for (const std::string& port : plan.ports) portWidth = std::max(portWidth, port.size());
+    const std::size_t probes = plan.ports.size() * plan.lines.size() * plan.stations.size();
+    std::cerr << "scan of " << counted(probes, "probe") << " (" << counted(plan.ports.size(), "port") << ", "
+              << counted(plan.lines.size(), "line setting") << ", "
+              << counted(plan.stations.size(), "station") << "): about " << spoken(PlannedDuration(plan))
+              << ", more for each module that answers" << std::endl;
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810_scan");
     SerialPorts opener(o, plan.lines.front());
-    const auto clearProgress = [&] {
-        if (progress) std::cerr << "\r\033[K" << std::flush;
-    };
+    ScanProgress progress(isatty(STDERR_FILENO));
+    int found = 0;
     const ScanTally tally = Scan(
         opener, plan,
         [&](const Hit& hit) {
-            clearProgress();
-            out.write(HitRecord(hit));
+            progress.clear();
+            ++found;
+            out.write(HitRecord(hit, portWidth));
         },
-        [&](const ScanStep& step) {
-            if (progress)
-                std::cerr << "\r\033[Kscanning " << step.port << " " << Describe(step.line) << " station "
-                          << int{step.station} << " (" << step.done + 1 << "/" << step.total << ")"
-                          << std::flush;
-        },
-        [] { return StopRequested.load(); });
-    clearProgress();
+        [&](const ScanStep& step) { progress.step(step, found); },
+        [&] { return StopRequested.load() || !destination.ok(); });
+    progress.clear();
     for (const std::string& problem : tally.problems) std::cerr << "tmx810ctl: " << problem << std::endl;
-    std::cerr << tally.probes << " probes, " << tally.hits << " modules found" << std::endl;
+    std::cerr << tally.probes << " probes, " << tally.hits << " modules found";
+    if (tally.odd) std::cerr << ", " << tally.odd << " stations that answered wrongly";
+    std::cerr << std::endl;
+    destination.need();
     if (tally.hits) return Done;
+    if (tally.odd) return BadReply;
     return tally.probes ? NoReply : PortNotOpen;
 }
 }  // namespace
 
 int RunCommand(const Options& o) {
     static const std::map<std::string, int (*)(const Options&)> commands{
-        {"ports", ports},          {"read", read},          {"set", set},   {"restart", restart},
-        {"reset-comm", resetComm}, {"watch", watch},        {"scan", scan}, {"profile", ProfileSave},
-        {"apply", Apply},          {"calibrate", Calibrate}};
+        {"ports", ports},          {"read", read},           {"set", set},    {"restart", restart},
+        {"reset-comm", resetComm}, {"watch", watch},         {"scan", scan},  {"profile", ProfileSave},
+        {"apply", Apply},          {"calibrate", Calibrate}, {"serve", Serve}};
     try {
         return commands.at(o.command)(o);
     } catch (const Stop& stop) {
         std::cerr << "tmx810ctl: " << stop.what() << std::endl;
         return stop.code;
+    } catch (const DeviceGone& gone) {
+        std::cerr << "tmx810ctl: " << (o.ports.empty() ? "" : o.ports.front() + ": ")
+                  << "the device went away (" << gone.what() << ")" << std::endl;
+        return PortNotOpen;
     }
 }
 

@@ -1,7 +1,9 @@
 #include "Commissioning.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +11,7 @@
 
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "Files.h"
 #include "client/SystemClock.h"
 #include "commission/BenchLine.h"
 #include "commission/Calibration.h"
@@ -22,11 +25,7 @@ Milliseconds millisecondsOf(double seconds) { return Milliseconds(static_cast<lo
 
 // The profile of a file, checked in full before the port is opened.
 Profile profileOf(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw Stop(BadUsage, "cannot read the profile " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = ParseProfile(text.str());
+    auto parsed = ParseProfile(ProfileFileText(path));
     if (const auto* error = std::get_if<ProfileError>(&parsed))
         throw Stop(BadUsage, path + (error->line ? ":" + std::to_string(error->line) : "") + ": " +
                                  error->reason + "; nothing was sent");
@@ -34,7 +33,6 @@ Profile profileOf(const std::string& path) {
 }
 
 ApplyPlan applyPlanOf(const Options& o) {
-    if (o.findWithinSeconds < 0) throw Stop(BadUsage, "--find-within takes seconds from 0 up");
     ApplyPlan plan;
     plan.timeout = timeoutOf(o);
     plan.findWithin = millisecondsOf(o.findWithinSeconds);
@@ -98,20 +96,22 @@ int benchLine(const Options& o, const Profile& profile) {
     plan.count = o.count;
     plan.apply = applyPlanOf(o);
     std::ofstream reportFile;
+    Destination reportDestination(reportFile, "the report " + o.report.value_or(""));
     std::optional<Output> report;
     if (o.report) {
         const Format format = reportFormat(*o.report);
-        const bool continuing =
-            std::filesystem::exists(*o.report) && std::filesystem::file_size(*o.report) > 0;
+        const bool continuing = ReportGoesOn(*o.report);
         reportFile.open(*o.report, std::ios::app);
-        if (!reportFile) throw Stop(BadUsage, "cannot write the report " + *o.report);
+        if (!reportFile)
+            throw Stop(BadUsage, "cannot write the report " + *o.report + ": " + std::strerror(errno));
         report.emplace(reportFile, format, Layout::Rows, "tmx810_bench");
         if (continuing) report->assumeHeaderWritten();
     }
-    auto transport = openThePort(o, plan.waitAt.line);
-    catchStop();
     client::SystemClock clock;
-    Output out(std::cout, o.format, Layout::Rows, "tmx810_bench");
+    auto transport = openLastingPort(o, plan.waitAt.line, clock);
+    catchStop();
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810_bench");
     std::cerr << "waiting for modules at " << commission::Describe(plan.waitAt) << "; Ctrl-C ends"
               << std::endl;
     int code = Done;
@@ -124,8 +124,10 @@ int benchLine(const Options& o, const Profile& profile) {
             if (report) report->write(record);
             if (!m.report.ok()) code = exitCodeOf(m.report);
         },
-        [] { return StopRequested.load(); });
+        [&] { return StopRequested.load() || !destination.ok() || !reportDestination.ok(); });
     std::cerr << "modules applied: " << tally.applied << ", failed: " << tally.failed << std::endl;
+    destination.need();
+    if (report) reportDestination.need();
     return code;
 }
 
@@ -133,6 +135,8 @@ int applyOnce(const Options& o, const Profile& profile) {
     const Address from{lineOf(o), singleStation(o)};
     const ApplyPlan plan = applyPlanOf(o);
     auto transport = openThePort(o, from.line);
+    catchStop();  // a signal never cuts a re-addressing short: it runs to its end and says where the module
+                  // is
     client::SystemClock clock;
     const ApplyReport report = ApplyProfile(*transport, clock, from, profile, plan);
     print(o, applyRecord(report));
@@ -160,7 +164,8 @@ std::map<int, Tenths> referencesOf(const std::string& text) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) throw refusal;
         for (int channel : need(ParseChannels(item.substr(0, equals))))
-            references[channel] = degrees(item.substr(equals + 1));
+            if (!references.emplace(channel, degrees(item.substr(equals + 1))).second)
+                throw Stop(BadUsage, "--reference names channel " + std::to_string(channel + 1) + " twice");
     }
     return references;
 }
@@ -168,9 +173,6 @@ std::map<int, Tenths> referencesOf(const std::string& text) {
 CalibrationPlan calibrationPlanOf(const Options& o) {
     CalibrationPlan plan;
     plan.references = referencesOf(o.reference);
-    if (o.samples < 2) throw Stop(BadUsage, "--samples: 2 or more");
-    if (o.spread <= 0 || o.limit < 0 || o.intervalSeconds < 0 || o.withinSeconds < 0)
-        throw Stop(BadUsage, "--spread, --limit, --interval and --within take positive numbers");
     plan.stability = {o.samples, static_cast<Tenths>(std::lround(o.spread * 10)),
                       millisecondsOf(o.intervalSeconds), millisecondsOf(o.withinSeconds)};
     plan.limit = static_cast<Tenths>(std::lround(o.limit * 10));
@@ -223,12 +225,14 @@ int Calibrate(const Options& o) {
     client::SystemClock clock;
     ModuleClient module(*transport, station, timeoutOf(o));
     const auto calibrations = need(commission::Calibrate(module, clock, plan));
-    Output out(std::cout, o.format, Layout::Rows, "tmx810_calibration");
+    Destination destination(std::cout, StandardOutput);
+    Output out(destination.stream(), o.format, Layout::Rows, "tmx810_calibration");
     int code = Done;
     for (const ChannelCalibration& c : calibrations) {
         out.write(calibrationRecord(c));
         if (c.result != ChannelResult::Calibrated) code = NotCalibrated;
     }
+    destination.need();
     return code;
 }
 

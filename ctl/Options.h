@@ -1,5 +1,5 @@
-// What the command line asks for, as given: values are checked by the command that uses them, so that a
-// wrong one is refused before the port is opened.
+// What the command line asks for, as given: numbers are checked for their range as they are parsed, the
+// other values by the command that uses them; either way a wrong one is refused before the port opens.
 #pragma once
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 namespace ctl {
 
 struct Options {
-    std::string command;  // ports, read, set, restart, reset-comm, watch, scan, profile, apply, calibrate
+    std::string command;                 // ports, read, ..., calibrate, serve
     std::string what = "all";            // read
     std::string setting;                 // set
     std::vector<std::string> values;     // set: [channel] value
@@ -20,8 +20,11 @@ struct Options {
     std::string stopBits = "1";          // a list for scan
     std::optional<std::string> station;  // default 1; a list for watch and scan (default 1-247)
     std::optional<int> timeoutMs;        // the default, or scan's own wait per probe, when not given
+    std::optional<int> latencyMs;        // network ports: added to every wait (default 100)
     Format format = Format::Table;
     bool trace = false;
+    std::string echo = "auto";  // auto, on or off
+    bool rs485 = false;
     bool verify = true;
     double waitSeconds = 0;                 // reset-comm
     double intervalSeconds = 1;             // watch
@@ -29,7 +32,7 @@ struct Options {
     std::optional<double> durationSeconds;  // watch
     bool any = false;                       // scan
     std::string profileAction;              // profile: save
-    std::string file;                       // profile save, apply: the profile
+    std::string file;                       // profile save, apply: the profile; serve: the plant
     bool restart = false;                   // set: restart and find the module at its new settings
     double findWithinSeconds = 5;           // apply, set --restart
     bool benchLine = false;                 // apply --line

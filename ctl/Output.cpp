@@ -50,7 +50,7 @@ std::string heading(const Field& field) {
 
 std::size_t columnWidth(const Field& field) {
     if (std::holds_alternative<Time>(field.value)) return columns(IsoTime({}));
-    return std::max(columns(heading(field)), MinimumColumn);
+    return std::max({columns(heading(field)), MinimumColumn, field.width});
 }
 
 std::string csvCell(const std::string& s) {

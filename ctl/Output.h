@@ -24,6 +24,7 @@ struct Field {
     Value value;
     std::string unit = {};  // shown in the table only: "°C", "bit/s"
     bool tag = false;       // an InfluxDB tag rather than a field
+    std::size_t width = 0;  // a table's column at least this wide, for values longer than the heading
 };
 using Record = std::vector<Field>;
 

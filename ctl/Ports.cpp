@@ -1,64 +1,85 @@
 #include "Ports.h"
 
-#include <QRegularExpression>
-#include <QSerialPortInfo>
-#include <QSettings>
+#include <algorithm>
 
-#include "serial/PortMap.h"
+#ifdef _WIN32
+#include <QSerialPortInfo>
+#else
+#include "serial/PortNumbering.h"
+#include "serial/SettingsFile.h"
+#include "serial/SystemPorts.h"
+#endif
 
 namespace ctl {
+
+#ifdef _WIN32
+// Port n is the system's COMn: the ports listed are those it has.
+std::vector<PortEntry> NumberedPorts(std::vector<std::string>*) {
+    std::vector<PortEntry> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports.push_back(
+            {info.portName().toStdString(), info.portName().toStdString(), info.description().toStdString()});
+    return ports;
+}
+
+std::string DeviceOf(const std::string& port) { return port; }
+#else
 namespace {
-// The window's settings store.
-QSettings windowSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "tmx810-config", "tmx810-config");
+// The window's settings store, whose [Ports] names ports.
+constexpr const char* WindowStore = "tmx810-config";
+
+// The window's numbering of the ports there are now; the [Ports] entries it cannot use go to `unusable`.
+PortNumbering systemNumbering(std::vector<PortNumbering::Unusable>* unusable = nullptr) {
+    PortNumbering numbering(
+        PortNumbering::NamedPorts(SettingsFile::Read(SettingsFile::UserPath(WindowStore)), unusable),
+        SystemPorts::Source());
+    numbering.refresh();
+    return numbering;
 }
 
-std::string descriptionOf(const QString& device) {
-    const QSerialPortInfo info(device);
-    QString text = info.description();
-    if (!info.manufacturer().isEmpty()) text += (text.isEmpty() ? "" : ", ") + info.manufacturer();
-    if (!info.serialNumber().isEmpty()) text += (text.isEmpty() ? "" : ", ") + info.serialNumber();
-    return text.toStdString();
-}
-
-// The window's numbering of the ports there are now.
-PortMap systemMap(QSettings& settings) {
-    PortMap map = PortMap::fromSystem(settings);
-    map.refresh();
-    return map;
-}
-
-std::optional<int> comNumber(const std::string& port) {
-    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]{0,8})$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const auto match = com.match(QString::fromStdString(port));
-    if (!match.hasMatch()) return std::nullopt;
-    return match.captured(1).toInt();
+std::string wordsOf(PortNumbering::Problem problem) {
+    switch (problem) {
+        case PortNumbering::Problem::Section:
+            return "the section is spelt [Ports]";
+        case PortNumbering::Problem::Name:
+            return "a port is named COM1 to COM" + std::to_string(PortNumbering::LastPort) +
+                   ", without leading zeros";
+        case PortNumbering::Problem::NoPath:
+            return "it names no device";
+        case PortNumbering::Problem::Tilde:
+            return "a ~ is not expanded: write the whole path";
+        case PortNumbering::Problem::RelativePath:
+            break;
+    }
+    return "the device is a whole path, beginning with /";
 }
 }  // namespace
 
-std::vector<PortEntry> NumberedPorts() {
-    QSettings settings = windowSettings();
-    const PortMap::Named named = PortMap::namedPorts(settings);
-    const PortMap map = systemMap(settings);
+std::vector<PortEntry> NumberedPorts(std::vector<std::string>* unused) {
+    std::vector<PortNumbering::Unusable> unusable;
+    const PortNumbering numbering = systemNumbering(&unusable);
+    if (unused)
+        for (const auto& [entry, why] : unusable) unused->push_back(entry + " is not used: " + wordsOf(why));
+    const std::vector<int> absent = numbering.absent();
     std::vector<PortEntry> ports;
-    for (int n = 1; n <= PortMap::LastPort; ++n) {
-        const QString device = map.device(n);
-        const bool isNamed = named.count(n) != 0;
-        // On Windows every number names COMn: only those the system has are listed.
-        if (device.isEmpty() || (!isNamed && QSerialPortInfo(device).isNull())) continue;
-        std::string description = descriptionOf(device);
-        if (isNamed) description += (description.empty() ? "" : "; ") + std::string("named in [Ports]");
-        ports.push_back({"COM" + std::to_string(n), device.toStdString(), description});
+    for (int n = 1; n <= PortNumbering::LastPort; ++n) {
+        const std::string device = numbering.device(n);
+        if (device.empty()) continue;
+        std::string description = SystemPorts::Description(device);
+        if (numbering.isNamed(n)) {
+            description += (description.empty() ? "" : "; ") + std::string("named in [Ports]");
+            if (std::find(absent.begin(), absent.end(), n) != absent.end())
+                description += " (not plugged in)";
+        }
+        ports.push_back({"COM" + std::to_string(n), device, description});
     }
     return ports;
 }
 
 std::string DeviceOf(const std::string& port) {
-    const auto n = comNumber(port);
-    if (!n) return port;
-    QSettings settings = windowSettings();
-    return systemMap(settings).device(*n).toStdString();
+    const auto n = PortNumbering::NumberOf(port);
+    return n ? systemNumbering().device(*n) : port;
 }
+#endif
 
 }  // namespace ctl

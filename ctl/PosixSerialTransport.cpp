@@ -17,9 +17,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "LowLatency.h"
 #include "PortProblem.h"
 #include "SerialTransport.h"
+#include "serial/LineDriver.h"
 
 namespace ctl {
 namespace {
@@ -70,13 +70,16 @@ OpenFailure failureOf(int error) {
     }
 }
 
-// Waits up to `wait` for `events` on `fd`, through signals; the events that came, 0 when none.
-short waitFor(int fd, short events, Milliseconds wait) {
+// Waits up to `wait` for `events` on `fd`, through signals, to the microsecond; the events that came, 0
+// when none.
+short waitFor(int fd, short events, std::chrono::microseconds wait) {
     const auto until = Clock::now() + wait;
     for (;;) {
         pollfd p{fd, events, 0};
-        const auto left = std::chrono::duration_cast<Milliseconds>(until - Clock::now());
-        const int n = ::poll(&p, 1, static_cast<int>(std::max(Milliseconds(0), left).count()));
+        const auto left = std::max(Clock::duration(0), until - Clock::now());
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec timeout{seconds.count(), static_cast<long>((left - seconds).count())};
+        const int n = ::ppoll(&p, 1, &timeout, nullptr);
         if (n >= 0) return n ? p.revents : 0;
         if (errno != EINTR) return 0;
     }
@@ -130,19 +133,28 @@ class PosixSerialTransport final : public SerialTransport {
                 sent += static_cast<std::size_t>(n);
                 continue;
             }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return goneOn(std::strerror(errno));
             const auto left = std::chrono::duration_cast<Milliseconds>(until - Clock::now());
             if (left.count() <= 0 || !(waitFor(fd_, POLLOUT, left) & POLLOUT)) return false;
         }
         return true;
     }
 
-    ByteArray receiveUpTo(std::size_t most, Milliseconds wait) override {
-        if (!(waitFor(fd_, POLLIN, wait) & POLLIN)) return {};
+    ByteArray receiveUpTo(std::size_t most, Micros wait) override {
+        const short events = waitFor(fd_, POLLIN, wait);
+        if (!(events & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return {};
         ByteArray bytes(most);
         const ssize_t n = ::read(fd_, bytes.data(), most);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            goneOn(n == 0 ? "hang-up" : std::strerror(errno));
         bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
         return bytes;
+    }
+
+    // An I/O error, a hang-up, the end of the file: the device has gone (unplugged, its far end closed).
+    bool goneOn(const char* why) {
+        gone_ = why;
+        return false;
     }
 
     int fd_;
@@ -151,7 +163,7 @@ class PosixSerialTransport final : public SerialTransport {
 }  // namespace
 
 std::variant<std::unique_ptr<SerialTransport>, std::string> SerialTransport::open(
-    const std::string& device, const client::LineSettings& line) {
+    const std::string& device, const client::LineSettings& line, bool rs485) {
     if (lockedByAnother(device)) return WhyNotOpen(device, OpenFailure::InUse, "");
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return WhyNotOpen(device, failureOf(errno), std::strerror(errno));
@@ -165,7 +177,9 @@ std::variant<std::unique_ptr<SerialTransport>, std::string> SerialTransport::ope
     auto transport = std::make_unique<PosixSerialTransport>(fd, before);
     if (!transport->setLine(line)) return device + " does not take " + client::Describe(line);
     transport->raiseModemLines();
-    AskLowLatency(transport->fd());
+    if (rs485)
+        if (const auto refused = serial::UseRs485(transport->fd())) return device + ": " + *refused;
+    serial::AskLowLatency(transport->fd());
     // A pseudo-terminal keeps what was written to it before: none of that is a reply.
     transport->discardInput();
     return transport;

@@ -2,9 +2,10 @@
 #ifndef __linux__
 #include <QSerialPort>
 
-#include "LowLatency.h"
 #include "PortProblem.h"
 #include "SerialTransport.h"
+#include "serial/LineDriver.h"
+#include "serial/PortDescriptor.h"
 
 namespace ctl {
 namespace {
@@ -69,8 +70,9 @@ class QtSerialTransport final : public SerialTransport {
         port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
         return port.waitForBytesWritten(WriteTimeoutMs);
     }
-    ByteArray receiveUpTo(std::size_t most, Milliseconds wait) override {
-        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(static_cast<int>(wait.count()))) return {};
+    ByteArray receiveUpTo(std::size_t most, Micros wait) override {
+        const auto waitMs = std::chrono::ceil<Milliseconds>(wait);
+        if (port.bytesAvailable() == 0 && !port.waitForReadyRead(static_cast<int>(waitMs.count()))) return {};
         const QByteArray bytes = port.read(static_cast<qint64>(most));
         return ByteArray(bytes.begin(), bytes.end());
     }
@@ -78,7 +80,7 @@ class QtSerialTransport final : public SerialTransport {
 }  // namespace
 
 std::variant<std::unique_ptr<SerialTransport>, std::string> SerialTransport::open(
-    const std::string& device, const client::LineSettings& line) {
+    const std::string& device, const client::LineSettings& line, bool rs485) {
     auto transport = std::make_unique<QtSerialTransport>();
     QSerialPort& port = transport->port;
     port.setPortName(QString::fromStdString(device));
@@ -90,7 +92,10 @@ std::variant<std::unique_ptr<SerialTransport>, std::string> SerialTransport::ope
     port.setDataTerminalReady(true);
     port.setRequestToSend(true);
     if (!transport->setLine(line)) return device + " does not take " + client::Describe(line);
-    AskLowLatency(static_cast<int>(port.handle()));
+    if (rs485)
+        if (const auto refused = serial::UseRs485(serial::DescriptorOf(port)))
+            return device + ": " + *refused;
+    serial::AskLowLatency(serial::DescriptorOf(port));
     // A pseudo-terminal keeps what was written to it before: none of that is a reply.
     port.clear(QSerialPort::Input);
     return transport;

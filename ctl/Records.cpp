@@ -1,5 +1,7 @@
 #include "Records.h"
 
+#include <cstdio>
+
 namespace ctl {
 namespace {
 using client::PerChannel;
@@ -101,6 +103,8 @@ std::string StatusName(client::Fault fault) {
             return "exception";
         case client::Fault::ReadBackDiffers:
             return "read-back-differs";
+        case client::Fault::LinkLost:
+            return "link-lost";
     }
     return "unknown";
 }
@@ -123,13 +127,48 @@ Record SampleRecord(const client::Sample& sample) {
     return record;
 }
 
-Record HitRecord(const client::Hit& hit) {
-    return {{"port", hit.port, "", true},
+namespace {
+constexpr std::size_t SeenWidth = 9;  // "exception", "bad-reply", "collision"
+
+struct SeenText {
+    const char* name;
+    const char* detail;
+};
+SeenText seenText(client::Seen seen) {
+    switch (seen) {
+        case client::Seen::Module:
+            break;
+        case client::Seen::Exception:
+            return {"exception", "answers only with an exception: "};
+        case client::Seen::BadReply:
+            return {"bad-reply", "answers with no reply that can be taken: "};
+        case client::Seen::Collision:
+            return {"collision", "two modules answer at once, their identifiers collide: "};
+    }
+    return {"module", ""};
+}
+
+Value detailOf(const client::Hit& hit) {
+    const SeenText seen = seenText(hit.seen);
+    if (hit.exception) {
+        char code[8];
+        std::snprintf(code, sizeof code, " (%02X)", *hit.exception);
+        return seen.detail + modbus::ExceptionName(*hit.exception) + code;
+    }
+    if (hit.why) return seen.detail + client::WhyNotAReply(*hit.why);
+    return NoValue{};
+}
+}  // namespace
+
+Record HitRecord(const client::Hit& hit, std::size_t portWidth) {
+    return {{"port", hit.port, "", true, portWidth},
             {"baud", std::int64_t{hit.line.baud}, "bit/s"},
             parity(static_cast<std::uint16_t>(hit.line.parity)),
             stopBits(static_cast<std::uint16_t>(hit.line.stopBits)),
             {"station", std::int64_t{hit.station}, "", true},
-            {"id", hit.identifier ? Value{std::int64_t{*hit.identifier}} : Value{NoValue{}}}};
+            {"id", hit.identifier ? Value{std::int64_t{*hit.identifier}} : Value{NoValue{}}},
+            {"seen", std::string(seenText(hit.seen).name), "", false, SeenWidth},
+            {"detail", detailOf(hit)}};
 }
 
 }  // namespace ctl

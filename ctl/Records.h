@@ -21,8 +21,9 @@ const std::vector<ReadCommand>& ReadCommands();
 
 // time, station, ch1-ch8, module, status (ok, no-reply, bad-reply, exception), detail.
 Record SampleRecord(const client::Sample& sample);
-// port, baud, parity, stop_bits, station, id.
-Record HitRecord(const client::Hit& hit);
+// port, baud, parity, stop_bits, station, id, seen (module, exception, bad-reply, collision), detail;
+// the port's column `portWidth` wide in a table.
+Record HitRecord(const client::Hit& hit, std::size_t portWidth);
 
 // "ok", "no-reply", "bad-reply", "exception", "read-back-differs".
 std::string StatusName(client::Fault fault);

@@ -152,7 +152,7 @@ Line::Clients Line::clients() {
             if (event->mask & IN_OPEN) ++openCount_;
             if (event->mask & IN_CLOSE) {
                 openCount_ = std::max(0, openCount_ - 1);
-                seen.closed = true;
+                seen.closed = seen.closed || openCount_ == 0;
             }
             if (event->mask & IN_Q_OVERFLOW) {  // events were lost: count no client, keep nothing unread
                 openCount_ = 0;

@@ -28,12 +28,14 @@ class Line {
     // the device; -1 on a serial device.
     int clientsFd() const { return clients_; }
     struct Clients {
-        bool closed = false;  // a client closed the device since the last look
+        bool closed = false;  // since the last look, a close left the device with no client
         bool anyOpen = true;  // a client has it open now
         std::size_t dropped = 0;
     };
-    // What the clients did since the last look. After a close, what was left unread (a reply that no
-    // one waits for) is dropped, so that the next client does not read it as its own.
+    // What the clients did since the last look. After a close that left no client, what was left
+    // unread (a reply that no one waits for) is dropped, so that the next client does not read it as
+    // its own. Another process that opens and closes the device meanwhile (a probe, a second program)
+    // leaves the client that uses it its replies.
     Clients clients();
 
     // The line settings of the module that sets the line changed: a device follows them; a
@@ -51,7 +53,8 @@ class Line {
     // Sends `bytes`. On a pseudo-terminal, which carries bytes at no speed at all, one every
     // `characterTime` when that is not zero; a serial device paces them itself. ClientClosed when a
     // client closed the device before all were read (what was not read is dropped, the rest not sent);
-    // Stuck when the line would not take them within a second.
+    // Stuck when the line would not take them within a second. "A client closed" is a close that left
+    // the device with no client, as in clients().
     Sent write(const Bytes& bytes, std::chrono::nanoseconds characterTime);
 
   private:

@@ -106,6 +106,18 @@ std::vector<std::uint16_t> parseStations(std::string_view option, std::string_vi
     return stations;
 }
 
+// HOST:PORT to listen at, with the framing its option names; one such option at most.
+void listenAt(Options& o, NetFraming framing, std::string_view option, std::string_view value) {
+    if (!o.listen.empty()) throw UsageError("--tcp and --modbus-tcp: give one of them, once");
+    const std::size_t colon = value.rfind(':');
+    const auto port =
+        colon == std::string_view::npos ? std::nullopt : parseWhole<std::uint16_t>(value.substr(colon + 1));
+    if (!port || colon == 0)
+        badValue(option, value, "HOST:PORT, such as 127.0.0.1:5020 (port 0: any free one)");
+    o.listen = value;
+    o.framing = framing;
+}
+
 using Handler = void (*)(Options&, std::string_view option, std::string_view value);
 
 struct OptionSpec {
@@ -117,6 +129,10 @@ struct OptionSpec {
 const OptionSpec Specs[] = {
     {"--link", true, [](Options& o, std::string_view, std::string_view v) { o.link = v; }},
     {"--device", true, [](Options& o, std::string_view, std::string_view v) { o.device = v; }},
+    {"--tcp", true,
+     [](Options& o, std::string_view n, std::string_view v) { listenAt(o, NetFraming::RtuOverTcp, n, v); }},
+    {"--modbus-tcp", true,
+     [](Options& o, std::string_view n, std::string_view v) { listenAt(o, NetFraming::ModbusTcp, n, v); }},
     {"--baud", true,
      [](Options& o, std::string_view n, std::string_view v) {
          const auto code = findIn(BaudList, v);
@@ -140,6 +156,14 @@ const OptionSpec Specs[] = {
     {"--address", true,
      [](Options& o, std::string_view n, std::string_view v) { o.stations = parseStations(n, v); }},
     {"--no-pacing", false, [](Options& o, std::string_view, std::string_view) { o.pacing = false; }},
+    {"--echo", false, [](Options& o, std::string_view, std::string_view) { o.echo = true; }},
+    {"--collide", true,
+     [](Options& o, std::string_view n, std::string_view v) {
+         const auto every = parseWhole<int>(v);
+         if (!every || *every < 1) badValue(n, v, "a whole number from 1 up");
+         o.collideEvery = *every;
+         o.echo = true;
+     }},
     {"--types", true,
      [](Options& o, std::string_view n, std::string_view v) {
          o.module.types =
@@ -221,6 +245,8 @@ Options parseOptions(std::span<const char* const> arguments) {
     }
     if (!options.link.empty() && !options.device.empty())
         throw UsageError("--link goes with a pseudo-terminal, not with --device");
+    if (!options.listen.empty() && !(options.link.empty() && options.device.empty()))
+        throw UsageError("--tcp and --modbus-tcp take the place of a line: not with --link or --device");
     return options;
 }
 
@@ -235,18 +261,31 @@ A virtual TMX-810: an eight-channel thermocouple transmitter answering Modbus RT
 or several of them on one line.
 
 It opens a pseudo-terminal and prints the device a client opens (e.g. /dev/pts/7) as the one line on
-standard output. It logs one line per request and per reply, in hexadecimal, on standard error.
+standard output; with --tcp or --modbus-tcp it listens on the network and prints its address. Any
+number of clients may be connected there at once; the line behind is at the first module's settings.
+It logs one line per request and per reply, in hexadecimal, on standard error.
 
 Line (power-up values):
   --link PATH        also make PATH a symbolic link to the pseudo-terminal (removed at exit)
   --device PATH      use the serial device PATH instead of a pseudo-terminal
+  --tcp HOST:PORT    be a serial server instead: RTU frames on TCP connections to HOST:PORT
+                     (port 0: a free one); prints tcp://HOST:PORT with the port it listens on
+  --modbus-tcp HOST:PORT
+                     be a Modbus TCP gateway instead (MBAP, unit id = station); prints
+                     modbus-tcp://HOST:PORT. Unit ids above 247 get exception 0A (no path), a
+                     request no module answers exception 0B (target failed to respond)
   --baud RATE        1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600 or 115200 (default 9600)
   --parity NAME      none, odd or even (default none)
   --stop-bits N      1, 1.5 or 2 (default 1); a PC port cannot set 1.5, and 2 stands in for it
   --address LIST     station addresses, 1 to 247 (default 1): one module at each, e.g. 1,5,9 or
                      1-3,9; every option below applies to each of them
   --no-pacing        send each reply at once instead of byte by byte at the line speed (on a
-                     pseudo-terminal; a serial device paces itself)
+                     pseudo-terminal; a serial device paces itself; on the network a serial server
+                     sends each reply once its time on the line has passed)
+  --echo             hand each request back before its reply, as a 2-wire RS-485 adapter whose
+                     receiver is always on does
+  --collide N        every Nth request collides with another sender on the bus: one bit of it is
+                     cleared, in its echo and in what the modules hear (implies --echo)
 
 Registers and sensors (power-up values):
   --types LIST       thermocouple types of channels 1-8: K J R S T E B N (default K)
@@ -281,7 +320,8 @@ Commands on standard input, one per line, to every module unless "station S" com
                      "station 5 fail 3", "station 9 unplug"
   quit               exit
 tmx810-sim exits with status 0 on "quit", at the end of standard input (unless --no-stdin) and on
-SIGTERM, SIGINT or SIGHUP; 1 when the line cannot be opened; 2 for a wrong option or value.
+SIGTERM, SIGINT or SIGHUP; 1 when the line cannot be opened (or the address not listened at); 2 for a
+wrong option or value.
 
 The module:
   It answers functions 3, 6 and 16 sent to its station address or to address 0; its reply carries

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "Module.h"
+#include "NetListener.h"
 
 namespace sim {
 
 struct Options {
-    std::string link;                        // also make a symbolic link here to the pseudo-terminal
-    std::string device;                      // a serial device instead of a pseudo-terminal
+    std::string link;    // also make a symbolic link here to the pseudo-terminal
+    std::string device;  // a serial device instead of a pseudo-terminal
+    std::string listen;  // HOST:PORT: clients on the network instead of a line
+    NetFraming framing = NetFraming::RtuOverTcp;
     std::vector<std::uint16_t> stations{1};  // one module at each, in increasing order
     ModuleSetup module;                      // every module's, its station aside
     std::optional<std::uint32_t> seed;
@@ -21,6 +24,8 @@ struct Options {
     std::array<std::int16_t, Sensors::Channels> noise{};            // spread either side, tenths
     std::bitset<Sensors::Count> failed;
     bool pacing = true;
+    bool echo = false;     // hand each request back before its reply, as an echoing adapter
+    int collideEvery = 0;  // every Nth request collides with another sender (0: none)
     bool quiet = false;
     bool commands = true;  // take commands on standard input
     bool help = false;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -107,6 +108,31 @@ bool inTheBackgroundOfItsTerminal() {
     return foreground >= 0 && foreground != ::getpgrp();
 }
 
+// The reply ADU: the request's transaction and unit id, then the PDU.
+Bytes mbapReply(const NetRequest& request, const Bytes& pdu) {
+    const std::size_t length = pdu.size() + 1;
+    Bytes adu(6 + length);
+    adu[0] = static_cast<std::uint8_t>(request.transaction >> 8);
+    adu[1] = static_cast<std::uint8_t>(request.transaction & 0xFF);
+    adu[4] = static_cast<std::uint8_t>(length >> 8);
+    adu[5] = static_cast<std::uint8_t>(length & 0xFF);
+    adu[6] = request.unit;
+    std::copy(pdu.begin(), pdu.end(), adu.begin() + 7);
+    return adu;
+}
+
+// The serial line the options name, unless they name a network address instead.
+std::optional<Line> openLine(const Options& options, const CommSettings& initial) {
+    if (!options.listen.empty()) return std::nullopt;
+    if (options.device.empty()) return Line::pty(initial, options.link);
+    return Line::device(options.device, initial);
+}
+
+std::unique_ptr<NetListener> listenerOf(const Options& options) {
+    if (options.listen.empty()) return nullptr;
+    return std::make_unique<NetListener>(options.framing, options.listen);
+}
+
 std::string hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", value);
@@ -127,11 +153,13 @@ Simulator::Simulator(const Options& options)
     : start_(Clock::now()),
       seed_(options.seed ? *options.seed : std::random_device{}()),
       pacing_(options.pacing),
+      echo_(options.echo),
+      collideEvery_(options.collideEvery),
       commands_(options.commands),
       log_(options.quiet, start_),
       bus_(setups(options, seed_), start_),
-      line_(options.device.empty() ? Line::pty(bus_[0].module.active(), options.link)
-                                   : Line::device(options.device, bus_[0].module.active())) {
+      line_(openLine(options, bus_[0].module.active())),
+      net_(listenerOf(options)) {
     for (std::size_t module = 0; module < bus_.size(); ++module) {
         Sensors& sensors = bus_[module].module.sensors();
         for (int sensor = 0; sensor < Sensors::Count; ++sensor) {
@@ -145,15 +173,17 @@ Simulator::Simulator(const Options& options)
 
 int Simulator::run() {
     SignalPipe signals;
-    std::printf("%s\n", line_.path().c_str());
+    const std::string& path = line_ ? line_->path() : net_->address();
+    std::printf("%s\n", path.c_str());
     std::fflush(stdout);
     for (std::size_t module = 0; module < bus_.size(); ++module)
-        logPowerUp(module, start_, "power-up on " + line_.path());
+        logPowerUp(module, start_, "power-up on " + path);
     log_.line(start_, "seed " + std::to_string(seed_));
     if (commands_ && inTheBackgroundOfItsTerminal()) {
         commands_ = false;
         log_.error("running in the background of a terminal: commands are not read (use --no-stdin)");
     }
+    if (net_) return serveNetwork(signals.fd());
 
     Burst burst;
     for (;;) {
@@ -164,9 +194,9 @@ int Simulator::run() {
                 std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         }
         pollfd fds[] = {{signals.fd(), POLLIN, 0},
-                        {line_.fd(), POLLIN, 0},
+                        {line_->fd(), POLLIN, 0},
                         {commands_ ? 0 : -1, POLLIN, 0},
-                        {line_.clientsFd(), POLLIN, 0}};
+                        {line_->clientsFd(), POLLIN, 0}};
         if (::poll(fds, std::size(fds), timeout) < 0 && errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "poll");
         const TimePoint now = Clock::now();
@@ -178,8 +208,8 @@ int Simulator::run() {
         if (fds[2].revents != 0 && !readCommands()) return 0;
         if (fds[1].revents != 0) {
             Bytes chunk;
-            if (!line_.read(chunk)) {
-                log_.error(line_.path() + ": the line is gone");
+            if (!line_->read(chunk)) {
+                log_.error(line_->path() + ": the line is gone");
                 return 1;
             }
             burst.add(chunk, now);
@@ -217,7 +247,7 @@ bool Simulator::readCommands() {
 }
 
 bool Simulator::clientsChanged(const Burst& burst, TimePoint now) {
-    const Line::Clients clients = line_.clients();
+    const Line::Clients clients = line_->clients();
     if (!clients.closed) return false;
     const bool dropRequest = !burst.empty() && !clients.anyOpen;
     if (clients.dropped > 0 || dropRequest)
@@ -331,52 +361,145 @@ bool Simulator::execute(const std::string& command) {
     return true;
 }
 
-void Simulator::handle(const Burst& burst) {
-    const TimePoint at = burst.last;
-    if (burst.size > Burst::LongestFrame) {
-        log_.line(at, "rx " + std::to_string(burst.size) + " bytes, longer than any frame -- no reply");
-        return;
+Simulator::Replies Simulator::answer(const Bytes& frame, std::size_t size, TimePoint at) {
+    Replies replies;
+    if (size > Burst::LongestFrame) {
+        log_.line(at, "rx " + std::to_string(size) + " bytes, longer than any frame -- no reply");
+        return replies;
     }
-    const RtuCodec::Request request = codec_.parse(burst.bytes);
+    const RtuCodec::Request request = codec_.parse(frame);
     const Bus::Takers takers =
         request.error.empty()
-            ? bus_.take(request.station,
-                        [&](const CommSettings& settings) { return line_.mismatch(settings); })
+            ? bus_.take(request.station, [&](const CommSettings& settings) { return deafness(settings); })
             : Bus::Takers{{}, request.error};
     if (takers.modules.empty()) {
-        log_.line(at, "rx " + hex(burst.bytes) + " -- no reply: " + takers.why);
-        return;
+        log_.line(at, "rx " + hex(frame) + " -- no reply: " + takers.why);
+        return replies;
     }
     std::string notes;
-    std::vector<Bytes> replies;
-    std::vector<AfterReply> afters;
     for (const std::size_t module : takers.modules) {
         Module& m = bus_[module].module;
         const Answer answer = m.answer(request.pdu, at);
         if (!answer.note.empty()) notes += " -- " + who(module) + answer.note;
-        if (answer.pdu)
-            replies.push_back(codec_.frame(static_cast<std::uint8_t>(m.active().station), *answer.pdu));
-        afters.push_back(answer.after);
+        if (answer.pdu) replies.pdus.emplace_back(static_cast<std::uint8_t>(m.active().station), *answer.pdu);
+        replies.afters.emplace_back(module, answer.after);
     }
-    if (replies.size() > 1)
-        notes += " -- collision: " + std::to_string(replies.size()) + " modules answer at once";
-    log_.line(at, "rx " + hex(burst.bytes) + notes);
-    if (!replies.empty()) {
-        const Bytes reply = Bus::collide(replies);
-        const CommSettings& line = bus_[takers.modules[0]].module.active();
-        log_.line(Clock::now(), "tx " + hex(reply));
-        switch (line_.write(reply, pacing_ ? characterTime(line) : std::chrono::nanoseconds::zero())) {
-            case Line::Sent::All:
-                break;
-            case Line::Sent::ClientClosed:
-                log_.line(Clock::now(), "client gone: what it had not read of the reply dropped");
-                break;
-            case Line::Sent::Stuck:
-                log_.error(line_.path() + ": the line took no reply (is anyone reading?)");
-                break;
+    if (replies.pdus.size() > 1)
+        notes += " -- collision: " + std::to_string(replies.pdus.size()) + " modules answer at once";
+    log_.line(at, "rx " + hex(frame) + notes);
+    replies.characterTime =
+        pacing_ ? characterTime(bus_[takers.modules[0]].module.active()) : std::chrono::nanoseconds::zero();
+    return replies;
+}
+
+Bytes Simulator::onTheLine(const Replies& replies) {
+    std::vector<Bytes> frames;
+    for (const auto& [station, pdu] : replies.pdus) frames.push_back(codec_.frame(station, pdu));
+    const Bytes reply = Bus::collide(frames);
+    log_.line(Clock::now(), "tx " + hex(reply));
+    return reply;
+}
+
+void Simulator::afterReplies(const Replies& replies) {
+    for (const auto& [module, after] : replies.afters) apply(module, after);
+}
+
+void Simulator::handle(const Burst& burst) {
+    const Bytes heard = echo_ ? echo(burst.bytes, burst.last) : burst.bytes;
+    const Replies replies = answer(heard, burst.size, burst.last);
+    if (!replies.pdus.empty()) writeOut(onTheLine(replies), replies.characterTime);
+    afterReplies(replies);
+}
+
+std::string Simulator::deafness(const CommSettings& settings) const {
+    if (line_) return line_->mismatch(settings);
+    // Behind a serial server the line is at the first module's settings, as a serial device is.
+    const CommSettings& line = bus_[0].module.active();
+    if (describeLine(settings) == describeLine(line)) return {};
+    return "the line is at " + describeLine(line) + ", the module at " + describeLine(settings);
+}
+
+int Simulator::serveNetwork(int signalFd) {
+    for (;;) {
+        std::vector<pollfd> fds{{signalFd, POLLIN, 0}, {commands_ ? 0 : -1, POLLIN, 0}};
+        net_->addTo(fds);
+        int timeout = -1;
+        if (const auto end = net_->nextFrameEnd(frameGap()))
+            timeout = static_cast<int>(
+                std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(*end - Clock::now()).count()));
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "poll");
+        const TimePoint now = Clock::now();
+        if (fds[0].revents != 0) {
+            unsigned char number = 0;
+            [[maybe_unused]] const ssize_t n = ::read(signalFd, &number, 1);
+            log_.line(now, "signal " + std::to_string(number) + ": exit");
+            return 0;
         }
+        if (fds[1].revents != 0 && !readCommands()) return 0;
+        for (const std::string& change : net_->service(fds, 2, now)) log_.line(now, change);
+        for (const NetRequest& request : net_->requests(Clock::now(), frameGap()))
+            answerOnNetwork(request, Clock::now());
     }
-    for (std::size_t i = 0; i < afters.size(); ++i) apply(takers.modules[i], afters[i]);
+}
+
+// Modbus TCP: a gateway answers a unit id beyond any station with exception 0A (no path to it), and a
+// request that no module answers, or whose replies collide, with 0B (the target did not respond).
+void Simulator::answerOnNetwork(const NetRequest& request, TimePoint at) {
+    if (net_->framing() == NetFraming::RtuOverTcp) {
+        const Replies replies = answer(request.bytes, request.size, at);
+        if (!replies.pdus.empty()) {
+            const Bytes reply = onTheLine(replies);
+            if (!net_->send(request.client, reply, replies.characterTime * static_cast<long>(reply.size())))
+                log_.line(Clock::now(), "client gone: the reply dropped");
+        }
+        afterReplies(replies);
+        return;
+    }
+    constexpr std::uint8_t PathUnavailable = 0x0A, TargetFailed = 0x0B;
+    const std::uint8_t function = request.pdu.empty() ? 0 : request.pdu[0];
+    const bool reachable = request.unit == 0 || validStation(request.unit);
+    Replies replies;
+    Bytes pdu;
+    if (reachable) {
+        replies = answer(codec_.frame(request.unit, request.pdu), request.pdu.size() + 3, at);
+        if (replies.pdus.size() == 1) pdu = replies.pdus.front().second;
+    } else {
+        log_.line(at, "rx unit " + std::to_string(request.unit) + " " + hex(request.pdu) +
+                          " -- no path to that unit");
+    }
+    if (pdu.empty())
+        pdu = {static_cast<std::uint8_t>(function | 0x80), reachable ? TargetFailed : PathUnavailable};
+    const Bytes adu = mbapReply(request, pdu);
+    log_.line(Clock::now(), "tx " + hex(adu));
+    if (!net_->send(request.client, adu, {})) log_.line(Clock::now(), "client gone: the reply dropped");
+    afterReplies(replies);
+}
+
+Bytes Simulator::echo(Bytes request, TimePoint at) {
+    const bool collides = collideEvery_ > 0 && ++echoes_ % collideEvery_ == 0;
+    if (collides) {
+        const auto bit = std::find_if(request.begin(), request.end(), [](std::uint8_t b) { return b != 0; });
+        if (bit != request.end()) *bit &= static_cast<std::uint8_t>(*bit - 1);  // its lowest one bit
+    }
+    log_.line(at, (collides ? "echo, collided with another sender: " : "echo ") + hex(request));
+    // An adapter hands each byte back as it goes out; a pseudo-terminal carries the request whole at
+    // once, and so its echo.
+    writeOut(request, std::chrono::nanoseconds::zero());
+    return request;
+}
+
+void Simulator::writeOut(const Bytes& bytes, std::chrono::nanoseconds characterTime) {
+    switch (line_->write(bytes, characterTime)) {
+        case Line::Sent::All:
+            break;
+        case Line::Sent::ClientClosed:
+            log_.line(Clock::now(), "client gone: what it had not read of the reply dropped");
+            break;
+        case Line::Sent::Stuck:
+            log_.error(line_->path() + ": the line took no reply (is anyone reading?)");
+            break;
+    }
 }
 
 void Simulator::apply(std::size_t module, AfterReply after) {
@@ -389,7 +512,7 @@ void Simulator::apply(std::size_t module, AfterReply after) {
             return;
         case AfterReply::CommReset:
             bus_[module].module.apply(after, now);
-            if (module == 0) line_.follow(bus_[0].module.active());
+            if (module == 0 && line_) line_->follow(bus_[0].module.active());
             log_.line(now, who(module) + "communication reset: " + describe(bus_[module].module.active()));
             return;
     }
@@ -397,7 +520,7 @@ void Simulator::apply(std::size_t module, AfterReply after) {
 
 void Simulator::powerUp(std::size_t module, TimePoint now) {
     bus_.powerUp(module, now);
-    if (module == 0) line_.follow(bus_[0].module.active());
+    if (module == 0 && line_) line_->follow(bus_[0].module.active());
     logPowerUp(module, now, "power-up");
     if (std::exchange(bus_[module].goneAtPowerUp, false)) {
         bus_[module].plugged = false;

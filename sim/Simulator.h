@@ -2,6 +2,8 @@
 // for the modules on the bus, their answers go back on the line; commands come on standard input.
 #pragma once
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "Bus.h"
@@ -9,6 +11,7 @@
 #include "Line.h"
 #include "Log.h"
 #include "Module.h"
+#include "NetListener.h"
 #include "Options.h"
 #include "RtuCodec.h"
 
@@ -45,7 +48,27 @@ class Simulator {
         bool empty() const { return size == 0; }
         void add(const Bytes& chunk, TimePoint at);
     };
+    // What the modules answer to a request frame, logged: each reply's station and PDU, what each
+    // module does once its reply has gone out, and the line's character time to pace them with.
+    struct Replies {
+        std::vector<std::pair<std::uint8_t, Bytes>> pdus;  // several: they collide
+        std::vector<std::pair<std::size_t, AfterReply>> afters;
+        std::chrono::nanoseconds characterTime{};
+    };
+    Replies answer(const Bytes& frame, std::size_t size, TimePoint at);
+    // The replies as the line carries them: the frames, collided when there are several; logged.
+    Bytes onTheLine(const Replies& replies);
+    void afterReplies(const Replies& replies);
     void handle(const Burst& burst);
+    // The request as the line hands it back, and as the modules hear it: on every Nth with --collide,
+    // another sender's dominant zero clears one of its bits.
+    Bytes echo(Bytes request, TimePoint at);
+    void writeOut(const Bytes& bytes, std::chrono::nanoseconds characterTime);
+    // The loop on a network socket in place of a serial line.
+    int serveNetwork(int signalFd);
+    void answerOnNetwork(const NetRequest& request, TimePoint at);
+    // Why a module at `settings` does not hear the client; empty when it does.
+    std::string deafness(const CommSettings& settings) const;
     // A client opened or closed the device; true when the request it was sending is to be dropped.
     bool clientsChanged(const Burst& burst, TimePoint now);
     void apply(std::size_t module, AfterReply after);
@@ -59,10 +82,14 @@ class Simulator {
     const TimePoint start_;
     const std::uint32_t seed_;
     const bool pacing_;
+    const bool echo_;
+    const int collideEvery_;
+    int echoes_ = 0;
     bool commands_;
     Log log_;
-    Bus bus_;  // the first module, at the lowest station, sets a serial device's line
-    Line line_;
+    Bus bus_;                   // the first module, at the lowest station, sets a serial device's line
+    std::optional<Line> line_;  // a pseudo-terminal or serial device; or
+    std::unique_ptr<NetListener> net_;  // a socket for clients on the network
     RtuCodec codec_;
     CommandLines input_;
 };

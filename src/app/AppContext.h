@@ -27,4 +27,6 @@ struct AppContext {
     // The numbering of the ports, listed again at load and before a search; its [Ports] entries that
     // cannot be used and its named devices that are absent are said at load. Null: the ports are fixed.
     PortMap* ports = nullptr;
+    // Puts the port in the kernel's RS-485 mode at its next open, or takes it out. Null: no such mode.
+    std::function<void(bool)> useRs485 = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "BuildSettings.h"
+#include "app/PortOptions.h"
 #include "app/SettingsStore.h"
 #include "module/ModuleRequests.h"
 #include "module/PanelLayout.h"
@@ -71,6 +72,8 @@ std::string Why(PortError error) {
             return "不支持该校验或停止位";
         case PortError::Gone:
             return "设备已断开";
+        case PortError::Rs485Refused:
+            return "不支持 RS-485 方向控制";
         default:
             return "无法打开";
     }
@@ -158,6 +161,7 @@ void frmMain::Load() {
     SetButtonState();
     if (context_.ports) context_.ports->refresh();
     SayPortSettings();
+    UsePortOptions();
     ListPorts();
     view_.setListIndex("Combt",
                        context_.settings.GetNumber(Config, "Baudrate", view_.listCount("Combt") - 1));
@@ -187,6 +191,13 @@ void frmMain::SayPortSettings() {
         AppendMonitor(("串口设置未使用: " + entry + ": " + why).toStdString());
     for (const int n : context_.ports->absent())
         AppendMonitor("串口设备不在: " + PortLabel(n) + ": 未插入, COM" + std::to_string(n) + " 为它保留");
+}
+
+void frmMain::UsePortOptions() {
+    const PortOptions options = ReadPortOptions(context_.settings);
+    oComm_->SetEcho(options.echo);
+    if (context_.useRs485) context_.useRs485(options.rs485);
+    for (const std::string& line : options.unusable) AppendMonitor(line);
 }
 
 std::string frmMain::PortLabel(std::int32_t port) const {

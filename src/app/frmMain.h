@@ -84,6 +84,8 @@ class frmMain final : public QWidget, public LinkHost {
     void Unload();
     void ListPorts();
     void SayPortSettings();
+    // [Config] Echo and RS485 for the port; a value that cannot be used is said.
+    void UsePortOptions();
     // "COM3 (/dev/ttyUSB0)": the port and the device behind it.
     std::string PortLabel(std::int32_t port) const;
     // The device behind port n; "" when none is known or it is the port's own name.

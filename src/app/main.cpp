@@ -12,6 +12,7 @@
 #include "app/frmMain.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtWindowTimer.h"
+#include "serial/NetworkPortLibrary.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialLibrary.h"
 
@@ -26,7 +27,9 @@ constexpr const char* Help =
     "\n"
     "Any other argument goes to Qt, e.g. -platform offscreen.\n"
     "On Linux the settings are in ~/.config/tmx810-config/tmx810-config.conf; its section [Ports]\n"
-    "names devices as ports (COM3=/dev/ttyUSB0). The command line: tmx810ctl --help.\n";
+    "names devices as ports (COM3=/dev/ttyUSB0); in [Config], Echo=auto|on|off treats an RS-485\n"
+    "adapter's echo and RS485=on puts the port in the kernel's RS-485 mode.\n"
+    "The command line: tmx810ctl --help.\n";
 
 // --help and --version are answered before Qt starts, so that they need no display. Only these exact
 // words are taken: every other argument, Qt's own options included, is left to QApplication.
@@ -58,7 +61,8 @@ int main(int argc, char** argv) {
     SettingsStore settings;
     // Lists no device yet: the main window's load does, once the splash is on screen.
     PortMap ports = PortMap::fromSystem(settings.qsettings());
-    QtSerialLibrary serial(ports);
+    QtSerialLibrary devices(ports);
+    NetworkPortLibrary serial(ports, devices);
     QtTickCounter ticks;
     QtEventLoop loop;
     QtMessenger messenger;
@@ -69,7 +73,8 @@ int main(int argc, char** argv) {
                        .messenger = messenger,
                        .makeTimer = [] { return std::make_unique<QtWindowTimer>(); },
                        .settings = settings,
-                       .ports = &ports};
+                       .ports = &ports,
+                       .useRs485 = [&devices](bool on) { devices.setRs485(on); }};
 
     Program program(context, [] { QCoreApplication::quit(); });
     program.Main();

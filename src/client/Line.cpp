@@ -22,4 +22,10 @@ Milliseconds OnTheLine(const LineSettings& line, double characters) {
     return Milliseconds(static_cast<long>(std::ceil(characters * CharacterMicros(line) / 1000)));
 }
 
+std::chrono::microseconds QuietBeforeRequest(const LineSettings& line) {
+    constexpr int FixedAbove = 19200;
+    if (line.baud > FixedAbove) return std::chrono::microseconds(1750);
+    return std::chrono::microseconds(static_cast<long>(std::ceil(3.5 * CharacterMicros(line))));
+}
+
 }  // namespace client

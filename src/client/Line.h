@@ -28,5 +28,8 @@ double CharacterMicros(const LineSettings& line);
 Milliseconds OnTheLine(const LineSettings& line, double characters);
 // The silence between two bytes that ends a frame: 3.5 characters.
 inline Milliseconds InterFrameSilence(const LineSettings& line) { return OnTheLine(line, 3.5); }
+// The silence a request waits for after the last byte on the line (t3.5): 3.5 characters, and a fixed
+// 1750 µs above 19200 bit/s, where 3.5 characters would ask more of a PC's timers than they keep.
+std::chrono::microseconds QuietBeforeRequest(const LineSettings& line);
 
 }  // namespace client

@@ -10,7 +10,9 @@ std::string from(std::uint8_t station) {
     return station == modbus::AnyStation ? "the module" : "station " + std::to_string(station);
 }
 
-std::string describe(modbus::NotAReply why) {
+}  // namespace
+
+std::string WhyNotAReply(modbus::NotAReply why) {
     switch (why) {
         case modbus::NotAReply::TooShort:
             return "too short";
@@ -26,10 +28,13 @@ std::string describe(modbus::NotAReply why) {
             return "byte count differs from the registers asked for";
         case modbus::NotAReply::EchoDiffers:
             return "echo differs from the write";
+        case modbus::NotAReply::Collision:
+            return "the line's echo differs from the request: a collision on the bus";
     }
     return "unknown";
 }
 
+namespace {
 std::string hex(unsigned value, int digits) {
     char text[8];
     std::snprintf(text, sizeof text, "%0*X", digits, value);
@@ -59,10 +64,11 @@ std::optional<Failure> FailureOf(const Answer& answer, std::uint8_t station, Mil
         return Failure{Fault::NoReply,
                        "no reply from " + from(station) + " within " + std::to_string(wait.count()) + " ms"};
     if (const auto* why = std::get_if<modbus::NotAReply>(&answer))
-        return Failure{Fault::BadReply, "bad reply from " + from(station) + ": " + describe(*why)};
+        return Failure{Fault::BadReply, "bad reply from " + from(station) + ": " + WhyNotAReply(*why)};
     if (const auto* e = std::get_if<modbus::Exception>(&answer))
         return Failure{Fault::Exception, "exception from station " + std::to_string(e->station) + ": " +
                                              modbus::ExceptionName(e->code) + " (" + hex(e->code, 2) + ")"};
+    if (const auto* lost = std::get_if<LinkLost>(&answer)) return Failure{Fault::LinkLost, lost->why};
     return std::nullopt;
 }
 

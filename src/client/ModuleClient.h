@@ -18,6 +18,7 @@ enum class Fault {
     BadReply,         // bytes came back that are no reply: check, length, station, function
     Exception,        // the module refused the request
     ReadBackDiffers,  // the module took a write but reads back another value
+    LinkLost,         // the network connection to the module broke, or could not be made again
 };
 
 struct Failure {
@@ -28,6 +29,9 @@ struct Failure {
 template <class T>
 using Result = std::variant<T, Failure>;
 struct Done {};
+
+// Why bytes are no reply, in words: "bad check", "from another station" ...
+std::string WhyNotAReply(modbus::NotAReply why);
 
 // What the failure of an answer is; nothing for values.
 std::optional<Failure> FailureOf(const Answer& answer, std::uint8_t station, Milliseconds wait);

@@ -1,6 +1,5 @@
 #include "client/Scan.h"
 
-#include "client/ModuleClient.h"
 #include "protocol/Registers.h"
 
 namespace client {
@@ -14,15 +13,36 @@ modbus::Request probe(std::uint8_t station) {
     return modbus::Read(station, registers::StationAddress.address, registers::StationAddress.count);
 }
 
-std::optional<std::uint16_t> identifierOf(Transport& line, std::uint8_t station, Milliseconds wait) {
-    ModuleClient module(line, station, wait);
-    auto id = module.identifier();
-    if (auto* value = std::get_if<std::uint16_t>(&id)) return *value;
-    return std::nullopt;
+// What a station that answered the probe with `answer` is; nothing when it did not answer at all.
+std::optional<Hit> seenAt(Transport& line, std::uint8_t station, const Answer& answer, Milliseconds wait) {
+    if (const auto* e = std::get_if<modbus::Exception>(&answer))
+        return Hit{{}, {}, e->station, std::nullopt, Seen::Exception, e->code};
+    if (const auto* why = std::get_if<modbus::NotAReply>(&answer))
+        return Hit{{}, {}, station, std::nullopt, Seen::BadReply, std::nullopt, *why};
+    const auto* values = std::get_if<modbus::Values>(&answer);
+    if (!values) return std::nullopt;
+    // Two modules at one station answer the probe alike (each its own station address) and their
+    // identifiers at once: the line carries both, broken.
+    const Answer id = line.transact(
+        modbus::Read(values->station, registers::Identifier.address, registers::Identifier.count), wait);
+    if (const auto* read = std::get_if<modbus::Values>(&id))
+        return Hit{{}, {}, values->station, read->registers.at(0)};
+    if (const auto* why = std::get_if<modbus::NotAReply>(&id))
+        return Hit{{}, {}, values->station, std::nullopt, Seen::Collision, std::nullopt, *why};
+    return Hit{{}, {}, values->station, std::nullopt};
 }
 }  // namespace
 
 Milliseconds ProbeWait(const LineSettings& line) { return InterFrameSilence(line) + Turnaround; }
+
+Milliseconds PlannedDuration(const ScanPlan& plan) {
+    const double request = static_cast<double>(modbus::encode(probe(1)).size());
+    Milliseconds perPort{0};
+    for (const LineSettings& line : plan.lines)
+        perPort += static_cast<long>(plan.stations.size()) *
+                   (OnTheLine(line, request) + plan.wait.value_or(ProbeWait(line)));
+    return perPort * static_cast<long>(plan.ports.size());
+}
 
 ScanTally Scan(PortOpener& ports, const ScanPlan& plan, const std::function<void(const Hit&)>& onHit,
                const std::function<void(const ScanStep&)>& onStep,
@@ -51,10 +71,12 @@ ScanTally Scan(PortOpener& ports, const ScanPlan& plan, const std::function<void
                 ++tally.probes;
                 const Answer answer = line.transact(probe(station), wait);
                 if (std::holds_alternative<modbus::NotAReply>(answer)) ++tally.badReplies;
-                const auto* values = std::get_if<modbus::Values>(&answer);
-                if (!values) continue;
-                ++tally.hits;
-                onHit({port, settings, values->station, identifierOf(line, values->station, wait)});
+                auto hit = seenAt(line, station, answer, wait);
+                if (!hit) continue;
+                ++(hit->seen == Seen::Module ? tally.hits : tally.odd);
+                hit->port = port;
+                hit->line = settings;
+                onHit(*hit);
             }
         }
     }

@@ -20,11 +20,23 @@ struct ScanPlan {
         std::nullopt;  // for each probe's reply; ProbeWait of the line when not given
 };
 
+// What a station that answered showed.
+enum class Seen {
+    Module,     // a module: it answered the probe (its identifier, when that read worked)
+    Exception,  // it answered the probe only with an exception, in `exception`
+    BadReply,   // it answered the probe with bytes that are no reply (a bad check ...), in `why`
+    Collision,  // it answered the probe, but its identifier came back broken, in `why`: two modules
+                // at one station answer at once
+};
+
 struct Hit {
     std::string port;
     LineSettings line;
-    std::uint8_t station;                     // that answered
+    std::uint8_t station;                     // that answered; the one probed when the reply was broken
     std::optional<std::uint16_t> identifier;  // nothing when its read failed
+    Seen seen = Seen::Module;
+    std::optional<std::uint8_t> exception = std::nullopt;
+    std::optional<modbus::NotAReply> why = std::nullopt;
 };
 
 struct ScanStep {
@@ -37,7 +49,8 @@ struct ScanStep {
 
 struct ScanTally {
     int probes = 0;
-    int hits = 0;
+    int hits = 0;                       // modules found
+    int odd = 0;                        // stations that answered, but not as a module does
     int badReplies = 0;                 // bytes that were no reply: often a module at another parity
     std::vector<std::string> problems;  // ports that did not open, settings a port does not take
 };
@@ -45,7 +58,11 @@ struct ScanTally {
 // The wait for a probe's first byte: the silence that ends a frame plus the module's turnaround.
 Milliseconds ProbeWait(const LineSettings& line);
 
-// Runs the plan; `onHit` gets each module found as soon as it has answered, `onStep` each probe before it
+// How long the plan takes when nothing answers: what a scan takes at most, modules' replies aside.
+Milliseconds PlannedDuration(const ScanPlan& plan);
+
+// Runs the plan; `onHit` gets each station that answered (a module, or what else it showed) as soon as
+// it has answered, `onStep` each probe before it
 // goes out. `stopRequested` is asked before each probe.
 ScanTally Scan(PortOpener& ports, const ScanPlan& plan, const std::function<void(const Hit&)>& onHit,
                const std::function<void(const ScanStep&)>& onStep,

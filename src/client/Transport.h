@@ -17,8 +17,15 @@ struct Timeout {
     bool operator==(const Timeout&) const = default;
 };
 
-// What a request met: the reply's values, a named refusal, bytes that are no reply to it, or silence.
-using Answer = std::variant<modbus::Values, modbus::Exception, modbus::NotAReply, Timeout>;
+// The connection to a module behind the network broke, or could not be made again.
+struct LinkLost {
+    std::string why;  // "tcp://10.0.0.7:4001: connection reset by the far end"
+    bool operator==(const LinkLost&) const = default;
+};
+
+// What a request met: the reply's values, a named refusal, bytes that are no reply to it, silence, or
+// a connection that is gone.
+using Answer = std::variant<modbus::Values, modbus::Exception, modbus::NotAReply, Timeout, LinkLost>;
 
 // The answer that a frame, check included, gives to the request; silence when there is no byte at all.
 Answer AnswerOf(const modbus::Request& request, const ByteArray& frame);

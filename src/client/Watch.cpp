@@ -7,14 +7,6 @@ namespace {
 // The longest pause between two looks at stopRequested.
 constexpr Milliseconds StopLatency{50};
 
-std::variant<Reading, Failure> readingOf(ModuleClient& module) {
-    auto temperatures = module.temperatures();
-    if (auto* failure = std::get_if<Failure>(&temperatures)) return *failure;
-    auto own = module.moduleTemperature();
-    if (auto* failure = std::get_if<Failure>(&own)) return *failure;
-    return Reading{std::get<0>(temperatures), std::get<0>(own)};
-}
-
 void count(StationTally& tally, const Sample& sample) {
     ++tally.samples;
     const auto* failure = std::get_if<Failure>(&sample.result);
@@ -28,6 +20,9 @@ void count(StationTally& tally, const Sample& sample) {
             break;
         case Fault::Exception:
             ++tally.exceptions;
+            break;
+        case Fault::LinkLost:
+            ++tally.linkLosses;
             break;
         case Fault::ReadBackDiffers:
             break;
@@ -44,6 +39,14 @@ bool pauseUntil(Clock& clock, Milliseconds until, const std::function<bool()>& s
 }
 }  // namespace
 
+std::variant<Reading, Failure> TakeReading(ModuleClient& module) {
+    auto temperatures = module.temperatures();
+    if (auto* failure = std::get_if<Failure>(&temperatures)) return *failure;
+    auto own = module.moduleTemperature();
+    if (auto* failure = std::get_if<Failure>(&own)) return *failure;
+    return Reading{std::get<0>(temperatures), std::get<0>(own)};
+}
+
 WatchTally Watch(Transport& line, Clock& clock, const WatchPlan& plan,
                  const std::function<void(const Sample&)>& onSample,
                  const std::function<bool()>& stopRequested) {
@@ -52,12 +55,18 @@ WatchTally Watch(Transport& line, Clock& clock, const WatchPlan& plan,
     const auto over = [&](Milliseconds at) { return plan.duration && at - start >= *plan.duration; };
     Milliseconds roundAt = start;
     for (int round = 0; !plan.rounds || round < *plan.rounds; ++round) {
-        if (over(roundAt) || !pauseUntil(clock, roundAt, stopRequested)) break;
+        // The last round is the last that starts within the duration; the watch then waits out the rest,
+        // so that watches run one after the other cover the time between them.
+        if (over(roundAt)) {
+            pauseUntil(clock, start + *plan.duration, stopRequested);
+            break;
+        }
+        if (!pauseUntil(clock, roundAt, stopRequested)) break;
         for (std::uint8_t station : plan.stations) {
             if (stopRequested()) return tally;
             ModuleClient module(line, station, plan.timeout);
             const auto time = clock.wallTime();
-            const Sample sample{time, station, readingOf(module)};
+            const Sample sample{time, station, TakeReading(module)};
             count(tally[station], sample);
             onSample(sample);
         }

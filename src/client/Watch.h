@@ -1,6 +1,7 @@
 // Temperatures of one or several stations, sampled in rounds every interval: each station's channels and
 // its own sensor per round, a failure being a sample of its own. Ends after a number of rounds, a
-// duration, or when asked to stop; the tally per station says how it went.
+// duration (whose last round is the last that starts within it, the watch ending when it is over), or
+// when asked to stop; the tally per station says how it went.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -27,6 +28,9 @@ struct Reading {
     Temperature module;
 };
 
+// One station's channels, then its own sensor; the first failure ends it.
+std::variant<Reading, Failure> TakeReading(ModuleClient& module);
+
 struct Sample {
     std::chrono::system_clock::time_point time;  // when the station was asked
     std::uint8_t station;
@@ -38,6 +42,7 @@ struct StationTally {
     int timeouts = 0;
     int badReplies = 0;
     int exceptions = 0;
+    int linkLosses = 0;  // the network connection broke or could not be made
     bool operator==(const StationTally&) const = default;
 };
 using WatchTally = std::map<std::uint8_t, StationTally>;

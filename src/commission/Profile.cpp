@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace commission {
 namespace {
@@ -16,6 +17,44 @@ std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The length of the UTF-8 sequence at `at`; 0 when the bytes there are none.
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (std::size_t i = at + 1; i < at + length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// A reason as one short printable line: control characters and bytes that are no UTF-8 as \xNN, the
+// middle of a long one cut to "…", so that a message never carries a whole line of a bad file.
+std::string printable(std::string_view reason) {
+    constexpr std::size_t Head = 100, Tail = 40;
+    std::string text;
+    std::vector<std::size_t> starts;  // where each character of `text` begins
+    for (std::size_t at = 0; at < reason.size();) {
+        starts.push_back(text.size());
+        const std::size_t length = utf8Length(reason, at);
+        const auto byte = static_cast<unsigned char>(reason[at]);
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            static constexpr char Digits[] = "0123456789ABCDEF";
+            text += {'\\', 'x', Digits[byte >> 4], Digits[byte & 0xF]};
+            ++at;
+            continue;
+        }
+        text.append(reason.substr(at, length));
+        at += length;
+    }
+    if (starts.size() <= Head + Tail + 1) return text;
+    return text.substr(0, starts[Head]) + "…" + text.substr(starts[starts.size() - Tail]);
 }
 
 // What a key does with its value: nothing, or why the value is refused.
@@ -118,6 +157,7 @@ std::string DegreesText(Tenths tenths) {
 }
 
 std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // the mark some editors begin UTF-8 with
     Profile profile;
     std::string section;
     bool versionSeen = false;
@@ -128,7 +168,7 @@ std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
         const std::string_view line = trimmed(text.substr(from, end - from));
         from = end + 1;
         const int at = number + 1;
-        const auto refuse = [at](std::string reason) { return ProfileError{at, std::move(reason)}; };
+        const auto refuse = [at](const std::string& reason) { return ProfileError{at, printable(reason)}; };
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         if (line.front() == '[') {
             if (line.back() != ']') return refuse("a section is written [name]");

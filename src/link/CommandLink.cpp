@@ -5,6 +5,9 @@
 namespace {
 // The monitor lines that say why a checked frame was not taken as the reply.
 constexpr const char* NoRequest = "未采用: 没有等待回复的请求";
+// The line's echo: said once when the port object first drops one, and for each echo that differs.
+constexpr const char* EchoDropped = "线路回显: 适配器送回发送的字节, 回显已略去";
+constexpr const char* EchoCollided = "总线冲突: 线路回显与发送不符, 应答未解码";
 
 const char* notAReplyLine(modbus::NotAReply why) {
     using modbus::NotAReply;
@@ -23,6 +26,8 @@ const char* notAReplyLine(modbus::NotAReply why) {
             return "未采用: 字节数不符";
         case NotAReply::EchoDiffers:
             return "未采用: 回显不符";
+        case NotAReply::Collision:
+            return "未采用: 总线冲突 (线路回显与发送不符)";
     }
     return "未采用";
 }
@@ -42,6 +47,17 @@ CommandLink::CommandLink(cComm& oComm, WindowTimer& Timer1, LinkHost& host, Mess
     // made with the window, before any engine exists, so on a shared tick the stop here always runs
     // before the engine's re-arm and never undoes it.
     settled_ = Timer1_.Tick.subscribe([this] { Timer1_Timer(); });
+    SayEchoes();
+}
+
+void CommandLink::SayEchoes() {
+    const auto say = [this](const char* line) {
+        return [this, line] {
+            if (host_.AllowMonitor()) host_.AppendMonitor(line);
+        };
+    };
+    echoed_ = oComm_.OnEcho.subscribe(say(EchoDropped));
+    collided_ = oComm_.OnCollision.subscribe(say(EchoCollided));
 }
 
 void CommandLink::SendCommand(const std::string& commandText) {

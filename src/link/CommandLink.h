@@ -3,7 +3,8 @@
 // answers the request sent. Every frame sent and every checked frame received is logged in the traffic
 // monitor while the host allows it, with a line saying why a frame was not taken as the reply. When the
 // port is shared with the window's tools, a frame waits for a tool's request on the line to end, and the
-// line's frame ends and bytes are left to the tool meanwhile.
+// line's frame ends and bytes are left to the tool meanwhile. On a line that echoes, the port object
+// drops the echo; the monitor says so once, and says each collision (an echo that differs).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,7 @@ class CommandLink final : public RequestSink {
 
   private:
     void Send(const ByteArray& frame);
+    void SayEchoes();
     bool ToolHasLine() const { return shared_ && shared_->toolHasLine(); }
     void oComm_OnComm();
     void Timer1_Timer();
@@ -63,4 +65,6 @@ class CommandLink final : public RequestSink {
     ByteArray recvBuf_;
     Connection frameEnd_;
     Connection settled_;
+    Connection echoed_;
+    Connection collided_;
 };

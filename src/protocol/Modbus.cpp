@@ -147,6 +147,10 @@ std::string ExceptionName(std::uint8_t code) {
             return "illegal data value";
         case 0x04:
             return "server device failure";
+        case 0x0A:
+            return "gateway path unavailable";
+        case 0x0B:
+            return "gateway target device failed to respond";
     }
     char text[16];
     std::snprintf(text, sizeof text, "exception %02X", code);

@@ -66,7 +66,8 @@ struct Exception {
     bool operator==(const Exception&) const = default;
 };
 // "illegal function" (01), "illegal data address" (02), "illegal data value" (03), "server device failure"
-// (04); any other code by its number, "exception 0B".
+// (04), a gateway's "gateway path unavailable" (0A) and "gateway target device failed to respond" (0B);
+// any other code by its number, "exception 05".
 std::string ExceptionName(std::uint8_t code);
 
 // Why a frame is no reply to the request.
@@ -78,6 +79,7 @@ enum class NotAReply {
     OtherFunction,      // answers another function
     ByteCountMismatch,  // a read's byte count is not two per register asked for
     EchoDiffers,        // a write's echo is not the register and value or count written
+    Collision,          // the line's echo of the request differs from it: another sender on the bus
 };
 
 using Reply = std::variant<Values, Exception, NotAReply>;

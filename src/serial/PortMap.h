@@ -1,16 +1,14 @@
-// Port numbers and the devices they name. On Windows port n is COMn. Elsewhere the settings section
-// "Ports" names ports (key COM<n>, value a device path); the devices the system reports take the other
-// numbers from 1 up, in natural order: ttyUSB*, then ttyACM*, then the rest. A number once given holds for
-// the run; a device that appears later takes the lowest free number, and an adapter that comes back under
-// another name keeps its number when its /dev/serial/by-id link says that it is the same adapter. The
-// system is asked for its devices only at a refresh, never when the map is made.
+// Port numbers and the devices they name, for the window: the numbering of PortNumbering (its rules are
+// there, shared with the command line) on Qt's types, its settings and QSerialPortInfo's device list.
+// On Windows port n is COMn.
 #pragma once
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
-#include <set>
 #include <vector>
+
+#include "serial/PortNumbering.h"
 
 class QSettings;
 
@@ -36,7 +34,7 @@ class PortMap {
     };
 
     // The highest port number that the port list tries.
-    static constexpr int LastPort = 100;
+    static constexpr int LastPort = PortNumbering::LastPort;
 
     // named: port number -> device path; found: the devices there are, numbered at once and for good.
     PortMap(Named named, const QStringList& found);
@@ -71,16 +69,8 @@ class PortMap {
 
   private:
     PortMap() = default;
-    bool known(const QString& device) const;
-    bool takeBack(const QString& device, const QStringList& found);
 
     bool comNames_ = false;
-    std::map<int, QString> devices_;
-    std::set<int> named_;
-    // The by-id name each numbered device had when it was last seen.
-    std::map<int, QString> ids_;
-    Devices source_;
-    bool listed_ = false;
-    qint64 listedGeneration_ = 0;
+    PortNumbering numbering_;
     std::vector<Unusable> unusable_;
 };

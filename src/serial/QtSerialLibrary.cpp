@@ -8,6 +8,8 @@
 #include <climits>
 
 #include "serial/Global.h"
+#include "serial/LineDriver.h"
+#include "serial/PortDescriptor.h"
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
@@ -150,6 +152,7 @@ int QtSerialLibrary::sio_open(int port) {
     s.setReadBufferSize(ReadBufferSize);
     if (!s.open(QIODevice::ReadWrite)) return fail(port, openError(s, device), DeviceError);
     s.clear(QSerialPort::Input);  // what a previous user or the line left is no reply to anything
+    serial::AskLowLatency(serial::DescriptorOf(s));
     open_[port] = std::move(opened);
     errors_.erase(port);
     return 0;
@@ -171,7 +174,10 @@ int QtSerialLibrary::sio_ioctl(int port, int baud, int mode) {
     if (!s.setBaudRate(rate)) return refused(port, s, PortError::RateRefused);
     const bool applied = s.setDataBits(dataBits) && s.setParity(parity->parity) && s.setStopBits(stopBits) &&
                          frameKept(s, mode);
-    return applied ? 0 : refused(port, s, PortError::SettingRefused);
+    if (!applied) return refused(port, s, PortError::SettingRefused);
+    if (rs485_ && serial::UseRs485(serial::DescriptorOf(s)))
+        return fail(port, PortError::Rs485Refused, DeviceError);
+    return 0;
 }
 
 // A setting the device did not take: refused, unless the device itself has failed.

@@ -2,7 +2,9 @@
 // returns at once or within its bound, without an event loop: reads take what the system holds, writes
 // wait at most the total write timeout. A device that fails or vanishes gives negative results. At most
 // ReadBufferSize bytes wait in the library: a far end that keeps sending fills the system's queue and is
-// held back there, as by a driver, instead of filling memory. Opening a port drops what its device held.
+// held back there, as by a driver, instead of filling memory. Opening a port drops what its device held
+// and asks its driver for low latency (Linux: a USB adapter hands over bytes at once); with setRs485 the
+// line settings also put it in the kernel's RS-485 mode, and a device without one is refused.
 #pragma once
 #include <QSerialPort>
 #include <map>
@@ -30,6 +32,9 @@ class QtSerialLibrary final : public SerialLibrary {
     // The same, and the library refreshes `ports` itself when a number has no device that is there.
     explicit QtSerialLibrary(PortMap& ports);
     ~QtSerialLibrary() override;
+
+    // RS-485 mode (RTS raised while sending) for the ports set up from now on.
+    void setRs485(bool on) { rs485_ = on; }
 
     int sio_open(int port) override;
     int sio_close(int port) override;
@@ -59,6 +64,7 @@ class QtSerialLibrary final : public SerialLibrary {
 
     const PortMap& ports_;
     PortMap* refreshable_ = nullptr;
+    bool rs485_ = false;
     std::map<int, std::unique_ptr<OpenPort>> open_;
     std::map<int, PortError> errors_;
 };

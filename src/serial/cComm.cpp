@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
+#include "protocol/Modbus.h"
 #include "serial/Global.h"
 
 namespace {
@@ -63,6 +65,8 @@ std::int32_t cComm::OpenComm(std::int32_t ComPort, std::int32_t Baudrate, std::i
     }
     portOpen_ = true;
     lost_ = false;
+    echo_ = modbus::EchoFilter(echoMode_);
+    echoAwaited_ = false;
     startPolling();
     return Opened;
 }
@@ -101,6 +105,7 @@ void cComm::CloseComm() {
     sio_.sio_close(portNumber_);
     portOpen_ = false;
     lost_ = false;
+    echoAwaited_ = false;
 }
 
 bool cComm::SendData(const ByteArray& arrData) {
@@ -111,6 +116,7 @@ bool cComm::SendData(const ByteArray& arrData) {
     const int written = sio_.sio_write(portNumber_, arrData.data(), size);
     sio_.sio_SetWriteTimeouts(portNumber_, saved);
     if (written < 0 && portOpen_ && !lost_) Lose();
+    if (written > 0) AwaitEcho(arrData);
     OnSend.raise(arrData);
     return written == size;
 }
@@ -137,7 +143,11 @@ void cComm::Poll() {
         discarding_ = false;
     } else if (!isIdle_) {
         isIdle_ = true;
-        OnComm.raise();
+        const bool echoHeld = echoAwaited_;
+        if (echoHeld) EndEcho();
+        // A checked frame that was no echo: the line does not echo.
+        if (std::exchange(unechoed_, false) && modbus::HasValidCheck(Collected())) echo_.replyWithoutEcho();
+        if (!echoHeld || dataLen_ > 0) OnComm.raise();
     }
 }
 
@@ -146,15 +156,65 @@ void cComm::Poll() {
 // no consumer is handed a frame made of bytes from before and after the overflow.
 void cComm::Collect(int count) {
     lastRxTick_ = ticks_.GetTickCount();
-    if (!discarding_ && dataLen_ + count > RxBufferSize) {
+    const auto n = static_cast<std::size_t>(count);
+    if (echoAwaited_ && !discarding_)
+        TakeEcho(readChunk_.data(), n);
+    else
+        Store(readChunk_.data(), n);
+}
+
+void cComm::Store(const std::uint8_t* bytes, std::size_t count) {
+    if (count == 0) return;
+    const auto n = static_cast<std::int32_t>(count);
+    if (!discarding_ && dataLen_ + n > RxBufferSize) {
         discarding_ = true;
         dataLen_ = 0;
         isIdle_ = true;
     }
     if (discarding_) return;
-    std::copy_n(readChunk_.begin(), count, rxBuffer_.begin() + dataLen_);
-    dataLen_ += count;
+    std::copy_n(bytes, count, rxBuffer_.begin() + dataLen_);
+    dataLen_ += n;
     isIdle_ = false;
+}
+
+void cComm::AwaitEcho(const ByteArray& sent) {
+    echoAwaited_ = echoMode_ != modbus::EchoMode::Off;
+    echoSent_ = sent;
+    echoHead_.clear();
+}
+
+void cComm::TakeEcho(const std::uint8_t* bytes, std::size_t count) {
+    using Seen = modbus::EchoFilter::Seen;
+    echoHead_.insert(echoHead_.end(), bytes, bytes + count);
+    isIdle_ = false;  // a frame has begun, held or not
+    const Seen seen = echo_.look(echoSent_, echoHead_, false);
+    if (seen == Seen::Waiting) return;
+    echoAwaited_ = false;
+    isIdle_ = true;  // until bytes after the echo are collected
+    if (seen == Seen::Differs) return Collide();
+    if (echo_.note(seen)) OnEcho.raise();
+    unechoed_ = seen == Seen::None;
+    const std::size_t echoed = seen == Seen::Echo ? echoSent_.size() : 0;
+    Store(echoHead_.data() + echoed, echoHead_.size() - echoed);
+}
+
+// The frame ended while its first bytes could still be the echo: a copy of the frame sent with nothing
+// after it is the reply to a single write, unless an echo is expected.
+void cComm::EndEcho() {
+    using Seen = modbus::EchoFilter::Seen;
+    echoAwaited_ = false;
+    const Seen seen = echo_.look(echoSent_, echoHead_, true);
+    if (seen == Seen::Differs) return Collide();
+    if (seen == Seen::None) Store(echoHead_.data(), echoHead_.size());
+    isIdle_ = true;
+}
+
+// Nothing of a frame whose echo differs is collected: it is dropped until the line is silent.
+void cComm::Collide() {
+    discarding_ = true;
+    dataLen_ = 0;
+    isIdle_ = true;
+    OnCollision.raise();
 }
 
 // Drops what the library holds, one chunk after the other, while it has any. Reception is untouched: only

@@ -3,7 +3,10 @@
 // It knows nothing of Modbus; consumers take all collected bytes with GetData. When the open port's
 // device fails or vanishes (a read or write fails) it says so once (OnLost), and from then on tries every
 // ReopenEveryTicks ticks to open the same port again with the same settings; when that works it says so
-// (OnBack). PortOpen stays true meanwhile: the port is still the one its user opened.
+// (OnBack). PortOpen stays true meanwhile: the port is still the one its user opened. Where the line hands
+// back what is sent (an echoing RS-485 adapter, see modbus::EchoFilter), the echo of each frame sent is
+// dropped before the bytes are collected; the first echo is said (OnEcho), and an echo that differs from
+// the frame sent (OnCollision) is dropped with every byte until the line has been silent for FrameGap.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/Event.h"
 #include "platform/TickCounter.h"
 #include "platform/WindowTimer.h"
+#include "protocol/Echo.h"
 #include "serial/SerialLibrary.h"
 
 class cComm {
@@ -67,11 +71,15 @@ class cComm {
     PortError LastError() const { return sio_.lastError(portNumber_); }
     // True from the failure of the open port's device until it is open again or closed.
     bool DeviceLost() const { return lost_; }
+    // How to treat the line's echo from the next open on (Auto until set).
+    void SetEcho(modbus::EchoMode mode) { echoMode_ = mode; }
 
     Event<> OnComm;
     Event<const ByteArray&> OnSend;
     Event<> OnLost;
     Event<> OnBack;
+    Event<> OnEcho;       // the first echo dropped since the port opened
+    Event<> OnCollision;  // an echo that differs from the frame sent
 
   private:
     // Codes of the line settings in OpenComm's terms; false for a rate without a code.
@@ -79,6 +87,12 @@ class cComm {
     bool SetCommParams();
     void Poll();
     void Collect(int count);
+    void Store(const std::uint8_t* bytes, std::size_t count);
+    // The echo of the frame sent: held while the bytes may still be it, dropped once they are.
+    void AwaitEcho(const ByteArray& sent);
+    void TakeEcho(const std::uint8_t* bytes, std::size_t count);
+    void EndEcho();
+    void Collide();
     void DropWaiting();
     void Lose();
     void TryReopen();
@@ -108,6 +122,12 @@ class cComm {
     bool discarding_ = false;
     bool lost_ = false;
     int ticksLost_ = 0;
+    modbus::EchoMode echoMode_ = modbus::EchoMode::Auto;
+    modbus::EchoFilter echo_;
+    bool echoAwaited_ = false;
+    ByteArray echoSent_;
+    ByteArray echoHead_;     // what came since the frame was sent, while it may be its echo
+    bool unechoed_ = false;  // the frame coming in began with no echo
 
     WindowTimer* oTimer_ = nullptr;
     Connection tickConnection_;

@@ -187,7 +187,11 @@ void ScanDialog::start() {
         [this, scan, windowLine](ToolTask& task) {
             WindowPort port(scan.ports.front(), task.transport());
             const client::ScanTally tally = client::Scan(
-                port, scan, [&](const client::Hit& hit) { task.post([this, hit] { addHit(hit); }); },
+                port, scan,
+                [&](const client::Hit& hit) {
+                    // The table lists modules, which 使用 can take.
+                    if (hit.seen == client::Seen::Module) task.post([this, hit] { addHit(hit); });
+                },
                 [&](const client::ScanStep& s) {
                     task.post([this, at = where(s), done = s.done] { step(at, done); });
                 },

@@ -111,3 +111,27 @@ TEST(ProfileTest, ValuesNoProfileMayHoldAreLeftOutOfASave) {
     EXPECT_FALSE(saved.line.station || saved.line.baudCode || saved.types[0] || saved.offsets[0]);
     EXPECT_EQ(std::get<Profile>(parse(ProfileText(saved))), saved);
 }
+
+TEST(ProfileTest, AByteOrderMarkIsSkippedAndARefusedValueIsQuotedShortAndPrintable) {
+    const auto withMark = parse("\xEF\xBB\xBF" + std::string(Good));
+    ASSERT_TRUE(std::holds_alternative<Profile>(withMark));
+    EXPECT_EQ(std::get<Profile>(withMark), std::get<Profile>(parse(Good)));
+
+    const struct {
+        std::string value;
+        std::string quoted;
+    } cases[] = {
+        {std::string("K\0z", 3), "'K\\x00z'"},
+        {"K\x1b[2J", "'K\\x1B[2J'"},
+        {"K\xff\xfe", "'K\\xFF\\xFE'"},
+        {"热电偶", "'热电偶'"},  // UTF-8 stays as it is
+        {std::string(2000, 'Q'), "'" + std::string(65, 'Q') + "…" + std::string(39, 'Q') + "'"},
+    };
+    for (const auto& c : cases) {
+        const auto refused = parse(withHeader("[channels]\ntype1 = " + c.value + "\n"));
+        ASSERT_TRUE(std::holds_alternative<ProfileError>(refused)) << c.quoted;
+        const ProfileError& error = std::get<ProfileError>(refused);
+        EXPECT_EQ(error.line, 4);
+        EXPECT_EQ(error.reason, "type: one of K J R S T E B N, not " + c.quoted);
+    }
+}

@@ -111,3 +111,86 @@ TEST_F(ScanTest, AGivenWaitReplacesTheDerivedOne) {
     scan({.ports = {"COM1"}, .lines = {{9600}}, .stations = stations(1, 10), .wait = Milliseconds(100)});
     EXPECT_EQ(clock.now(), 10 * (9 + 100));
 }
+
+namespace {
+// A port whose stations answer as the test says: each request by its station.
+class ScriptedPorts final : public PortOpener {
+  public:
+    using Station = std::function<Answer(const modbus::Request&)>;
+    std::map<std::uint8_t, Station> stations;
+
+    std::variant<std::unique_ptr<Transport>, std::string> open(const std::string&) override {
+        return std::unique_ptr<Transport>(new Port(stations));
+    }
+
+  private:
+    struct Port final : Transport {
+        explicit Port(const std::map<std::uint8_t, Station>& stations) : stations(stations) {}
+        bool setLine(const LineSettings&) override { return true; }
+        Answer transact(const modbus::Request& r, Milliseconds) override {
+            const auto it = stations.find(r.station);
+            return it == stations.end() ? Answer(Timeout{}) : it->second(r);
+        }
+        const std::map<std::uint8_t, Station>& stations;
+    };
+};
+}  // namespace
+
+TEST(ScanFindings, StationsThatAnswerButNotAsAModuleAreListedWithWhatTheyShowed) {
+    ScriptedPorts ports;
+    const auto module = [](std::uint16_t id) {
+        return [id](const modbus::Request& r) {
+            const std::uint16_t value = r.address == 0x0021 ? id : std::uint16_t{r.station};
+            return Answer(modbus::Values{r.station, {value}});
+        };
+    };
+    ports.stations[2] = module(0x1002);
+    ports.stations[3] = [](const modbus::Request& r) { return Answer(modbus::Exception{r.station, 0x0B}); };
+    ports.stations[4] = [](const modbus::Request&) { return Answer(modbus::NotAReply::BadCheck); };
+    // Two modules at station 5: the probe reads their station address alike, their identifiers collide.
+    ports.stations[5] = [](const modbus::Request& r) {
+        if (r.address == 0x0021) return Answer(modbus::NotAReply::BadCheck);
+        return Answer(modbus::Values{5, {5}});
+    };
+    std::vector<Hit> hits;
+    const auto tally = Scan(
+        ports, {.ports = {"COM1"}, .lines = {{9600}}, .stations = stations(1, 6)},
+        [&](const Hit& h) { hits.push_back(h); }, [](const ScanStep&) {}, [] { return false; });
+    const struct {
+        std::uint8_t station;
+        Seen seen;
+        std::optional<std::uint16_t> identifier;
+        std::optional<std::uint8_t> exception;
+        std::optional<modbus::NotAReply> why;
+    } expected[] = {
+        {2, Seen::Module, 0x1002, {}, {}},
+        {3, Seen::Exception, {}, 0x0B, {}},
+        {4, Seen::BadReply, {}, {}, modbus::NotAReply::BadCheck},
+        {5, Seen::Collision, {}, {}, modbus::NotAReply::BadCheck},
+    };
+    ASSERT_EQ(hits.size(), std::size(expected));
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(hits[i].station, expected[i].station) << i;
+        EXPECT_EQ(hits[i].seen, expected[i].seen) << i;
+        EXPECT_EQ(hits[i].identifier, expected[i].identifier) << i;
+        EXPECT_EQ(hits[i].exception, expected[i].exception) << i;
+        EXPECT_EQ(hits[i].why, expected[i].why) << i;
+        EXPECT_EQ(hits[i].port, "COM1") << i;
+    }
+    EXPECT_EQ(tally.hits, 1);
+    EXPECT_EQ(tally.odd, 3);
+}
+
+// The time said before a scan is what it takes when nothing answers.
+TEST_F(ScanTest, ThePlannedDurationIsWhatAScanOfSilenceTakes) {
+    const ScanPlan plans[] = {
+        {.ports = {"COM1"}, .lines = {{9600}}, .stations = stations(1, 247)},
+        {.ports = {"COM1", "COM2"}, .lines = {{1200}, {19200, Parity::Even}, {115200}}, .stations = {0}},
+        {.ports = {"COM2"}, .lines = {{4800}}, .stations = stations(1, 20), .wait = Milliseconds(100)},
+    };
+    for (const ScanPlan& plan : plans) {
+        const std::int64_t start = clock.now();
+        scan(plan);
+        EXPECT_EQ(PlannedDuration(plan), Milliseconds(clock.now() - start)) << plan.lines.size();
+    }
+}

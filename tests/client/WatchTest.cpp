@@ -49,11 +49,19 @@ TEST_F(WatchTest, IntervalZeroAsksAgainAsSoonAsTheReplyIsIn) {
     EXPECT_EQ(takenAt[3] - takenAt[2], perSample);
 }
 
-TEST_F(WatchTest, ADurationEndsTheWatchAndNoRoundStartsAfterIt) {
+TEST_F(WatchTest, ADurationIsCoveredWholeAndNoRoundStartsAfterIt) {
     bus.add(1);
     watch({.stations = {1}, .interval = Milliseconds(1000), .duration = Milliseconds(5000)});
+    EXPECT_EQ(takenAt, (std::vector<std::int64_t>{0, 1000, 2000, 3000, 4000}));
+    EXPECT_EQ(clock.now(), 5000);  // the next watch starts where this one ends
+}
+
+TEST_F(WatchTest, AStopDuringTheRestOfTheDurationEndsTheWatchAtOnce) {
+    bus.add(1);
+    watch({.stations = {1}, .interval = Milliseconds(1000), .duration = Milliseconds(5000)},
+          [&] { return clock.now() >= 4500; });
     EXPECT_EQ(samples.size(), 5u);
-    EXPECT_LT(clock.now(), 5000);
+    EXPECT_LT(clock.now(), 4600);
 }
 
 TEST_F(WatchTest, AModuleThatStopsAnsweringGivesFailedSamplesAndTheWatchRecovers) {

@@ -33,7 +33,7 @@ std::string CtlProcess::configHome() {
     return dir;
 }
 
-CtlProcess::CtlProcess(const std::vector<std::string>& arguments) {
+CtlProcess::CtlProcess(const std::vector<std::string>& arguments, const std::string& program) {
     static std::atomic<int> runs{0};
     const std::string stem =
         std::string(TMX_CTL_TEST_DIR) + "/run-" + std::to_string(::getpid()) + "-" + std::to_string(runs++);
@@ -46,22 +46,22 @@ CtlProcess::CtlProcess(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<std::string> env{"XDG_CONFIG_HOME=" + configHome()};
+    std::vector<std::string> env{"XDG_CONFIG_HOME=" + configHome(), std::string("CTL=") + TMX_CTL_BINARY};
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0) env.push_back(*e);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> args{TMX_CTL_BINARY};
+    std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    const int spawned = posix_spawn(&pid_, TMX_CTL_BINARY, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start tmx810ctl");
+    if (spawned != 0) throw std::runtime_error("cannot start " + program);
 }
 
 CtlProcess::~CtlProcess() {
@@ -107,6 +107,8 @@ CtlResult CtlProcess::wait(Duration timeout) {
 }
 
 CtlResult RunCtl(const std::vector<std::string>& arguments) { return CtlProcess(arguments).wait(); }
+
+CtlResult RunShell(const std::string& script) { return CtlProcess({"-c", script}, "/bin/bash").wait(); }
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());

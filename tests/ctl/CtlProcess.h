@@ -19,7 +19,9 @@ class CtlProcess {
   public:
     using Duration = std::chrono::milliseconds;
 
-    explicit CtlProcess(const std::vector<std::string>& arguments);
+    // tmx810ctl with `arguments`, or another program (a shell) that finds tmx810ctl in $CTL.
+    explicit CtlProcess(const std::vector<std::string>& arguments,
+                        const std::string& program = TMX_CTL_BINARY);
     ~CtlProcess();  // kills it when it still runs
     CtlProcess(const CtlProcess&) = delete;
     CtlProcess& operator=(const CtlProcess&) = delete;
@@ -43,6 +45,8 @@ class CtlProcess {
 
 // Runs tmx810ctl to its end.
 CtlResult RunCtl(const std::vector<std::string>& arguments);
+// Runs a bash script to its end, tmx810ctl being "$CTL": for redirections, pipes and ignored signals.
+CtlResult RunShell(const std::string& script);
 
 // `args` followed by `more`.
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more);

@@ -9,7 +9,9 @@
 
 #include "protocol/Modbus.h"
 
-FarEnd::FarEnd(Answer answer) : answer_(std::move(answer)) {
+FarEnd::FarEnd(Answer answer) : FarEnd(std::move(answer), Habits{}) {}
+
+FarEnd::FarEnd(Answer answer, Habits habits) : answer_(std::move(answer)), habits_(habits) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
         throw std::runtime_error("FarEnd: no pseudo-terminal");
@@ -36,9 +38,17 @@ void FarEnd::serve() {
         const std::size_t length = request.size() > 6 && request[1] == 0x10 ? 9u + request[6] : 8u;
         if (request.size() < length) continue;
         ++requests_;
-        const ByteArray reply =
-            answer_(ByteArray(request.begin(), request.begin() + static_cast<long>(length)));
+        const ByteArray frame(request.begin(), request.begin() + static_cast<long>(length));
         request.clear();
-        if (!reply.empty() && ::write(master_, reply.data(), reply.size()) < 0) return;
+        if (habits_.echo && !put(frame)) return;
+        const ByteArray reply = answer_(frame);
+        if (reply.empty()) continue;
+        if (!put(reply)) return;
+        if (habits_.repeatAfter) {
+            std::this_thread::sleep_for(*habits_.repeatAfter);
+            if (!put(reply)) return;
+        }
     }
 }
+
+bool FarEnd::put(const ByteArray& bytes) const { return ::write(master_, bytes.data(), bytes.size()) >= 0; }

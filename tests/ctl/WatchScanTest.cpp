@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "CtlProcess.h"
+#include "FarEnd.h"
+#include "protocol/Modbus.h"
 #include "support/SimProcess.h"
 
 namespace {
@@ -137,8 +139,8 @@ TEST(Scan, FindsTheModuleAtItsRateAndStation) {
     const CtlResult r = RunCtl(
         {"scan", "--port", sim.device(), "--baud", "9600,19200", "--station", "1-10", "--format", "csv"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_THAT(r.out, MatchesRegex("port,baud,parity,stop_bits,station,id\n" + sim.device() +
-                                    ",19200,none,1,7,[0-9]+\n"));
+    EXPECT_THAT(r.out, MatchesRegex("port,baud,parity,stop_bits,station,id,seen,detail\n" + sim.device() +
+                                    ",19200,none,1,7,[0-9]+,module,\n"));
     EXPECT_THAT(r.err, HasSubstr("20 probes, 1 modules found"));
 
     const CtlResult any = RunCtl({"scan", "--any", "--port", sim.device(), "--format", "json"});
@@ -146,11 +148,49 @@ TEST(Scan, FindsTheModuleAtItsRateAndStation) {
     EXPECT_THAT(any.out,
                 MatchesRegex("\\{\"port\":\"" + sim.device() +
                              "\",\"baud\":19200,\"parity\":\"none\",\"stop_bits\":\"1\",\"station\":7,"
-                             "\"id\":[0-9]+\\}\n"));
+                             "\"id\":[0-9]+,\"seen\":\"module\"\\}\n"));
 
     const CtlResult none = RunCtl({"scan", "--port", sim.device(), "--baud", "9600", "--station", "1-5"});
     EXPECT_EQ(none.code, 3);
     EXPECT_EQ(none.out, "");
+}
+
+// Two modules brought to one station, and a far end that refuses everything: each is listed with what
+// it showed. Progress and the time the scan will take are on standard error.
+TEST(Scan, StationsThatAnswerWronglyAreListedWithWhatWasSeen) {
+    SimProcess sim({"--address", "3,7"});
+    ASSERT_EQ(RunCtl({"set", "station", "3", "--station", "7", "--port", sim.device()}).code, 0);
+    sim.command("station 7 power-cycle");
+    ASSERT_TRUE(sim.waitForLog("power-up: 9600 bit/s 8N1, station 3"));
+    const CtlResult r = RunCtl(
+        {"scan", "--port", sim.device(), "--baud", "9600,19200", "--station", "1-5", "--format", "csv"});
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(",9600,none,1,3,,collision,\"two modules answer at once"));
+    EXPECT_THAT(r.err, HasSubstr("scan of 10 probes (1 port, 2 line settings, 5 stations): about 0.3 s"));
+    EXPECT_THAT(r.err, HasSubstr("scanning " + sim.device() + " at 9600 8N1: 0/10 probes, 0 found\n"));
+    EXPECT_THAT(r.err, HasSubstr("scanning " + sim.device() + " at 19200 8N1: 5/10 probes, 1 found\n"));
+    EXPECT_THAT(r.err, HasSubstr("10 probes, 0 modules found, 1 stations that answered wrongly"));
+
+    FarEnd refusing([](const ByteArray&) { return modbus::WithCheck({0x02, 0x83, 0x0B}); });
+    const CtlResult refused =
+        RunCtl({"scan", "--port", refusing.device(), "--station", "2", "--baud", "9600", "--format", "csv"});
+    EXPECT_THAT(refused.out, HasSubstr(",9600,none,1,2,,exception,answers only with an exception: gateway "
+                                       "target device failed to respond (0B)"));
+}
+
+// However long the port's name, the table's columns stay aligned under their headings.
+TEST(Scan, TheTableStaysAlignedWithALongPortName) {
+    const std::string link =
+        std::string(TMX_CTL_TEST_DIR) + "/a-long-name-for-the-module-device-" + std::to_string(::getpid());
+    SimProcess sim({"--link", link});
+    const CtlResult r = RunCtl({"scan", "--port", link, "--baud", "9600", "--station", "1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    // Words start under their headings, numbers end under theirs.
+    EXPECT_EQ(lines[0].find("parity"), lines[1].find("none")) << r.out;
+    EXPECT_EQ(lines[0].find("seen"), lines[1].rfind("module")) << r.out;
+    EXPECT_EQ(lines[0].find("baud bit/s") + 10, lines[1].find("9600") + 4) << r.out;
 }
 
 TEST(Scan, AWholeBusOfDeadAddressesAt9600TakesWellUnderAMinute) {
@@ -175,7 +215,7 @@ TEST(SeveralStations, ScanFindsEachAndWatchSamplesEach) {
                                               std::string(i == 0   ? "1"
                                                           : i == 1 ? "5"
                                                                    : "9") +
-                                              ",[0-9]+"));
+                                              ",[0-9]+,module,"));
 
     const CtlResult watch = RunCtl({"watch", "--station", "1,5-9", "--count", "2", "--timeout", "100",
                                     "--format", "csv", "--port", sim.device()});

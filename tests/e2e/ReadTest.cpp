@@ -121,20 +121,71 @@ INSTANTIATE_TEST_SUITE_P(EveryReadButton, Reads, ::testing::ValuesIn(ReadRequest
 // ${TMX_BINARY_DIR}/screenshots/main-read.png.
 class AllReads : public ToolOnSim {
   protected:
-    AllReads() : ToolOnSim(Module) {}
+    explicit AllReads(const std::vector<std::string>& line = {}) : ToolOnSim(withLine(line)) {}
+    static std::vector<std::string> withLine(const std::vector<std::string>& line) {
+        std::vector<std::string> arguments = Module;
+        arguments.insert(arguments.end(), line.begin(), line.end());
+        return arguments;
+    }
+    // Opens the port, presses every read button in turn and expects each control to show the module.
+    void readEveryButton() {
+        sim.fail(7);
+        ASSERT_NO_FATAL_FAILURE(openPort());
+        for (const auto& [name, shown] : Shown()) forget(name);
+        for (const ReadRequest& row : ReadRequests()) ASSERT_TRUE(press(row.button)) << row.button;
+        for (const auto& [name, shown] : Shown()) EXPECT_THAT(view().text(name), shown) << name;
+    }
 };
 
 TEST_F(AllReads, LeaveEveryControlShowingTheModule) {
-    sim.fail(7);
-    ASSERT_NO_FATAL_FAILURE(openPort());
-    for (const auto& [name, shown] : Shown()) forget(name);
-    for (const ReadRequest& row : ReadRequests()) ASSERT_TRUE(press(row.button)) << row.button;
-
-    for (const auto& [name, shown] : Shown()) EXPECT_THAT(view().text(name), shown) << name;
+    ASSERT_NO_FATAL_FAILURE(readEveryButton());
     EXPECT_TRUE(messenger.shown.empty());
 
     const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
     if (dir.isEmpty()) return;
     ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
     EXPECT_TRUE(shell->grab().save(dir + "/screenshots/main-read.png"));
+}
+
+// Behind an adapter that echoes every request: each read shows the module as on a plain line, and the
+// monitor says once that the line echoes.
+class AllReadsOnAnEchoingLine : public AllReads {
+  protected:
+    AllReadsOnAnEchoingLine() : AllReads({"--echo"}) {}
+};
+
+TEST_F(AllReadsOnAnEchoingLine, LeaveEveryControlShowingTheModuleAndTheEchoIsSaidOnce) {
+    ASSERT_NO_FATAL_FAILURE(readEveryButton());
+    const std::string monitor = window->MonitorText();
+    const std::string said = "线路回显: 适配器送回发送的字节, 回显已略去";
+    EXPECT_NE(monitor.find(said), std::string::npos) << monitor;
+    EXPECT_EQ(monitor.find(said), monitor.rfind(said)) << "said once";
+}
+
+// [Config] RS485=on on a port that has no RS-485 mode (a pseudo-terminal): the port does not open, and
+// the monitor says why; a value the settings cannot take is said too.
+class PortOptionsOnSim : public ToolOnSim {
+  protected:
+    PortOptionsOnSim() : ToolOnSim({"--module-temp", "31.4"}) {}
+};
+
+TEST_F(PortOptionsOnSim, RS485ModeThePortRefusesIsSaidAndThePortStaysClosed) {
+    real.settings.SaveSetting("Config", "RS485", "on");
+    real.settings.SaveSetting("Config", "Echo", "maybe");
+    reopenWindow();
+    select("ComboPort", "COM1");
+    click("cmdOpenPort");
+    EXPECT_FALSE(window->oComm().PortOpen());
+    const std::string monitor = window->MonitorText();
+    EXPECT_NE(monitor.find("打开失败: COM1 (" + sim.device() + "): 不支持 RS-485 方向控制"),
+              std::string::npos)
+        << monitor;
+    EXPECT_NE(monitor.find("串口设置未使用: [Config] Echo=maybe: 须为 auto, on 或 off"), std::string::npos)
+        << monitor;
+
+    real.settings.SaveSetting("Config", "RS485", "off");
+    reopenWindow();
+    ASSERT_NO_FATAL_FAILURE(openPort());
+    ASSERT_TRUE(press("Command25"));
+    EXPECT_EQ(view().text("NtcTemp"), "31.4") << "without RS-485 mode the port works";
 }

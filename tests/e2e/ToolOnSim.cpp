@@ -32,6 +32,13 @@ ToolOnSim::~ToolOnSim() {
     shell.reset();
 }
 
+void ToolOnSim::reopenWindow() {
+    shell->close();
+    shell = std::make_unique<AppWindow>(context);
+    window = &shell->form();
+    shell->show();
+}
+
 void ToolOnSim::click(const std::string& button) { form::control<QAbstractButton>(window, button)->click(); }
 
 void ToolOnSim::forget(const std::string& name) {

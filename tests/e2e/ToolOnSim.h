@@ -29,6 +29,8 @@ class ToolOnSim : public ::testing::Test {
     ~ToolOnSim() override;
 
     FormView& view() { return window->view(); }
+    // Closes the window and makes it anew on the same settings, as the next run of the program.
+    void reopenWindow();
     void click(const std::string& button);
     // Puts a control into a state that no reply gives it: a list loses its selection, a box shows "x".
     void forget(const std::string& name);

@@ -156,12 +156,21 @@ TEST_F(ScanOnSim, FindsTheThreeModulesOfTheBusAndUseMakesTheWindowTalkToOne) {
     EXPECT_EQ(view().text("fhGPRSaddr"), "5");
 }
 
-class ProfileOnSim : public Tools {
+// On a plain line and behind an adapter that echoes every request.
+class ProfileOnSim : public Tools, public ::testing::WithParamInterface<const char*> {
   protected:
-    ProfileOnSim() : Tools({"--types", "K", "--offsets", "0"}) {}
+    ProfileOnSim() : Tools(arguments(GetParam())) {}
+    static std::vector<std::string> arguments(const std::string& line) {
+        std::vector<std::string> a{"--types", "K", "--offsets", "0"};
+        if (line == "EchoingLine") a.push_back("--echo");
+        return a;
+    }
 };
 
-TEST_F(ProfileOnSim, AProfileAppliedIsWhatThePanelsReadBack) {
+INSTANTIATE_TEST_SUITE_P(Lines, ProfileOnSim, ::testing::Values("PlainLine", "EchoingLine"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(ProfileOnSim, AProfileAppliedIsWhatThePanelsReadBack) {
     const QString path = dir.filePath("bench.ini");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

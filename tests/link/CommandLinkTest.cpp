@@ -332,3 +332,32 @@ TEST_F(CommandPath, WithoutTheMonitorAFrameNotTakenLeavesNoLine) {
     receive(Module1::WithCRC({0x07, 0x03, 0x02, 0x00, 0xEB}));
     EXPECT_TRUE(host.events.empty());
 }
+
+// Behind an adapter that echoes, each request comes back before its reply: the panels get the reply,
+// the monitor says once that the line echoes, and a collision is said and nothing of it decoded.
+TEST_F(CommandPath, OnAnEchoingLineTheReplyIsDecodedAndTheEchoSaidOnce) {
+    const ByteArray request = *Module1::GetByteArrForHexString(ReadCH1, " ");
+    const ByteArray echo = Module1::WithCRC(request);
+    ByteArray collided = echo;
+    collided[3] &= 0x07;
+    const struct {
+        ByteArray echo;
+        std::vector<FakeLinkHost::Decode> decoded;
+        std::vector<std::string> monitor;
+    } exchanges[] = {
+        {echo,
+         {{2, temperatureReply}},
+         {"线路回显: 适配器送回发送的字节, 回显已略去", "接收: \r\n01 03 02 00 EB F8 0B"}},
+        {echo, {{2, temperatureReply}}, {"接收: \r\n01 03 02 00 EB F8 0B"}},
+        {collided, {}, {"总线冲突: 线路回显与发送不符, 应答未解码"}},
+    };
+    for (const auto& e : exchanges) {
+        ask(2, ReadCH1);
+        host.decoded.clear();
+        ByteArray line = e.echo;
+        line.insert(line.end(), temperatureReply.begin(), temperatureReply.end());
+        receive(line);
+        EXPECT_EQ(host.decoded, e.decoded);
+        EXPECT_EQ(host.monitor, e.monitor);
+    }
+}

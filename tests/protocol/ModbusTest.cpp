@@ -105,10 +105,15 @@ TEST(Parse, NamesEveryExceptionOfEachFunction) {
     const struct {
         std::uint8_t code;
         const char* name;
-    } codes[] = {{0x01, "illegal function"},   {0x02, "illegal data address"},
-                 {0x03, "illegal data value"}, {0x04, "server device failure"},
-                 {0x05, "exception 05"},       {0x0B, "exception 0B"},
-                 {0x00, "exception 00"},       {0xFF, "exception FF"}};
+    } codes[] = {{0x01, "illegal function"},
+                 {0x02, "illegal data address"},
+                 {0x03, "illegal data value"},
+                 {0x04, "server device failure"},
+                 {0x05, "exception 05"},
+                 {0x0A, "gateway path unavailable"},
+                 {0x0B, "gateway target device failed to respond"},
+                 {0x00, "exception 00"},
+                 {0xFF, "exception FF"}};
     const Request requests[] = {Read(1, 0x0028, 8), WriteSingle(1, 0x0003, 5),
                                 WriteMultiple(1, 0x01F4, {1, 2})};
     for (const auto& c : codes) {

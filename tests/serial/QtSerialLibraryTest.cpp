@@ -480,3 +480,16 @@ TEST_F(OnPtyPair, ANumberWithoutADeviceIsLookedUpAgainWhenDevicesChanged) {
     EXPECT_EQ(listings, 2);
 }
 }  // namespace
+
+// A pseudo-terminal has no RS-485 mode: asked for, the line settings are refused and say why; the port
+// still opens and is listed, and without the mode it works as before.
+TEST_F(OnPtyPair, RS485ModeThatTheDeviceRefusesIsSaidAtTheLineSettings) {
+    lib.setRs485(true);
+    EXPECT_EQ(lib.sio_ioctl(kPort, Global::BaudToCode(9600), LineMode::Bit8), QtSerialLibrary::DeviceError);
+    EXPECT_EQ(lib.lastError(kPort), PortError::Rs485Refused);
+    lib.sio_close(kPort);
+    EXPECT_EQ(lib.sio_open(kPort), 0) << "opening alone asks for no mode";
+    lib.setRs485(false);
+    ASSERT_EQ(lib.sio_ioctl(kPort, Global::BaudToCode(9600), LineMode::Bit8), 0);
+    expectBothWays();
+}

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "protocol/Modbus.h"
 #include "serial/cComm.h"
 #include "support/FakeClock.h"
 #include "support/FakeSerialLibrary.h"
@@ -403,4 +404,127 @@ TEST_F(PortObject, SetLineChangesTheOpenPortsSettingsOrKeepsThemWhenRefused) {
     EXPECT_EQ(comm.BaudCode(), 13);
     EXPECT_EQ(comm.ParityCode(), LineMode::ParityEven);
     EXPECT_EQ(comm.StopBitsCode(), LineMode::StopBits2);
+}
+
+namespace {
+const ByteArray ReadRequest = modbus::WithCheck({0x01, 0x03, 0x00, 0x28, 0x00, 0x01});
+const ByteArray ReadReply = modbus::WithCheck({0x01, 0x03, 0x02, 0x00, 0xD7});
+// A single write's reply is its request.
+const ByteArray WriteRequest = modbus::WithCheck({0x01, 0x06, 0x01, 0xF4, 0x00, 0x0F});
+
+ByteArray joined(ByteArray a, const ByteArray& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct EchoCase {
+    const char* name;
+    modbus::EchoMode mode;
+    ByteArray request;
+    std::vector<ByteArray> arriving;  // one chunk per poll
+    ByteArray frame;                  // collected at the frame's end; none: no frame end at all
+    int echoesSaid;
+};
+}  // namespace
+
+class PortObjectEcho : public PortObject, public ::testing::WithParamInterface<EchoCase> {};
+
+// Every chunk on its own poll, then silence: what the consumers of the port are handed.
+TEST_P(PortObjectEcho, TheEchoIsDroppedBeforeTheBytesAreCollected) {
+    const EchoCase& c = GetParam();
+    comm.SetEcho(c.mode);
+    openAt9600();
+    int said = 0;
+    const Connection echo = comm.OnEcho.subscribe([&] { ++said; });
+    for (int round = 0; round < 2; ++round) {
+        frames = 0;
+        ASSERT_TRUE(comm.SendData(c.request));
+        for (const ByteArray& chunk : c.arriving) {
+            lib.deliver(chunk);
+            clock.advance(50);
+        }
+        clock.advance(200);
+        EXPECT_EQ(frames, c.frame.empty() ? 0 : 1) << c.name;
+        EXPECT_EQ(comm.DataLen() > 0 ? comm.GetData() : ByteArray{}, c.frame) << c.name;
+    }
+    EXPECT_EQ(said, c.echoesSaid) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PortObjectEcho,
+    ::testing::Values(
+        EchoCase{
+            "AutoEchoingRead", modbus::EchoMode::Auto, ReadRequest, {ReadRequest, ReadReply}, ReadReply, 1},
+        EchoCase{"AutoEchoAndReplyInOneChunk",
+                 modbus::EchoMode::Auto,
+                 ReadRequest,
+                 {joined(ReadRequest, ReadReply)},
+                 ReadReply,
+                 1},
+        EchoCase{"AutoEchoCutAcrossPolls",
+                 modbus::EchoMode::Auto,
+                 ReadRequest,
+                 {ByteArray(ReadRequest.begin(), ReadRequest.begin() + 3),
+                  joined(ByteArray(ReadRequest.begin() + 3, ReadRequest.end()), ReadReply)},
+                 ReadReply,
+                 1},
+        EchoCase{"AutoEchoingWrite",
+                 modbus::EchoMode::Auto,
+                 WriteRequest,
+                 {WriteRequest, WriteRequest},
+                 WriteRequest,
+                 1},
+        EchoCase{
+            "AutoWriteWithoutEcho", modbus::EchoMode::Auto, WriteRequest, {WriteRequest}, WriteRequest, 0},
+        EchoCase{"AutoReadWithoutEcho", modbus::EchoMode::Auto, ReadRequest, {ReadReply}, ReadReply, 0},
+        EchoCase{"OnEchoWithoutReply", modbus::EchoMode::On, ReadRequest, {ReadRequest}, {}, 1},
+        EchoCase{"OffKeepsEveryByte",
+                 modbus::EchoMode::Off,
+                 ReadRequest,
+                 {ReadRequest, ReadReply},
+                 joined(ReadRequest, ReadReply),
+                 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortObject, AnEchoThatDiffersIsSaidAndItsFrameDroppedUntilTheLineIsSilent) {
+    comm.SetEcho(modbus::EchoMode::On);
+    openAt9600();
+    int collisions = 0;
+    const Connection collision = comm.OnCollision.subscribe([&] { ++collisions; });
+    ByteArray collided = ReadRequest;
+    collided[3] &= 0x27;  // another sender's dominant zeros
+    ASSERT_TRUE(comm.SendData(ReadRequest));
+    lib.deliver(collided);
+    clock.advance(50);
+    lib.deliver(ReadReply);
+    clock.advance(50);
+    clock.advance(200);
+    EXPECT_EQ(collisions, 1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(comm.DataLen(), 0);
+    // The next exchange is taken again.
+    ASSERT_TRUE(comm.SendData(ReadRequest));
+    lib.deliver(joined(ReadRequest, ReadReply));
+    clock.advance(250);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(comm.GetData(), ReadReply);
+}
+
+// Once a checked reply came without an echo, a single write's reply is collected as soon as it comes.
+TEST_F(PortObject, ALineThatShowedNoEchoHoldsNothingBack) {
+    openAt9600();
+    ASSERT_TRUE(comm.SendData(WriteRequest));
+    lib.deliver(WriteRequest);
+    clock.advance(50);
+    EXPECT_EQ(comm.Collected(), ByteArray{}) << "it may still be the echo";
+    clock.advance(200);
+    EXPECT_EQ(comm.GetData(), WriteRequest);
+    ASSERT_TRUE(comm.SendData(ReadRequest));
+    lib.deliver(ReadReply);
+    clock.advance(250);
+    EXPECT_EQ(comm.GetData(), ReadReply);
+    ASSERT_TRUE(comm.SendData(WriteRequest));
+    lib.deliver(WriteRequest);
+    clock.advance(50);
+    EXPECT_EQ(comm.Collected(), WriteRequest);
 }

@@ -17,6 +17,8 @@ TEST(Options, DefaultsAreTheFactorySettings) {
     EXPECT_FALSE(o.seed);
     EXPECT_TRUE(o.failed.none());
     EXPECT_TRUE(o.pacing);
+    EXPECT_FALSE(o.echo);
+    EXPECT_EQ(o.collideEvery, 0);
     EXPECT_TRUE(o.commands);
     EXPECT_FALSE(o.quiet);
     EXPECT_TRUE(o.device.empty());
@@ -64,6 +66,24 @@ TEST(Options, SetLineRegistersAndSensors) {
     EXPECT_TRUE(o.quiet);
     EXPECT_FALSE(o.commands);
     EXPECT_EQ(o.link, "/tmp/x");
+}
+
+TEST(Options, CollisionsComeWithAnEcho) {
+    EXPECT_TRUE(parse({"--echo"}).echo);
+    const Options o = parse({"--collide", "5"});
+    EXPECT_TRUE(o.echo);
+    EXPECT_EQ(o.collideEvery, 5);
+}
+
+TEST(Options, ANetworkAddressTakesThePlaceOfTheLine) {
+    const Options tcp = parse({"--tcp", "127.0.0.1:5020", "--address", "1-3"});
+    EXPECT_EQ(tcp.listen, "127.0.0.1:5020");
+    EXPECT_EQ(tcp.framing, NetFraming::RtuOverTcp);
+    EXPECT_EQ(tcp.stations.size(), 3u);
+    const Options gateway = parse({"--modbus-tcp=[::1]:0"});
+    EXPECT_EQ(gateway.listen, "[::1]:0");
+    EXPECT_EQ(gateway.framing, NetFraming::ModbusTcp);
+    EXPECT_TRUE(parse({}).listen.empty());
 }
 
 TEST(Options, EveryRateTheModuleRunsAtIsAccepted) {
@@ -119,7 +139,16 @@ TEST(Options, WrongOptionsAreRefusedWithAReason) {
         {{"--fail", "9"}, "1 to 8 or \"module\""},
         {{"--fail", "1,,2"}, "1 to 8"},
         {{"--seed", "-1"}, "a whole number"},
+        {{"--collide", "0"}, "a whole number from 1 up"},
+        {{"--collide", "x"}, "a whole number from 1 up"},
+        {{"--echo=1"}, "--echo takes no value"},
         {{"--link", "/tmp/x", "--device", "/dev/ttyS0"}, "--link goes with a pseudo-terminal"},
+        {{"--tcp", "5020"}, "'5020' is not HOST:PORT"},
+        {{"--tcp", ":5020"}, "is not HOST:PORT"},
+        {{"--modbus-tcp", "127.0.0.1:70000"}, "is not HOST:PORT"},
+        {{"--tcp", "127.0.0.1:0", "--modbus-tcp", "127.0.0.1:0"}, "give one of them, once"},
+        {{"--modbus-tcp", "127.0.0.1:0", "--device", "/dev/ttyS0"}, "take the place of a line"},
+        {{"--link", "/tmp/x", "--tcp", "127.0.0.1:0"}, "take the place of a line"},
     };
     for (const auto& c : cases) {
         try {

@@ -473,6 +473,38 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimClientGone,
                                            GoneCase{"WithTheReplyUnread", {"--no-pacing"}, 9600, 300ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another process that opens and closes the device while a reply is on its way (a probe, a second
+// program) is not the client that uses it: the client gets its whole reply.
+TEST(SimProbed, TheClientThatUsesTheDeviceKeepsTheReplyInFlight) {
+    SimProcess sim({"--baud", "1200"});
+    PtyClient client(sim.device(), 1200);
+    client.send(read(1, 0x0028, 8));
+    // 21 bytes at 1200 bit/s take 175 ms, after a frame gap of 30 ms: the probes come in the middle.
+    std::this_thread::sleep_for(120ms);
+    for (int probe = 0; probe < 3; ++probe) PtyClient{sim.device(), 1200};
+    const Frame reply = client.receive();
+    ASSERT_EQ(reply.size(), 21u) << sim.log();
+    EXPECT_EQ(withCrc(Frame(reply.begin(), reply.end() - 2)), reply);
+    EXPECT_EQ(sim.log().find("client gone"), std::string::npos) << sim.log();
+}
+
+// With --echo each request comes back before its reply; --collide 2 clears a bit of every second one,
+// which the module then hears as a broken frame.
+TEST(SimEcho, EachRequestComesBackBeforeItsReplyAndACollisionIsHeardAsBroken) {
+    SimProcess sim({"--collide", "2", "--no-pacing"});
+    PtyClient client(sim.device(), 9600);
+    const Frame request = read(1, 0x0001, 1);
+    Frame expected = request;
+    const Frame reply = withCrc({0x01, 0x03, 0x02, 0x00, 0x01});
+    expected.insert(expected.end(), reply.begin(), reply.end());
+    EXPECT_EQ(client.ask(request), expected);
+    const Frame collided = client.ask(request);
+    ASSERT_EQ(collided.size(), request.size());
+    EXPECT_NE(collided, request);
+    EXPECT_EQ(client.ask(request), expected);
+    EXPECT_TRUE(sim.waitForLog("no reply: Invalid CRC"));
+}
+
 // First to last byte of the reply to a read of eight registers: 21 bytes.
 Clock::duration replySpread(const std::vector<std::string>& arguments) {
     SimProcess sim(arguments);

@@ -24,5 +24,6 @@ AppContext RealContext::context(SerialLibrary& serialLibrary, TickCounter& tickC
                     timers.push_back(timer.get());
                     return timer;
                 },
-            .settings = settings};
+            .settings = settings,
+            .useRs485 = [this](bool on) { devices.setRs485(on); }};
 }

@@ -1,5 +1,5 @@
-// The windows' context on the running program's own pieces (QSerialPort under the serial library, the
-// millisecond tick counter, QTimer window timers, Qt's event loop), with the serial ports named
+// The windows' context on the running program's own pieces (QSerialPort and network ports under the serial
+// library, the millisecond tick counter, QTimer window timers, Qt's event loop), with the serial ports named
 // explicitly, message boxes that are only recorded, so that nothing waits for a user, and a settings
 // store that is emptied when the context is made and when it goes away.
 #pragma once
@@ -11,6 +11,7 @@
 #include "app/SettingsStore.h"
 #include "platform/QtPlatform.h"
 #include "platform/QtWindowTimer.h"
+#include "serial/NetworkPortLibrary.h"
 #include "serial/PortMap.h"
 #include "serial/QtSerialLibrary.h"
 #include "support/RecordingMessenger.h"
@@ -30,7 +31,8 @@ class RealContext {
     AppContext context(SerialLibrary& serialLibrary, TickCounter& tickCounter);
 
     PortMap ports;
-    QtSerialLibrary serial{ports};
+    QtSerialLibrary devices{ports};
+    NetworkPortLibrary serial{ports, devices};  // as the program has it: network entries of [Ports] too
     QtTickCounter ticks;
     QtEventLoop loop;
     RecordingMessenger messenger;
