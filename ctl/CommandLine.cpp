@@ -12,7 +12,8 @@
 namespace ctl {
 namespace {
 constexpr const char* Description = R"(tmx810ctl: the TMX-810 thermocouple module from the command line.
-Temperatures in °C (a failed sensor shows as a fault), types K J R S T E B N, offsets in °C.)";
+Temperatures in °C (a failed sensor shows as a fault), types K J R S T E B N, offsets in °C in tenths
+(-12.8 to 12.7; beyond that only with --force).)";
 
 constexpr const char* Examples = R"(
 Examples:
@@ -154,7 +155,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
 
     std::vector<std::string> reads;
     for (const ReadCommand& r : ReadCommands()) reads.push_back(r.name);
-    app.add_subcommand("read", "read values of the module, decoded")
+    app.add_subcommand("read",
+                       "read values of the module, decoded; a station or line setting the module holds "
+                       "but takes only at its next power-up is shown as pending")
         ->add_option(
             "what", o.what,
             "temps, module-temp, types, offsets, station, baud, parity, stop-bits, id or all (default)")
@@ -176,6 +179,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     set->add_option("--find-within", o.findWithinSeconds,
                     "with --restart: seconds to look for the module at its new settings (default 5)")
         ->check(within(Seconds));
+    set->add_flag("--force", o.force, "write an offset outside the documented -12.8 to 12.7 °C");
 
     app.add_subcommand("restart", "restart the module (new line settings take effect)");
     app.add_subcommand("reset-comm",
@@ -227,6 +231,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         ->add_option("--find-within", o.findWithinSeconds,
                      "seconds to look for the module at its new settings after its restart (default 5)")
         ->check(within(Seconds));
+    apply->add_flag("--force", o.force, "write offsets outside the documented -12.8 to 12.7 °C");
 
     auto* calibrate = app.add_subcommand(
         "calibrate",
@@ -249,7 +254,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         ->add_option("--limit", o.limit,
                      "°C: a larger correction is refused, a wrong type or wiring being likelier (default 10)")
         ->check(within(LimitDegrees));
-    calibrate->add_flag("--force", o.force, "take a correction beyond the limit");
+    calibrate->add_flag("--force", o.force,
+                        "take a correction beyond the limit, and an offset outside the documented -12.8 to "
+                        "12.7 °C");
 
     app.add_subcommand("serve",
                        "poll every module of a plant (several lines, serial and network) and serve their "

@@ -157,7 +157,7 @@ int read(const Options& o) {
                                       [&](const ReadCommand& c) { return o.what == c.name; });
     auto transport = openThePort(o, line, InUseCheck::AfterAFailure);
     ModuleClient module(*transport, station, timeoutOf(o));
-    auto values = command->read(module);
+    auto values = command->read(module, line);
     // A reply that did not come, or came mangled, may have been taken by another reader of the device.
     if (const auto* failure = std::get_if<Failure>(&values);
         failure && (failure->fault == Fault::NoReply || failure->fault == Fault::BadReply))
@@ -174,6 +174,13 @@ struct Setting {
     Record record;
 };
 
+// An offset as the register takes it, within the documented range unless forced.
+std::uint16_t offsetWord(const std::string& text, bool force) {
+    const Tenths offset = need(ParseOffset(text));
+    if (!OffsetAllowed(offset, force)) throw Stop(BadUsage, OffsetRefusal(offset));
+    return static_cast<std::uint16_t>(offset);
+}
+
 Setting settingOf(const Options& o) {
     const std::size_t wanted = o.setting == "type" || o.setting == "offset" ? 2 : 1;
     if (o.values.size() != wanted)
@@ -184,8 +191,7 @@ Setting settingOf(const Options& o) {
     Setting s{{}, {{"setting", o.setting}}};
     if (wanted == 2) {
         const auto channels = need(ParseChannels(o.values[0]));
-        const std::uint16_t word = o.setting == "type" ? need(ParseType(value))
-                                                       : static_cast<std::uint16_t>(need(ParseOffset(value)));
+        const std::uint16_t word = o.setting == "type" ? need(ParseType(value)) : offsetWord(value, o.force);
         s.write = {o.setting == "type" ? &registers::Types : &registers::Offsets, channels.front(),
                    std::vector<std::uint16_t>(channels.size(), word)};
         s.record.push_back(
@@ -217,7 +223,10 @@ int set(const Options& o) {
     if (o.restart) return SetAndFind(o, setting.write);
     auto transport = openThePort(o, line);
     ModuleClient module(*transport, station, timeoutOf(o));
-    need(module.write(setting.write, o.verify));
+    if (o.verify)
+        WriteVerified(module, setting.write);
+    else
+        need(module.write(setting.write, false));
     setting.record.push_back({"verified", std::string(o.verify ? "yes" : "no")});
     print(o, setting.record);
     return Done;

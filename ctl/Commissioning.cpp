@@ -11,6 +11,7 @@
 
 #include "CommandSupport.h"
 #include "Commands.h"
+#include "CommissionTexts.h"
 #include "Files.h"
 #include "client/SystemClock.h"
 #include "commission/BenchLine.h"
@@ -28,8 +29,16 @@ Profile profileOf(const std::string& path) {
     auto parsed = ParseProfile(ProfileFileText(path));
     if (const auto* error = std::get_if<ProfileError>(&parsed))
         throw Stop(BadUsage, path + (error->line ? ":" + std::to_string(error->line) : "") + ": " +
-                                 error->reason + "; nothing was sent");
+                                 ProfileProblemText(*error) + "; nothing was sent");
     return std::get<Profile>(parsed);
+}
+
+// The profile's offsets within the documented range, unless forced.
+void checkOffsets(const std::string& path, const Profile& profile, bool force) {
+    if (const auto refused = OffsetsRefused(profile, force); !refused.empty())
+        throw Stop(BadUsage, path + ": " + KeyName(refused.front()) + ": " +
+                                 OffsetRefusal(static_cast<Tenths>(refused.front().code)) +
+                                 "; nothing was sent");
 }
 
 ApplyPlan applyPlanOf(const Options& o) {
@@ -53,11 +62,16 @@ const struct {
                {ModuleLost, "lost"}};
 
 ExitCode exitCodeOf(const ApplyReport& r) {
-    if (r.where == Whereabouts::Lost) return ModuleLost;
-    if (r.where == Whereabouts::AtOld) return AtOldSettings;
-    if (r.portRefusesLine) return PortNotOpen;
-    if (r.failure) return ExitCodeOf(r.failure->fault);
-    return Done;
+    switch (r.outcome) {
+        case ApplyOutcome::Lost:
+            return ModuleLost;
+        case ApplyOutcome::AtOld:
+            return AtOldSettings;
+        case ApplyOutcome::PortRefusesLine:
+            return PortNotOpen;
+        default:
+            return r.failure ? ExitCodeOf(r.failure->fault) : Done;
+    }
 }
 
 std::string resultName(ExitCode code) {
@@ -71,8 +85,7 @@ Value identifier(const std::optional<std::uint16_t>& id) {
 }
 
 Record applyRecord(const ApplyReport& r) {
-    std::string written;
-    for (const std::string& w : r.written) written += (written.empty() ? "" : " ") + w;
+    const std::string written = EntriesText(r.written);
     return {{"id", identifier(r.identifier)},
             {"written", written.empty() ? Value{NoValue{}} : Value{written}},
             {"result", resultName(exitCodeOf(r))},
@@ -80,7 +93,7 @@ Record applyRecord(const ApplyReport& r) {
             {"line", client::Describe(r.at.line)},
             {"id_now", identifier(r.identifierNow)},
             {"last_seen", r.lastSeen},
-            {"detail", r.text}};
+            {"detail", ApplyText(r)}};
 }
 
 Format reportFormat(const std::string& path) {
@@ -112,8 +125,7 @@ int benchLine(const Options& o, const Profile& profile) {
     catchStop();
     Destination destination(std::cout, StandardOutput);
     Output out(destination.stream(), o.format, Layout::Rows, "tmx810_bench");
-    std::cerr << "waiting for modules at " << commission::Describe(plan.waitAt) << "; Ctrl-C ends"
-              << std::endl;
+    std::cerr << "waiting for modules at " << AddressText(plan.waitAt) << "; Ctrl-C ends" << std::endl;
     int code = Done;
     const BenchTally tally = RunBenchLine(
         *transport, clock, profile, plan,
@@ -125,7 +137,8 @@ int benchLine(const Options& o, const Profile& profile) {
             if (!m.report.ok()) code = exitCodeOf(m.report);
         },
         [&] { return StopRequested.load() || !destination.ok() || !reportDestination.ok(); });
-    std::cerr << "modules applied: " << tally.applied << ", failed: " << tally.failed << std::endl;
+    std::cerr << "modules tried: " << tally.attempts << ", applied: " << tally.applied
+              << ", failed: " << tally.failed << std::endl;
     destination.need();
     if (report) reportDestination.need();
     return code;
@@ -184,16 +197,17 @@ Value tenths(const std::optional<double>& mean) {
     return mean ? Value{Decimal{static_cast<int>(std::lround(*mean))}} : Value{NoValue{}};
 }
 
-Record calibrationRecord(const ChannelCalibration& c) {
+Record calibrationRecord(const ChannelCalibration& c, const CalibrationPlan& plan) {
     constexpr const char* Celsius = "°C";
+    const std::string detail = CalibrationText(c, plan);
     return {{"channel", std::int64_t{c.channel + 1}, "", true},
             {"reference", Decimal{c.reference}, Celsius},
             {"before", c.result == ChannelResult::Fault ? Value{FaultMark{}} : tenths(c.before), Celsius},
             {"offset_before", Decimal{c.offsetBefore}, Celsius},
             {"offset_after", c.offsetAfter ? Value{Decimal{*c.offsetAfter}} : Value{NoValue{}}, Celsius},
             {"after", tenths(c.after), Celsius},
-            {"result", ResultName(c.result)},
-            {"detail", c.detail.empty() ? Value{NoValue{}} : Value{c.detail}}};
+            {"result", ChannelResultName(c.result)},
+            {"detail", detail.empty() ? Value{NoValue{}} : Value{detail}}};
 }
 }  // namespace
 
@@ -202,7 +216,11 @@ int ProfileSave(const Options& o) {
     auto transport = openThePort(o, lineOf(o));
     client::SystemClock clock;
     const ModuleState state = need(ModuleClient(*transport, station, timeoutOf(o)).all());
-    const Profile profile = ProfileOf(state, IsoTime(clock.wallTime()));
+    const auto saved = ProfileOf(state, IsoTime(clock.wallTime()));
+    if (const auto* unsaved = std::get_if<std::vector<ProfileValue>>(&saved))
+        throw Stop(BadReply, "the module holds " + EntriesText(*unsaved) + ", which no profile can carry; " +
+                                 o.file + " was not written");
+    const Profile& profile = std::get<Profile>(saved);
     std::ofstream out(o.file);
     out << ProfileText(profile);
     out.close();
@@ -213,6 +231,7 @@ int ProfileSave(const Options& o) {
 
 int Apply(const Options& o) {
     const Profile profile = profileOf(o.file);
+    checkOffsets(o.file, profile, o.force);
     if (o.count && !o.benchLine) throw Stop(BadUsage, "--count goes with --line");
     if (o.report && !o.benchLine) throw Stop(BadUsage, "--report goes with --line");
     return o.benchLine ? benchLine(o, profile) : applyOnce(o, profile);
@@ -229,11 +248,18 @@ int Calibrate(const Options& o) {
     Output out(destination.stream(), o.format, Layout::Rows, "tmx810_calibration");
     int code = Done;
     for (const ChannelCalibration& c : calibrations) {
-        out.write(calibrationRecord(c));
+        out.write(calibrationRecord(c, plan));
         if (c.result != ChannelResult::Calibrated) code = NotCalibrated;
     }
     destination.need();
     return code;
+}
+
+void WriteVerified(ModuleClient& module, const SettingWrite& setting) {
+    const WriteOutcome outcome = WriteAndReadBack(module, setting);
+    if (outcome.failure)
+        throw Stop(ExitCodeOf(outcome.failure->fault),
+                   WriteFailureText(*outcome.failure, ValuesOf(setting), outcome.readBack));
 }
 
 int SetAndFind(const Options& o, const SettingWrite& setting) {

@@ -41,7 +41,8 @@ inline constexpr const char* ExitCodesHelp = R"(Exit codes:
   2  the port did not open, does not take the line settings asked for, is in use by another program
      (named), or its device went away
   3  no reply
-  4  bad reply (check, length, station), or an echo that differs: a collision on the bus
+  4  bad reply (check, length, station), or an echo that differs: a collision on the bus; profile save:
+     the module holds a value no profile can carry
   5  exception reply (named)
   6  read-back differs from what was written
   7  re-addressed module not found at its new settings; it still answers at its old ones (named)

@@ -42,7 +42,7 @@ struct Options {
     double spread = 0.2;                    // calibrate, °C
     double withinSeconds = 60;              // calibrate
     double limit = 10;                      // calibrate, °C
-    bool force = false;                     // calibrate
+    bool force = false;                     // set, apply, calibrate: beyond the documented offsets
 };
 
 inline constexpr int DefaultTimeoutMs = 500;

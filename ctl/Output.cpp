@@ -125,13 +125,20 @@ void Output::write(const Record& record) {
     out_.flush();
 }
 
+std::string Output::Text(const Field& field) {
+    std::string shown = text(field.value);
+    if (!field.unit.empty() && isNumber(field.value)) shown += " " + field.unit;
+    return shown;
+}
+
 void Output::table(const Record& record) {
     if (layout_ == Layout::Block) {
         std::size_t width = 0;
         for (const Field& f : record) width = std::max(width, columns(f.name));
         for (const Field& f : record) {
-            std::string line = padded(f.name, width + 2, false) + text(f.value);
-            if (!f.unit.empty() && isNumber(f.value)) line += " " + f.unit;
+            if (f.machineOnly) continue;
+            std::string line = padded(f.name, width + 2, false) + Text(f);
+            if (!f.note.empty()) line += " " + f.note;
             out_ << line << '\n';
         }
         return;

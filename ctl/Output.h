@@ -22,9 +22,11 @@ using Value = std::variant<NoValue, FaultMark, std::int64_t, Decimal, std::strin
 struct Field {
     std::string name;
     Value value;
-    std::string unit = {};  // shown in the table only: "°C", "bit/s"
-    bool tag = false;       // an InfluxDB tag rather than a field
-    std::size_t width = 0;  // a table's column at least this wide, for values longer than the heading
+    std::string unit = {};     // shown in the table only: "°C", "bit/s"
+    bool tag = false;          // an InfluxDB tag rather than a field
+    std::size_t width = 0;     // a table's column at least this wide, for values longer than the heading
+    std::string note = {};     // shown in the table only, after the value
+    bool machineOnly = false;  // left out of the table: what its notes say, for csv, json and influx
 };
 using Record = std::vector<Field>;
 
@@ -40,6 +42,9 @@ class Output {
   public:
     // `measurement` names the InfluxDB measurement of every record.
     Output(std::ostream& out, Format format, Layout layout, std::string measurement);
+
+    // A field's value as the table and csv show it, with its unit for a number.
+    static std::string Text(const Field& field);
 
     void write(const Record& record);
     // Rows go on under a header written before, as when appending to a file.

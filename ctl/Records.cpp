@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "commission/Apply.h"
+
 namespace ctl {
 namespace {
 using client::PerChannel;
+using commission::Key;
 constexpr const char* Celsius = "°C";
 
 Value temperature(const client::Temperature& t) {
@@ -37,6 +40,46 @@ Field parity(std::uint16_t code) { return {"parity", client::ParityName(code)}; 
 Field stopBits(std::uint16_t code) { return {"stop_bits", client::StopBitsName(code)}; }
 Field integer(const char* name, std::uint16_t value) { return {name, std::int64_t{value}}; }
 
+// The fields of the line settings, each with the key of its register.
+Field lineField(Key key, std::uint16_t code) {
+    switch (key) {
+        case Key::Station:
+            return integer("station", code);
+        case Key::Baud:
+            return baud(code);
+        case Key::Parity:
+            return parity(code);
+        default:
+            return stopBits(code);
+    }
+}
+
+// Notes each line setting that the module holds but does not answer at yet, and adds `pending`.
+Record withPending(Record record, const std::vector<commission::ProfileValue>& held,
+                   const commission::Address& answering) {
+    std::string pending;
+    for (const commission::ProfileValue& v : held) {
+        const std::uint16_t now = commission::AnsweringCode(v.key, answering);
+        if (now == v.code) continue;
+        const Field f = lineField(v.key, v.code), answers = lineField(v.key, now);
+        for (Field& field : record)
+            if (field.name == f.name)
+                field.note = "(at the next restart; answers " +
+                             std::string(v.key == Key::Station ? "as " : "at ") + Output::Text(answers) +
+                             " now)";
+        if (!pending.empty()) pending += ' ';
+        pending += commission::EntryText(v);
+    }
+    Field field{"pending", pending};
+    field.machineOnly = true;
+    record.push_back(field);
+    return record;
+}
+
+commission::Address answering(const client::ModuleClient& module, const client::LineSettings& line) {
+    return {line, module.answeredBy()};
+}
+
 Record stateRecord(const client::ModuleState& s) {
     Record record{integer("station", s.station), baud(s.baudCode),
                   parity(s.parityCode),          stopBits(s.stopBitsCode),
@@ -51,10 +94,33 @@ Record stateRecord(const client::ModuleState& s) {
 template <class T>
 ReadCommand command(const char* name, client::Result<T> (client::ModuleClient::*read)(),
                     std::function<Record(const T&)> toRecord) {
-    return {name, [=](client::ModuleClient& module) -> client::Result<Record> {
+    return {name, [=](client::ModuleClient& module, const client::LineSettings&) -> client::Result<Record> {
                 auto result = (module.*read)();
                 if (auto* failure = std::get_if<client::Failure>(&result)) return *failure;
                 return toRecord(std::get<T>(result));
+            }};
+}
+
+// A read of one line setting, noted when pending.
+ReadCommand lineCommand(const char* name, client::Result<std::uint16_t> (client::ModuleClient::*read)(),
+                        Key key) {
+    return {name,
+            [=](client::ModuleClient& module, const client::LineSettings& line) -> client::Result<Record> {
+                auto result = (module.*read)();
+                if (auto* failure = std::get_if<client::Failure>(&result)) return *failure;
+                const std::uint16_t code = std::get<std::uint16_t>(result);
+                return withPending({lineField(key, code)}, {{key, 0, code}}, answering(module, line));
+            }};
+}
+
+ReadCommand allCommand() {
+    return {"all",
+            [](client::ModuleClient& module, const client::LineSettings& line) -> client::Result<Record> {
+                auto result = module.all();
+                if (auto* failure = std::get_if<client::Failure>(&result)) return *failure;
+                const auto& state = std::get<client::ModuleState>(result);
+                const commission::Address at = answering(module, line);
+                return withPending(stateRecord(state), commission::PendingOf(state, at), at);
             }};
 }
 
@@ -67,9 +133,6 @@ std::function<Record(const T&)> into(void (*add)(Record&, const T&)) {
     };
 }
 
-std::function<Record(const std::uint16_t&)> single(Field (*field)(std::uint16_t)) {
-    return [field](const std::uint16_t& code) { return Record{field(code)}; };
-}
 }  // namespace
 
 const std::vector<ReadCommand>& ReadCommands() {
@@ -82,13 +145,12 @@ const std::vector<ReadCommand>& ReadCommands() {
                                      }),
         command("types", &M::types, into(addTypes)),
         command("offsets", &M::offsets, into(addOffsets)),
-        command<std::uint16_t>("station", &M::stationAddress,
-                               [](const auto& v) { return Record{integer("station", v)}; }),
-        command("baud", &M::baudCode, single(baud)),
-        command("parity", &M::parityCode, single(parity)),
-        command("stop-bits", &M::stopBitsCode, single(stopBits)),
+        lineCommand("station", &M::stationAddress, Key::Station),
+        lineCommand("baud", &M::baudCode, Key::Baud),
+        lineCommand("parity", &M::parityCode, Key::Parity),
+        lineCommand("stop-bits", &M::stopBitsCode, Key::StopBits),
         command<std::uint16_t>("id", &M::identifier, [](const auto& v) { return Record{integer("id", v)}; }),
-        command<client::ModuleState>("all", &M::all, stateRecord),
+        allCommand(),
     };
     return commands;
 }

@@ -11,10 +11,12 @@
 
 namespace ctl {
 
-// A read command: `read temps`, `read baud` ...
+// A read command: `read temps`, `read baud` ... A station or line setting is shown beside where the
+// module answers now (`line`, and the station that answered): the table notes one that it takes only
+// at its next restart, csv and json list them in a field `pending`.
 struct ReadCommand {
     const char* name;
-    std::function<client::Result<Record>(client::ModuleClient&)> read;
+    std::function<client::Result<Record>(client::ModuleClient&, const client::LineSettings& line)> read;
 };
 // Every read command, in the order of `read --help`.
 const std::vector<ReadCommand>& ReadCommands();

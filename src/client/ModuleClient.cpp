@@ -66,8 +66,10 @@ std::optional<Failure> FailureOf(const Answer& answer, std::uint8_t station, Mil
     if (const auto* why = std::get_if<modbus::NotAReply>(&answer))
         return Failure{Fault::BadReply, "bad reply from " + from(station) + ": " + WhyNotAReply(*why)};
     if (const auto* e = std::get_if<modbus::Exception>(&answer))
-        return Failure{Fault::Exception, "exception from station " + std::to_string(e->station) + ": " +
-                                             modbus::ExceptionName(e->code) + " (" + hex(e->code, 2) + ")"};
+        return Failure{Fault::Exception,
+                       "exception from station " + std::to_string(e->station) + ": " +
+                           modbus::ExceptionName(e->code) + " (" + hex(e->code, 2) + ")",
+                       e->code};
     if (const auto* lost = std::get_if<LinkLost>(&answer)) return Failure{Fault::LinkLost, lost->why};
     return std::nullopt;
 }
@@ -78,6 +80,7 @@ ModuleClient::ModuleClient(Transport& line, std::uint8_t station, Milliseconds t
 Result<modbus::Values> ModuleClient::transact(const modbus::Request& request) {
     const Answer answer = line_.transact(request, timeout_);
     if (auto failure = FailureOf(answer, station_, timeout_)) return *failure;
+    answeredBy_ = std::get<modbus::Values>(answer).station;
     return std::get<modbus::Values>(answer);
 }
 
@@ -146,17 +149,22 @@ Result<Done> ModuleClient::write(const SettingWrite& setting, bool verify) {
     if (auto result = transact(request); std::holds_alternative<Failure>(result))
         return std::get<Failure>(result);
     if (!verify) return Done{};
-    const auto count = static_cast<std::uint16_t>(setting.values.size());
-    auto readBack = transact(modbus::Read(station_, address, count));
-    if (auto* failure = std::get_if<Failure>(&readBack)) return *failure;
-    const auto& back = std::get<modbus::Values>(readBack).registers;
-    for (std::size_t i = 0; i < count; ++i)
+    auto held = readBack(setting);
+    if (auto* failure = std::get_if<Failure>(&held)) return *failure;
+    const auto& back = std::get<std::vector<std::uint16_t>>(held);
+    for (std::size_t i = 0; i < back.size(); ++i)
         if (back[i] != setting.values[i])
             return Failure{Fault::ReadBackDiffers, "read back differs from what was written at register 0x" +
                                                        hex(static_cast<unsigned>(address + i), 4) +
                                                        ": wrote " + std::to_string(setting.values[i]) +
                                                        ", read " + std::to_string(back[i])};
     return Done{};
+}
+
+Result<std::vector<std::uint16_t>> ModuleClient::readBack(const SettingWrite& setting) {
+    const auto count = static_cast<std::uint16_t>(setting.values.size());
+    return then(transact(modbus::Read(station_, setting.target->at(setting.first), count)),
+                [](const modbus::Values& v) { return v.registers; });
 }
 
 Result<Done> ModuleClient::restart() {

@@ -24,6 +24,7 @@ enum class Fault {
 struct Failure {
     Fault fault;
     std::string text;  // "no reply from station 1 within 500 ms", "exception from station 1: ..."
+    std::uint8_t exceptionCode = 0;  // of an exception
 };
 
 template <class T>
@@ -77,11 +78,16 @@ class ModuleClient {
 
     // Writes (function 6 for one value, 16 for several) and, when `verify`, reads the registers back.
     Result<Done> write(const SettingWrite& setting, bool verify);
+    // What the registers of a write hold.
+    Result<std::vector<std::uint16_t>> readBack(const SettingWrite& setting);
     // Writes the restart code; the module echoes it and starts again.
     Result<Done> restart();
     // Writes the reset code until the module echoes it or `keepTrying` has passed: it takes the reset
     // only within 2 s of power-up, and is silent otherwise.
     Result<Done> resetCommunication(Clock& clock, Milliseconds keepTrying);
+
+    // The station that sent the last reply with values: the module's own, also when asked as station 0.
+    std::uint8_t answeredBy() const { return answeredBy_; }
 
   private:
     Result<modbus::Values> transact(const modbus::Request& request);
@@ -89,6 +95,7 @@ class ModuleClient {
     Transport& line_;
     std::uint8_t station_;
     Milliseconds timeout_;
+    std::uint8_t answeredBy_ = 0;
 };
 
 }  // namespace client

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 #include "module/PanelLayout.h"
 #include "module/ValueCoding.h"
@@ -36,6 +37,15 @@ std::uint16_t wordOf(const std::string& bytes) {
     return static_cast<std::uint16_t>(std::stoul(bytes.substr(0, 2) + bytes.substr(3, 2), nullptr, 16));
 }
 
+// Whether a decimal number has a digit other than 0 after its first decimal: "0.05", "12.75".
+bool finerThanTenths(std::string_view text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return false;
+    const std::string_view decimals = text.substr(point + 1);
+    const std::size_t last = decimals.find_last_not_of("0 \t");
+    return last != std::string_view::npos && last > 0;
+}
+
 std::optional<int> wholeNumber(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -57,6 +67,12 @@ std::string TypeName(std::uint16_t code) {
 std::optional<int> BaudOfCode(std::uint16_t code) {
     if (code >= lists::Bauds.size()) return std::nullopt;
     return wholeNumber(lists::Bauds[code]);
+}
+
+std::optional<std::uint16_t> BaudCodeOf(int rate) {
+    for (std::uint16_t code = 0; code < lists::Bauds.size(); ++code)
+        if (BaudOfCode(code) == rate && registers::BaudCode.written->contains(code)) return code;
+    return std::nullopt;
 }
 
 std::string ParityName(std::uint16_t code) {
@@ -94,7 +110,19 @@ Entry<Tenths> ParseOffset(std::string_view text) {
     const auto bytes = ValueCoding::OffsetBytes(text);
     if (!bytes)
         return "offset: a decimal number of degrees from -3276.8 to 3276.7, not '" + std::string(text) + "'";
+    if (finerThanTenths(text)) return "offset: " + std::string(text) + " is finer than 0.1 °C";
     return static_cast<Tenths>(wordOf(*bytes));
+}
+
+bool OffsetAllowed(Tenths offset, bool force) {
+    return force || (offset >= MinOffset && offset <= MaxOffset);
+}
+
+std::string OffsetRefusal(Tenths offset) {
+    const int magnitude = std::abs(int{offset});
+    return "offset: " + std::string(offset < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
+           std::to_string(magnitude % 10) +
+           " °C is outside the documented range -12.8 to 12.7 °C; --force writes it anyway";
 }
 
 Entry<std::uint16_t> ParseStationAddress(std::string_view text) {
@@ -106,9 +134,8 @@ Entry<std::uint16_t> ParseStationAddress(std::string_view text) {
 }
 
 Entry<std::uint16_t> ParseBaudCode(std::string_view text) {
-    const auto rate = wholeNumber(text);
-    for (std::uint16_t code = 0; rate && code < lists::Bauds.size(); ++code)
-        if (BaudOfCode(code) == rate && registers::BaudCode.written->contains(code)) return code;
+    if (const auto rate = wholeNumber(text))
+        if (auto code = BaudCodeOf(*rate)) return *code;
     return "baud rate: one of 1200 2400 4800 9600 19200 38400 56000 57600 115200, not '" + std::string(text) +
            "'";
 }

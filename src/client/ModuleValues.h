@@ -28,6 +28,8 @@ using PerChannel = std::array<T, registers::Channels>;
 std::string TypeName(std::uint16_t code);
 // The rate of a baud-rate code; nothing for a code the module does not offer (0, 1, 12 ...).
 std::optional<int> BaudOfCode(std::uint16_t code);
+// The code of a rate the module offers; nothing for another rate.
+std::optional<std::uint16_t> BaudCodeOf(int rate);
 // "none", "odd", "even"; "1", "1.5", "2"; "code 7" beyond the list. These are also the entries taken.
 std::string ParityName(std::uint16_t code);
 std::string StopBitsName(std::uint16_t code);
@@ -40,8 +42,16 @@ using Entry = std::variant<T, std::string>;
 Entry<std::vector<int>> ParseChannels(std::string_view text);
 // K J R S T E B N, either case: the type code.
 Entry<std::uint16_t> ParseType(std::string_view text);
-// A decimal number of degrees, as the window's offset box takes it: in tenths, halves to even, 16 bits.
+// A decimal number of degrees with at most one decimal, -3276.8 to 3276.7 (what the register holds): in
+// tenths. A value finer than 0.1 °C is refused, never rounded.
 Entry<Tenths> ParseOffset(std::string_view text);
+// The offsets the maker documents for the module: -12.8 to 12.7 °C.
+inline constexpr Tenths MinOffset = -128;
+inline constexpr Tenths MaxOffset = 127;
+// Whether an offset may be written: within the documented range, or beyond it when forced.
+bool OffsetAllowed(Tenths offset, bool force);
+// "offset: 99.0 °C is outside the documented range -12.8 to 12.7 °C; --force writes it anyway".
+std::string OffsetRefusal(Tenths offset);
 // A module's own station address: a whole number from 1 to 247.
 Entry<std::uint16_t> ParseStationAddress(std::string_view text);
 // A rate the module offers (1200 ... 115200, not 43000): its baud-rate code.

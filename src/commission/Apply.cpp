@@ -1,82 +1,81 @@
 #include "commission/Apply.h"
 
-#include <functional>
-
 namespace commission {
 namespace {
 using namespace client;
 
-// One write of the apply, and what it writes in the profile's own words.
-struct Step {
-    SettingWrite write;
-    std::vector<std::string> keys;  // "type1=K"
-};
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : " ") + item;
-    return text;
-}
-
 // The given values of a block, each run of neighbouring channels in one write.
 template <class T>
-std::vector<Step> channelSteps(const PerChannel<std::optional<T>>& values, const Register& target,
-                               const std::string& key, const std::function<std::string(T)>& show) {
-    std::vector<Step> steps;
+std::vector<SettingWrite> channelWrites(const PerChannel<std::optional<T>>& values, const Register& target) {
+    std::vector<SettingWrite> writes;
     for (int i = 0; i < registers::Channels; ++i) {
         if (!values[i]) continue;
-        if (i == 0 || !values[i - 1]) steps.push_back({{&target, i, {}}, {}});
-        steps.back().write.values.push_back(static_cast<std::uint16_t>(*values[i]));
-        steps.back().keys.push_back(key + std::to_string(i + 1) + "=" + show(*values[i]));
+        if (i == 0 || !values[i - 1]) writes.push_back({&target, i, {}});
+        writes.back().values.push_back(static_cast<std::uint16_t>(*values[i]));
     }
-    return steps;
+    return writes;
 }
 
-// The station and line settings of the profile that differ from the module's.
-std::vector<Step> lineSteps(const LineProfile& wanted, const ModuleState& current) {
-    const struct {
-        const char* key;
-        const Register* target;
-        std::optional<std::uint16_t> value;
-        std::uint16_t now;
-        std::string (*show)(std::uint16_t);
-    } rows[] = {
-        {"station", &registers::StationAddress, wanted.station, current.station,
-         [](std::uint16_t v) { return std::to_string(v); }},
-        {"baud", &registers::BaudCode, wanted.baudCode, current.baudCode,
-         [](std::uint16_t v) { return std::to_string(BaudOfCode(v).value_or(0)); }},
-        {"parity", &registers::Parity, wanted.parityCode, current.parityCode, ParityName},
-        {"stop-bits", &registers::StopBits, wanted.stopBitsCode, current.stopBitsCode, StopBitsName},
-    };
-    std::vector<Step> steps;
-    for (const auto& row : rows) {
-        if (!row.value || *row.value == row.now) continue;
-        Step& step = steps.emplace_back();
-        step.write = {row.target, 0, {*row.value}};
-        step.keys.push_back(std::string(row.key) + "=" + row.show(*row.value));
+// Each line setting: its key, its register and its field in a profile and in the module's state.
+const struct LineField {
+    Key key;
+    const Register* target;
+    std::optional<std::uint16_t> LineProfile::*wanted;
+    std::uint16_t ModuleState::*held;
+} LineFields[] = {
+    {Key::Station, &registers::StationAddress, &LineProfile::station, &ModuleState::station},
+    {Key::Baud, &registers::BaudCode, &LineProfile::baudCode, &ModuleState::baudCode},
+    {Key::Parity, &registers::Parity, &LineProfile::parityCode, &ModuleState::parityCode},
+    {Key::StopBits, &registers::StopBits, &LineProfile::stopBitsCode, &ModuleState::stopBitsCode},
+};
+
+}  // namespace
+
+std::uint16_t AnsweringCode(Key key, const Address& at) {
+    switch (key) {
+        case Key::Station:
+            return at.station;
+        case Key::Baud:
+            return BaudCodeOf(at.line.baud).value_or(0);
+        case Key::Parity:
+            return static_cast<std::uint16_t>(at.line.parity);
+        default:
+            return static_cast<std::uint16_t>(at.line.stopBits);
     }
-    return steps;
 }
 
-// What the module holds that differs from the profile; nothing when all agrees.
-std::optional<std::string> differences(const ModuleState& state, const Profile& p) {
-    std::vector<std::string> wrong;
-    for (int i = 0; i < registers::Channels; ++i) {
-        if (p.types[i] && state.types[i] != *p.types[i])
-            wrong.push_back("type" + std::to_string(i + 1) + "=" + TypeName(state.types[i]));
-        if (p.offsets[i] && state.offsets[i] != *p.offsets[i])
-            wrong.push_back("offset" + std::to_string(i + 1) + "=" + DegreesText(state.offsets[i]));
+namespace {
+
+// The station and line settings of the profile that differ from what the module holds.
+std::vector<SettingWrite> lineWrites(const LineProfile& wanted, const ModuleState& current) {
+    std::vector<SettingWrite> writes;
+    for (const LineField& f : LineFields) {
+        const auto& value = wanted.*f.wanted;
+        if (value && *value != current.*f.held) writes.push_back({f.target, 0, {*value}});
     }
-    const LineProfile& l = p.line;
-    if (l.station && state.station != *l.station) wrong.push_back("station=" + std::to_string(state.station));
-    if (l.baudCode && state.baudCode != *l.baudCode)
-        wrong.push_back("baud code " + std::to_string(state.baudCode));
-    if (l.parityCode && state.parityCode != *l.parityCode)
-        wrong.push_back("parity=" + ParityName(state.parityCode));
-    if (l.stopBitsCode && state.stopBitsCode != *l.stopBitsCode)
-        wrong.push_back("stop-bits=" + StopBitsName(state.stopBitsCode));
-    if (wrong.empty()) return std::nullopt;
-    return joined(wrong);
+    return writes;
+}
+
+// Takes a value into the module's state as its registers now hold it.
+void hold(ModuleState& state, const ProfileValue& v) {
+    switch (v.key) {
+        case Key::Type:
+            state.types[v.channel] = v.code;
+            return;
+        case Key::Offset:
+            state.offsets[v.channel] = static_cast<Tenths>(v.code);
+            return;
+        default:
+            for (const LineField& f : LineFields)
+                if (f.key == v.key) state.*f.held = v.code;
+    }
+}
+
+// What the module holds that differs from the profile.
+std::vector<ProfileValue> differences(const ModuleState& state, const Profile& p) {
+    std::vector<ProfileValue> wrong;
+    for (const Change& c : ChangesOf(state, p)) wrong.push_back(c.now);
+    return wrong;
 }
 
 // Looks for the module at `address` until it answers or `within` has passed, at least once; its
@@ -94,59 +93,106 @@ std::optional<std::uint16_t> lookFor(Transport& transport, Clock& clock, const A
     }
 }
 
-ApplyReport& failed(ApplyReport& report, const Failure& failure, const std::string& state) {
-    report.failure = failure;
-    report.text = failure.text + "; " + state;
+ApplyReport& finish(ApplyReport& report, ApplyOutcome outcome, const ModuleState& held) {
+    report.outcome = outcome;
+    report.pending = PendingOf(held, report.at);
     return report;
 }
 
-std::string writtenSoFar(const ApplyReport& report) {
-    return report.written.empty() ? "nothing was written"
-                                  : "written and verified before: " + joined(report.written);
-}
-
-// After the line settings have been written: the restart, and the module looked for and checked.
-ApplyReport& moveAndCheck(Transport& transport, Clock& clock, const Address& from, const Address& to,
-                          const Profile& profile, const ApplyPlan& plan, ApplyReport& report) {
-    const std::string stored =
-        "; the module holds the new settings (" + Describe(to) + ") and takes them at its next power-up";
-    const auto restarted = ModuleClient(transport, from.station, plan.timeout).restart();
+// After the values have been written: the restart, and the module looked for and checked.
+ApplyReport& moveAndCheck(Transport& transport, Clock& clock, const ModuleState& held, const Profile& profile,
+                          const ApplyPlan& plan, ApplyReport& report) {
+    const auto restarted = ModuleClient(transport, report.from.station, plan.timeout).restart();
     // A module may restart before its echo is out; only a refusal or a garbled answer ends the apply.
-    if (const auto* f = std::get_if<Failure>(&restarted); f && f->fault != Fault::NoReply)
-        return failed(report, *f, "not restarted; it answers at " + Describe(from) + stored);
-    if (auto id = lookFor(transport, clock, to, plan.findWithin, plan)) {
-        report.where = Whereabouts::AtNew;
-        report.at = to;
+    if (const auto* f = std::get_if<Failure>(&restarted); f && f->fault != Fault::NoReply) {
+        report.failure = *f;
+        return finish(report, ApplyOutcome::NotRestarted, held);
+    }
+    report.lookedFor = plan.findWithin;
+    if (auto id = lookFor(transport, clock, report.to, plan.findWithin, plan)) {
+        report.at = report.to;
         report.identifierNow = *id;
         report.lastSeen = clock.wallTime();
-        auto state = ModuleClient(transport, to.station, plan.timeout).all();
-        if (const auto* f = std::get_if<Failure>(&state))
-            return failed(report, *f, "found at " + Describe(to) + " but not read back there");
-        if (auto wrong = differences(std::get<ModuleState>(state), profile))
-            return failed(report, {Fault::ReadBackDiffers, "at " + Describe(to) + " it reads back " + *wrong},
-                          "found at its new settings");
-        report.text = "applied and verified; restarted and found at " + Describe(to);
-        return report;
+        const auto state = ModuleClient(transport, report.to.station, plan.timeout).all();
+        if (const auto* f = std::get_if<Failure>(&state)) {
+            report.failure = *f;
+            return finish(report, ApplyOutcome::NotCheckedAtNew, held);
+        }
+        const ModuleState& there = std::get<ModuleState>(state);
+        report.differing = differences(there, profile);
+        if (!report.differing.empty())
+            report.failure = Failure{Fault::ReadBackDiffers, "read back differs from the profile"};
+        return finish(report, report.differing.empty() ? ApplyOutcome::Moved : ApplyOutcome::DiffersAtNew,
+                      there);
     }
-    const std::string notThere = "not found at " + Describe(to) + " within " +
-                                 std::to_string(plan.findWithin.count()) + " ms after its restart";
-    if (auto id = lookFor(transport, clock, from, plan.oldWithin, plan)) {
-        report.where = Whereabouts::AtOld;
+    if (auto id = lookFor(transport, clock, report.from, plan.oldWithin, plan)) {
         report.identifierNow = *id;
         report.lastSeen = clock.wallTime();
-        report.text = notThere + "; it still answers at its old settings, " + Describe(from) + stored;
-        return report;
+        return finish(report, ApplyOutcome::AtOld, held);
     }
-    report.where = Whereabouts::Lost;
-    report.text = notThere + ", nor at its old settings " + Describe(from) + "; last seen at " +
-                  Describe(from) + " before the restart";
-    return report;
+    return finish(report, ApplyOutcome::Lost, held);
 }
 }  // namespace
 
-std::string Describe(const Address& address) {
-    return "station " + std::to_string(address.station) +
-           (address.station == modbus::AnyStation ? " (any)" : "") + " at " + client::Describe(address.line);
+std::vector<ProfileValue> PendingOf(const ModuleState& state, const Address& answering) {
+    std::vector<ProfileValue> pending;
+    for (const LineField& f : LineFields)
+        if (state.*f.held != AnsweringCode(f.key, answering)) pending.push_back({f.key, 0, state.*f.held});
+    return pending;
+}
+
+std::vector<ProfileValue> ValuesOf(const SettingWrite& write) {
+    Key key = Key::Type;
+    if (write.target == &registers::Offsets) key = Key::Offset;
+    for (const LineField& f : LineFields)
+        if (f.target == write.target) key = f.key;
+    std::vector<ProfileValue> values;
+    for (std::size_t i = 0; i < write.values.size(); ++i)
+        values.push_back({key, write.first + static_cast<int>(i), write.values[i]});
+    return values;
+}
+
+WriteOutcome WriteAndReadBack(ModuleClient& module, const SettingWrite& write) {
+    const auto written = module.write(write, false);
+    const auto* failure = std::get_if<Failure>(&written);
+    if (failure && failure->fault == Fault::Exception) return {*failure, std::nullopt};
+    const auto held = module.readBack(write);
+    if (const auto* unread = std::get_if<Failure>(&held)) return {failure ? *failure : *unread, std::nullopt};
+    SettingWrite back = write;
+    back.values = std::get<std::vector<std::uint16_t>>(held);
+    WriteOutcome outcome{failure ? std::optional(*failure) : std::nullopt, ValuesOf(back)};
+    if (!failure && back.values != write.values)
+        outcome.failure = Failure{Fault::ReadBackDiffers, "read back differs from what was written"};
+    return outcome;
+}
+
+std::vector<Change> ChangesOf(const ModuleState& state, const Profile& p) {
+    std::vector<Change> changes;
+    const auto compare = [&](Key key, int channel, std::uint16_t now, std::optional<std::uint16_t> wanted) {
+        if (wanted && *wanted != now) changes.push_back({{key, channel, now}, {key, channel, *wanted}});
+    };
+    for (int i = 0; i < registers::Channels; ++i) compare(Key::Type, i, state.types[i], p.types[i]);
+    for (int i = 0; i < registers::Channels; ++i)
+        compare(Key::Offset, i, static_cast<std::uint16_t>(state.offsets[i]),
+                p.offsets[i] ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*p.offsets[i]))
+                             : std::nullopt);
+    for (const LineField& f : LineFields) compare(f.key, 0, state.*f.held, p.line.*f.wanted);
+    return changes;
+}
+
+Whereabouts ApplyReport::where() const {
+    switch (outcome) {
+        case ApplyOutcome::Moved:
+        case ApplyOutcome::NotCheckedAtNew:
+        case ApplyOutcome::DiffersAtNew:
+            return Whereabouts::AtNew;
+        case ApplyOutcome::AtOld:
+            return Whereabouts::AtOld;
+        case ApplyOutcome::Lost:
+            return Whereabouts::Lost;
+        default:
+            return Whereabouts::Unmoved;
+    }
 }
 
 LineSettings LineOf(const LineProfile& line, const ModuleState& current) {
@@ -158,46 +204,47 @@ LineSettings LineOf(const LineProfile& line, const ModuleState& current) {
 ApplyReport ApplyProfile(Transport& transport, Clock& clock, const Address& from, const Profile& profile,
                          const ApplyPlan& plan) {
     ApplyReport report;
-    report.at = from;
+    report.from = report.at = report.to = from;
     ModuleClient module(transport, from.station, plan.timeout);
     auto read = module.all();
-    if (const auto* f = std::get_if<Failure>(&read)) return failed(report, *f, "nothing was written");
-    const ModuleState& current = std::get<ModuleState>(read);
-    report.identifier = report.identifierNow = current.identifier;
+    if (const auto* f = std::get_if<Failure>(&read)) {
+        report.failure = *f;
+        return report;
+    }
+    ModuleState held = std::get<ModuleState>(read);
+    report.from.station = report.at.station = module.answeredBy();
+    report.identifier = report.identifierNow = held.identifier;
     report.lastSeen = clock.wallTime();
 
-    const auto lines = lineSteps(profile.line, current);
-    // After a restart the module is asked at its own new station, so that the station is checked too.
-    const auto station =
-        static_cast<std::uint8_t>(lines.empty() ? from.station : profile.line.station.value_or(from.station));
-    const Address to{LineOf(profile.line, current), station};
-    if (!lines.empty() && !(transport.setLine(to.line) && transport.setLine(from.line))) {
+    // Where the module goes at its next power-up with the profile's settings over those it holds; it
+    // is asked there at its own station, so that the station is checked too.
+    report.to = {LineOf(profile.line, held),
+                 static_cast<std::uint8_t>(profile.line.station.value_or(held.station))};
+    const bool move = report.to != report.from;
+    if (move && !(transport.setLine(report.to.line) && transport.setLine(from.line))) {
         transport.setLine(from.line);
-        report.portRefusesLine = true;
-        report.text = "the port does not take " + client::Describe(to.line) + "; nothing was written";
-        return report;
+        return finish(report, ApplyOutcome::PortRefusesLine, held);
     }
-    std::vector<Step> steps = channelSteps<std::uint16_t>(profile.types, registers::Types, "type", TypeName);
-    for (auto& s : channelSteps<Tenths>(profile.offsets, registers::Offsets, "offset", DegreesText))
-        steps.push_back(std::move(s));
-    steps.insert(steps.end(), lines.begin(), lines.end());
-    const std::size_t firstLineStep = steps.size() - lines.size();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const auto written = module.write(steps[i].write, true);
-        if (const auto* f = std::get_if<Failure>(&written))
-            return failed(
-                report, *f,
-                writtenSoFar(report) + (i > firstLineStep
-                                            ? "; the line settings written take effect at its next power-up"
-                                            : ""));
-        report.written.insert(report.written.end(), steps[i].keys.begin(), steps[i].keys.end());
+    std::vector<SettingWrite> writes = channelWrites(profile.types, registers::Types);
+    for (auto& w : channelWrites(profile.offsets, registers::Offsets)) writes.push_back(std::move(w));
+    for (auto& w : lineWrites(profile.line, held)) writes.push_back(std::move(w));
+    for (const SettingWrite& write : writes) {
+        const WriteOutcome result = WriteAndReadBack(module, write);
+        const std::vector<ProfileValue> values = ValuesOf(write);
+        if (result.failure) {
+            report.failure = result.failure;
+            report.attempted = values;
+            report.readBack = result.readBack;
+            if (result.readBack)
+                for (const ProfileValue& v : *result.readBack) hold(held, v);
+            return finish(report, ApplyOutcome::WriteFailed, held);
+        }
+        for (const ProfileValue& v : values) hold(held, v);
+        report.written.insert(report.written.end(), values.begin(), values.end());
         report.lastSeen = clock.wallTime();
     }
-    if (lines.empty()) {
-        report.text = "applied and verified";
-        return report;
-    }
-    return moveAndCheck(transport, clock, from, to, profile, plan, report);
+    if (!move) return finish(report, ApplyOutcome::Applied, held);
+    return moveAndCheck(transport, clock, held, profile, plan, report);
 }
 
 }  // namespace commission

@@ -11,7 +11,7 @@ BenchTally RunBenchLine(client::Transport& transport, client::Clock& clock, cons
     // The identifiers of the module on the bench now, before and after its apply (a restart draws a new
     // one); forgotten when nothing answers, since a module plugged in again is a new one on the bench.
     std::set<std::uint16_t> onTheBench;
-    while (!stopRequested() && (!plan.count || tally.applied < *plan.count)) {
+    while (!stopRequested() && (!plan.count || tally.attempts < *plan.count)) {
         transport.setLine(plan.waitAt.line);
         const auto answer =
             client::ModuleClient(transport, plan.waitAt.station, plan.apply.timeout).identifier();
@@ -23,8 +23,8 @@ BenchTally RunBenchLine(client::Transport& transport, client::Clock& clock, cons
         }
         BenchModule module{clock.wallTime(),
                            ApplyProfile(transport, clock, plan.waitAt, profile, plan.apply)};
-        ++tally.applied;
-        if (!module.report.ok()) ++tally.failed;
+        ++tally.attempts;
+        ++(module.report.ok() ? tally.applied : tally.failed);
         onTheBench = {*identifier};
         if (module.report.identifierNow) onTheBench.insert(*module.report.identifierNow);
         onModule(module);

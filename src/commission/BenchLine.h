@@ -22,8 +22,9 @@ struct BenchModule {
 };
 
 struct BenchTally {
-    int applied = 0;  // modules the profile was applied to, failures included
-    int failed = 0;
+    int attempts = 0;  // modules the profile was applied to
+    int applied = 0;   // ... and applied in full, where the report says
+    int failed = 0;    // ... and not
 };
 
 // Runs the bench until `count` modules have been applied or `stopRequested` says so; `onModule` gets

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <deque>
+#include <limits>
 #include <numeric>
+
+#include "commission/Apply.h"
 
 namespace commission {
 namespace {
@@ -25,7 +27,7 @@ Result<std::map<int, Settled>> settle(ModuleClient& module, Clock& clock, const 
         auto read = module.temperatures();
         if (auto* failure = std::get_if<Failure>(&read)) return *failure;
         const auto& temperatures = std::get<PerChannel<Temperature>>(read);
-        if (progress.reading) progress.reading(temperatures);
+        if (progress.reading) progress.reading(temperatures, std::max(until - clock.now(), Milliseconds(0)));
         for (int channel : channels) {
             if (settled.count(channel)) continue;
             if (!temperatures[channel]) {
@@ -44,55 +46,20 @@ Result<std::map<int, Settled>> settle(ModuleClient& module, Clock& clock, const 
     }
 }
 
-std::string degrees(double tenths) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", tenths / 10);
-    return text;
-}
-
-std::string notStable(const Stability& s) {
-    return "not " + std::to_string(s.samples) + " readings within " + DegreesText(s.spread) + " °C in " +
-           std::to_string(s.within.count() / 1000.0)
-               .substr(0, std::to_string(s.within.count() / 1000).size()) +
-           " s";
-}
-
 // The new offset for a channel, or why there is none.
 void correct(ChannelCalibration& c, const CalibrationPlan& plan) {
-    const long correction = std::lround(c.reference - *c.before);
-    const long offset = c.offsetBefore + correction;
-    if (std::labs(correction) > plan.limit && !plan.force) {
-        c.result = ChannelResult::Refused;
-        c.detail = "a correction of " + DegreesText(static_cast<Tenths>(correction)) +
-                   " °C is beyond the limit of " + DegreesText(plan.limit) +
-                   " °C: check the type and the wiring, or force it";
-    } else if (offset < MinOffset || offset > MaxOffset) {
-        c.result = ChannelResult::Refused;
-        c.detail = "the offset " + DegreesText(static_cast<Tenths>(offset)) +
-                   " °C is outside the module's range, -12.8 to 12.7";
-    } else {
+    c.correction = std::lround(c.reference - *c.before);
+    const long offset = c.offsetBefore + c.correction;
+    if (std::labs(c.correction) > plan.limit && !plan.force)
+        c.result = ChannelResult::BeyondLimit;
+    else if (offset < std::numeric_limits<Tenths>::min() || offset > std::numeric_limits<Tenths>::max())
+        c.result = ChannelResult::OutsideRegister;
+    else if (!OffsetAllowed(static_cast<Tenths>(offset), plan.force))
+        c.result = ChannelResult::OutsideDocumented;
+    else
         c.offsetAfter = static_cast<Tenths>(offset);
-    }
 }
 }  // namespace
-
-std::string ResultName(ChannelResult result) {
-    switch (result) {
-        case ChannelResult::Calibrated:
-            return "calibrated";
-        case ChannelResult::Fault:
-            return "fault";
-        case ChannelResult::NotStable:
-            return "not-stable";
-        case ChannelResult::Refused:
-            return "refused";
-        case ChannelResult::OffTarget:
-            return "off-target";
-        case ChannelResult::Failed:
-            return "failed";
-    }
-    return "failed";
-}
 
 Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& clock,
                                                   const CalibrationPlan& plan,
@@ -118,18 +85,18 @@ Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& c
         c.before = s.mean;
         if (s.fault) {
             c.result = ChannelResult::Fault;
-            c.detail = "the sensor shows the fault mark: not calibrated";
         } else if (!s.mean) {
             c.result = ChannelResult::NotStable;
-            c.detail = notStable(plan.stability);
         } else {
             correct(c, plan);
         }
         if (c.offsetAfter) {
-            const auto write = module.write(
-                {&registers::Offsets, channel, {static_cast<std::uint16_t>(*c.offsetAfter)}}, true);
-            if (const auto* failure = std::get_if<Failure>(&write)) {
-                c.detail = failure->text;
+            const auto outcome = WriteAndReadBack(
+                module, {&registers::Offsets, channel, {static_cast<std::uint16_t>(*c.offsetAfter)}});
+            if (outcome.failure) {
+                c.result = ChannelResult::Failed;
+                c.failure = outcome.failure;
+                c.readBack = outcome.readBack;
                 c.offsetAfter.reset();
             } else {
                 written.push_back(channel);
@@ -144,7 +111,8 @@ Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& c
     for (ChannelCalibration& c : calibrations) {
         if (!c.offsetAfter) continue;
         if (const auto* failure = std::get_if<Failure>(&after)) {
-            c.detail = "offset written and read back; the new reading failed: " + failure->text;
+            c.result = ChannelResult::Failed;
+            c.failure = *failure;
             tell(c, true);
             continue;
         }
@@ -153,9 +121,6 @@ Result<std::vector<ChannelCalibration>> Calibrate(ModuleClient& module, Clock& c
         const double tolerance = std::max<double>(plan.stability.spread, 1);
         const bool onTarget = c.after && std::abs(*c.after - c.reference) <= tolerance;
         c.result = onTarget ? ChannelResult::Calibrated : ChannelResult::OffTarget;
-        if (!onTarget)
-            c.detail = c.after ? "the new reading " + degrees(*c.after) + " °C misses the reference"
-                               : "no stable reading after the write: " + notStable(plan.stability);
         tell(c, true);
     }
     return calibrations;

@@ -70,14 +70,6 @@ Setter store(Entry<T> (*parse)(std::string_view), Field field) {
     };
 }
 
-Entry<Tenths> parseSettableOffset(std::string_view text) {
-    auto entry = client::ParseOffset(text);
-    if (const auto* tenths = std::get_if<Tenths>(&entry);
-        tenths && (*tenths < MinOffset || *tenths > MaxOffset))
-        return "offset: " + std::string(text) + " is outside the module's range, -12.8 to 12.7";
-    return entry;
-}
-
 Entry<std::uint16_t> parseIdentifier(std::string_view text) {
     unsigned value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -101,7 +93,7 @@ std::optional<Setter> setterOf(std::string_view section, std::string_view key) {
                 client::ParseType, [i = *i](Profile & p) -> auto& { return p.types[i]; });
         if (auto i = channelOf(key, "offset"))
             return store(
-                parseSettableOffset, [i = *i](Profile & p) -> auto& { return p.offsets[i]; });
+                client::ParseOffset, [i = *i](Profile & p) -> auto& { return p.offsets[i]; });
         return std::nullopt;
     }
     const struct {
@@ -156,6 +148,45 @@ std::string DegreesText(Tenths tenths) {
     return text;
 }
 
+std::string KeyName(const ProfileValue& v) {
+    const std::string channel = std::to_string(v.channel + 1);
+    switch (v.key) {
+        case Key::Type:
+            return "type" + channel;
+        case Key::Offset:
+            return "offset" + channel;
+        case Key::Station:
+            return "station";
+        case Key::Baud:
+            return "baud";
+        case Key::Parity:
+            return "parity";
+        case Key::StopBits:
+            return "stop-bits";
+    }
+    return {};
+}
+
+std::string ValueText(const ProfileValue& v) {
+    switch (v.key) {
+        case Key::Type:
+            return client::TypeName(v.code);
+        case Key::Offset:
+            return DegreesText(static_cast<Tenths>(v.code));
+        case Key::Station:
+            return std::to_string(v.code);
+        case Key::Baud:
+            return std::to_string(client::BaudOfCode(v.code).value_or(0));
+        case Key::Parity:
+            return client::ParityName(v.code);
+        case Key::StopBits:
+            return client::StopBitsName(v.code);
+    }
+    return {};
+}
+
+std::string EntryText(const ProfileValue& v) { return KeyName(v) + "=" + ValueText(v); }
+
 std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // the mark some editors begin UTF-8 with
     Profile profile;
@@ -168,45 +199,50 @@ std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
         const std::string_view line = trimmed(text.substr(from, end - from));
         from = end + 1;
         const int at = number + 1;
-        const auto refuse = [at](const std::string& reason) { return ProfileError{at, printable(reason)}; };
+        const auto refuse = [at](ProfileProblem problem, std::string section = {}, std::string key = {},
+                                 std::string quoted = {}, std::string refusal = {}) {
+            return ProfileError{
+                at, problem, printable(section), printable(key), printable(quoted), printable(refusal)};
+        };
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         if (line.front() == '[') {
-            if (line.back() != ']') return refuse("a section is written [name]");
+            if (line.back() != ']') return refuse(ProfileProblem::SectionSyntax);
             const std::string name(trimmed(line.substr(1, line.size() - 2)));
-            if (!knownSection(name)) return refuse("unknown section [" + name + "]");
-            if (section.empty() && name != Header) return refuse("a profile begins with [tmx810-profile]");
-            if (!section.empty() && !versionSeen) return refuse("[tmx810-profile] needs version = 1 first");
-            if (!seen.insert("[" + name + "]").second) return refuse("[" + name + "] a second time");
+            if (!knownSection(name)) return refuse(ProfileProblem::UnknownSection, name);
+            if (section.empty() && name != Header) return refuse(ProfileProblem::HeaderFirst);
+            if (!section.empty() && !versionSeen) return refuse(ProfileProblem::VersionFirst);
+            if (!seen.insert("[" + name + "]").second) return refuse(ProfileProblem::SectionTwice, name);
             section = name;
             continue;
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
-            return refuse("not a key = value line: '" + std::string(line) + "'");
+            return refuse(ProfileProblem::NotKeyValue, section, {}, std::string(line));
         const std::string key(trimmed(line.substr(0, equals)));
         const std::string_view value = trimmed(line.substr(equals + 1));
-        if (section.empty()) return refuse("a profile begins with [tmx810-profile]");
-        if (!seen.insert(section + "." + key).second)
-            return refuse(key + " a second time in [" + section + "]");
+        if (section.empty()) return refuse(ProfileProblem::HeaderFirst);
+        if (!seen.insert(section + "." + key).second) return refuse(ProfileProblem::KeyTwice, section, key);
         if (section == Header) {
-            if (key != "version") return refuse("unknown key '" + key + "' in [tmx810-profile]");
+            if (key != "version") return refuse(ProfileProblem::UnknownKey, section, key);
             if (value != std::to_string(ProfileVersion))
-                return refuse("version " + std::string(value) + " is not known; this tool reads version 1");
+                return refuse(ProfileProblem::UnknownVersion, section, key, std::string(value));
             versionSeen = true;
             continue;
         }
         const auto set = setterOf(section, key);
-        if (!set) return refuse("unknown key '" + key + "' in [" + section + "]");
-        if (auto why = (*set)(profile, value)) return refuse(*why);
+        if (!set) return refuse(ProfileProblem::UnknownKey, section, key);
+        if (auto why = (*set)(profile, value))
+            return refuse(ProfileProblem::BadValue, section, key, std::string(value), *why);
     }
-    if (!versionSeen) return ProfileError{0, "no [tmx810-profile] with version = 1: not a profile"};
+    if (!versionSeen) return ProfileError{0, ProfileProblem::NotAProfile};
     return profile;
 }
 
 std::string ProfileText(const Profile& p) {
     std::ostringstream out;
     out << "# TMX-810 module profile, read by `tmx810ctl apply`.\n"
-           "# [channels]: typeN = K J R S T E B N, offsetN = degrees from -12.8 to 12.7 (N: 1-8).\n"
+           "# [channels]: typeN = K J R S T E B N, offsetN = degrees from -12.8 to 12.7 in tenths (N: 1-8;\n"
+           "#   beyond that range only with `apply --force`).\n"
            "# [line]: station = 1-247, baud = 1200 ... 115200 (not 43000), parity = none odd even,\n"
            "#   stop-bits = 1 1.5 2. A key left out keeps the module's value; drop [line] to keep its "
            "address.\n"
@@ -233,21 +269,34 @@ std::string ProfileText(const Profile& p) {
     return out.str();
 }
 
-Profile ProfileOf(const client::ModuleState& state, const std::string& savedAt) {
+std::variant<Profile, std::vector<ProfileValue>> ProfileOf(const client::ModuleState& state,
+                                                           const std::string& savedAt) {
     Profile p;
-    // A value no profile may hold (a type or rate the module lacks, station 0) is left out: the module
-    // keeps it.
+    std::vector<ProfileValue> unsaved;
+    const auto keep = [&](std::optional<std::uint16_t>& field, const Register& target, ProfileValue value) {
+        field = writable(target, value.code);
+        if (!field) unsaved.push_back(value);
+    };
     for (int i = 0; i < registers::Channels; ++i) {
-        p.types[i] = writable(registers::Types, state.types[i]);
-        if (state.offsets[i] >= MinOffset && state.offsets[i] <= MaxOffset) p.offsets[i] = state.offsets[i];
+        keep(p.types[i], registers::Types, {Key::Type, i, state.types[i]});
+        p.offsets[i] = state.offsets[i];
     }
-    p.line.station = writable(registers::StationAddress, state.station);
-    p.line.baudCode = writable(registers::BaudCode, state.baudCode);
-    p.line.parityCode = writable(registers::Parity, state.parityCode);
-    p.line.stopBitsCode = writable(registers::StopBits, state.stopBitsCode);
+    keep(p.line.station, registers::StationAddress, {Key::Station, 0, state.station});
+    keep(p.line.baudCode, registers::BaudCode, {Key::Baud, 0, state.baudCode});
+    keep(p.line.parityCode, registers::Parity, {Key::Parity, 0, state.parityCode});
+    keep(p.line.stopBitsCode, registers::StopBits, {Key::StopBits, 0, state.stopBitsCode});
+    if (!unsaved.empty()) return unsaved;
     p.identifier = state.identifier;
     p.saved = savedAt;
     return p;
+}
+
+std::vector<ProfileValue> OffsetsRefused(const Profile& p, bool force) {
+    std::vector<ProfileValue> refused;
+    for (int i = 0; i < registers::Channels; ++i)
+        if (p.offsets[i] && !client::OffsetAllowed(*p.offsets[i], force))
+            refused.push_back({Key::Offset, i, static_cast<std::uint16_t>(*p.offsets[i])});
+    return refused;
 }
 
 }  // namespace commission

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 namespace modbus {
@@ -138,20 +139,17 @@ std::optional<Request> decodeRequest(const ByteArray& frame) {
 }
 
 std::string ExceptionName(std::uint8_t code) {
-    switch (code) {
-        case 0x01:
-            return "illegal function";
-        case 0x02:
-            return "illegal data address";
-        case 0x03:
-            return "illegal data value";
-        case 0x04:
-            return "server device failure";
-        case 0x0A:
-            return "gateway path unavailable";
-        case 0x0B:
-            return "gateway target device failed to respond";
-    }
+    // The exception codes as the Modbus application protocol names them.
+    static const std::map<std::uint8_t, const char*> names{{0x01, "illegal function"},
+                                                           {0x02, "illegal data address"},
+                                                           {0x03, "illegal data value"},
+                                                           {0x04, "server device failure"},
+                                                           {0x05, "acknowledge"},
+                                                           {0x06, "server device busy"},
+                                                           {0x08, "memory parity error"},
+                                                           {0x0A, "gateway path unavailable"},
+                                                           {0x0B, "gateway target device failed to respond"}};
+    if (const auto name = names.find(code); name != names.end()) return name->second;
     char text[16];
     std::snprintf(text, sizeof text, "exception %02X", code);
     return text;

@@ -65,9 +65,8 @@ struct Exception {
     std::uint8_t code;
     bool operator==(const Exception&) const = default;
 };
-// "illegal function" (01), "illegal data address" (02), "illegal data value" (03), "server device failure"
-// (04), a gateway's "gateway path unavailable" (0A) and "gateway target device failed to respond" (0B);
-// any other code by its number, "exception 05".
+// The code's Modbus name: "illegal function" (01) ... "gateway target device failed to respond" (0B); a
+// code Modbus does not name by its number, "exception 07".
 std::string ExceptionName(std::uint8_t code);
 
 // Why a frame is no reply to the request.

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "tools/CommissionTexts.h"
+
 namespace tools {
 namespace {
 using client::Milliseconds;
@@ -29,12 +31,18 @@ const QStringList Columns = {
 const struct {
     ChannelResult result;
     const char* text;
-} ResultTexts[] = {{ChannelResult::Calibrated, "已标定"},    {ChannelResult::Fault, "传感器故障"},
-                   {ChannelResult::NotStable, "读数不稳定"}, {ChannelResult::Refused, "已拒绝"},
-                   {ChannelResult::OffTarget, "未达参考值"}, {ChannelResult::Failed, "失败"}};
+} ResultTexts[] = {{ChannelResult::Calibrated, "已标定"},        {ChannelResult::Fault, "传感器故障"},
+                   {ChannelResult::NotStable, "读数不稳定"},     {ChannelResult::BeyondLimit, "已拒绝"},
+                   {ChannelResult::OutsideDocumented, "已拒绝"}, {ChannelResult::OutsideRegister, "无法写入"},
+                   {ChannelResult::OffTarget, "未达参考值"},     {ChannelResult::Failed, "失败"}};
 
 const char* const StepTitles[] = {"第 1 步, 共 3 步: 通道与参考温度", "第 2 步, 共 3 步: 稳定判据与修正限值",
                                   "第 3 步, 共 3 步: 标定"};
+
+// Calibration writes offsets: to station 0 every module on the bus would take them.
+const QString AnyStationWarning = QStringLiteral(
+    "站地址 0 为广播地址: 总线上的每个模块都会写入新偏移, 它们的回复互相冲突。请在站地址框中填入"
+    "要标定的模块自己的站地址 (1 至 247)。");
 
 QString resultText(ChannelResult result) {
     for (const auto& row : ResultTexts)
@@ -171,7 +179,8 @@ QWidget* CalibrationDialog::stabilityPage() {
     limit_ = spin(0, 25.5, plan.limit / 10.0, 0.1, 1, "limit");
     limit_->setSuffix(QStringLiteral(" °C"));
     form->addRow(QStringLiteral("最大修正:"), limit_);
-    force_ = new QCheckBox(QStringLiteral("超过最大修正时仍然写入 (强制)"));
+    force_ = new QCheckBox(
+        QStringLiteral("超过最大修正, 或新偏移超出说明书的范围 -12.8 至 12.7 °C 时仍然写入 (强制)"));
     force_->setObjectName("force");
     force_->setChecked(plan.force);
     form->addRow(force_);
@@ -215,8 +224,11 @@ void CalibrationDialog::go(int page) {
     if (page > 0 && plan().references.empty()) return say(QStringLiteral("请至少选择一个通道"));
     pages_->setCurrentIndex(page);
     step_->setText(QString::fromUtf8(StepTitles[page]));
-    if (page == pages_->count() - 1) showPlan();
     say({});
+    if (page == pages_->count() - 1) {
+        showPlan();
+        if (line().address().station == modbus::AnyStation) say(AnyStationWarning);
+    }
     updateControls();
 }
 
@@ -258,6 +270,8 @@ void CalibrationDialog::start() {
     const commission::CalibrationPlan p = plan();
     const commission::Address at = line().address();
     showPlan();
+    if (at.station == modbus::AnyStation) return say(AnyStationWarning);
+    running_ = p;
     readings_ = 0;
     offsetsWritten_ = false;
     results_.reset();
@@ -266,8 +280,8 @@ void CalibrationDialog::start() {
         [this, p, at](ToolTask& task) {
             client::ModuleClient module(task.transport(), at.station, ReplyWait);
             const commission::CalibrationProgress progress{
-                [&](const client::PerChannel<client::Temperature>& reading) {
-                    task.post([this, reading] { showReading(reading); });
+                [&](const client::PerChannel<client::Temperature>& reading, Milliseconds left) {
+                    task.post([this, reading, left] { showReading(reading, left); });
                 },
                 [&](const ChannelCalibration& c, bool done) {
                     task.post([this, c, done] { showChannel(c, done); });
@@ -278,13 +292,21 @@ void CalibrationDialog::start() {
         [this](bool cancelled) { finish(cancelled); });
 }
 
-void CalibrationDialog::showReading(const client::PerChannel<client::Temperature>& reading) {
+void CalibrationDialog::showReading(const client::PerChannel<client::Temperature>& reading,
+                                    Milliseconds left) {
     ++readings_;
+    QStringList latest;
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         const client::Temperature& t = reading[rows_[row]];
-        table_->item(static_cast<int>(row), Reading)->setText(t ? degrees(*t) : QStringLiteral("故障"));
+        const QString text = t ? degrees(*t) : QStringLiteral("故障");
+        table_->item(static_cast<int>(row), Reading)->setText(text);
+        latest << QStringLiteral("CH%1 %2").arg(rows_[row] + 1).arg(text);
     }
-    say(QStringLiteral("第 %1 次读数, 正在等待读数稳定…").arg(readings_));
+    const auto seconds = (left.count() + 999) / 1000;
+    say(QStringLiteral("第 %1 次读数, 正在等待读数稳定, 最多还等 %2 s\n最新读数 (°C): %3")
+            .arg(readings_)
+            .arg(seconds)
+            .arg(latest.join(QStringLiteral(", "))));
 }
 
 void CalibrationDialog::showChannel(const ChannelCalibration& c, bool done) {
@@ -297,24 +319,23 @@ void CalibrationDialog::showChannel(const ChannelCalibration& c, bool done) {
     set(OffsetAfter, c.offsetAfter ? degrees(*c.offsetAfter) : QStringLiteral("—"));
     set(After, mean(c.after));
     set(Result, done ? resultText(c.result) : QStringLiteral("已写入, 检查中"));
-    set(Detail, QString::fromStdString(c.detail));
-    table_->item(row, Result)
-        ->setToolTip(done ? QString::fromStdString(commission::ResultName(c.result)) : "");
+    set(Detail, done ? CalibrationText(c, running_) : QString());
 }
 
 void CalibrationDialog::finish(bool cancelled) {
     if (cancelled)
         return say(QStringLiteral("标定已取消") +
                    (offsetsWritten_ ? QStringLiteral("; 已写入的新偏移保留在模块中") : QString()));
-    if (const auto* failure = std::get_if<client::Failure>(&*results_))
-        return say(QString::fromStdString(failure->text));
-    std::map<ChannelResult, int> counts;
+    if (const auto* failure = std::get_if<client::Failure>(&*results_)) return say(FailureText(*failure));
+    // Results of one word (the refusals) are counted together, in the order of the table.
+    std::map<QString, int> counts;
     for (const ChannelCalibration& c : std::get<std::vector<ChannelCalibration>>(*results_))
-        ++counts[c.result];
+        ++counts[resultText(c.result)];
     QStringList tally;
     for (const auto& row : ResultTexts)
-        if (counts[row.result])
-            tally << QStringLiteral("%1 %2").arg(QString::fromUtf8(row.text)).arg(counts[row.result]);
+        if (const QString text = QString::fromUtf8(row.text); counts[text] && !tally.contains(text))
+            tally << text;
+    for (QString& text : tally) text += QStringLiteral(" %1").arg(counts[text]);
     say(QStringLiteral("标定结束: ") + tally.join(QStringLiteral(", ")));
 }
 

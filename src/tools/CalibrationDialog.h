@@ -1,7 +1,8 @@
 // "标定助手": step by step, the channels and their reference temperature, then how stable the readings
 // must be and the largest correction taken, then a last look at the plan; only "开始标定" sends
-// anything. While it runs, each channel shows its readings, its mean before, the offset written and the
-// new mean, and at the end its result.
+// anything, and never to station 0, where every module on the bus would take the offsets. While it runs,
+// the status line counts down the wait for stable readings with the latest of them, and each channel
+// shows its readings, its mean before, the offset written and the new mean, and at the end its result.
 #pragma once
 #include <array>
 #include <optional>
@@ -43,7 +44,7 @@ class CalibrationDialog final : public ToolDialog {
     void go(int page);
     void showPlan();
     void start();
-    void showReading(const client::PerChannel<client::Temperature>& reading);
+    void showReading(const client::PerChannel<client::Temperature>& reading, client::Milliseconds left);
     void showChannel(const commission::ChannelCalibration& c, bool done);
     void finish(bool cancelled);
     int rowOf(int channel) const;
@@ -68,6 +69,7 @@ class CalibrationDialog final : public ToolDialog {
     int readings_ = 0;
     bool offsetsWritten_ = false;
     std::optional<Results> results_;
+    commission::CalibrationPlan running_;  // the plan of the run under way or last run
 };
 
 }  // namespace tools

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,6 +14,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "tools/CommissionTexts.h"
+#include "tools/FileDialogs.h"
+
 namespace tools {
 namespace {
 using commission::Profile;
@@ -24,14 +26,16 @@ const QString Unchanged = QStringLiteral("不变");
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-QString describe(const commission::Address& at) {
-    return QStringLiteral("站地址 %1, %2").arg(at.station).arg(q(client::Describe(at.line)));
-}
-
 // "2024-05-01T10:00:00.000Z", as the command line stamps what it saves.
 QString isoTime(std::chrono::system_clock::time_point time) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+// A saved time in the local time of this computer, "2026-12-31 20:49:30"; as written when not a time.
+QString localTime(const std::string& saved) {
+    const QDateTime time = QDateTime::fromString(q(saved), Qt::ISODateWithMs);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : q(saved);
 }
 
 template <class T>
@@ -39,9 +43,7 @@ QString valueText(const std::optional<T>& value, const std::function<QString(T)>
     return value ? text(*value) : Unchanged;
 }
 
-QString parityText(std::uint16_t code) {
-    return code < std::size(ParityTexts) ? QString(ParityTexts[code]) : q(client::ParityName(code));
-}
+QString parityText(std::uint16_t code) { return ValueLabel({commission::Key::Parity, 0, code}); }
 }  // namespace
 
 // A profile as a form of its station and line settings and a table of its channels; what it leaves
@@ -53,10 +55,16 @@ class ProfileView final : public QWidget {
         layout->setContentsMargins(0, 0, 0, 0);
         auto* line = new QGroupBox(QStringLiteral("站地址与通讯参数"));
         auto* form = new QFormLayout(line);
-        for (const char* label : {"站地址:", "波特率:", "校验:", "停止位:", "识别码:", "保存时间:"}) {
+        const struct {
+            const char* label;
+            const char* name;
+        } fields[] = {{"站地址:", "station"},  {"波特率:", "baud"}, {"校验:", "parity"},
+                      {"停止位:", "stopBits"}, {"识别码:", "id"},   {"保存时间:", "saved"}};
+        for (const auto& field : fields) {
             auto* value = new QLabel;
+            value->setObjectName(field.name);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            form->addRow(QString::fromUtf8(label), value);
+            form->addRow(QString::fromUtf8(field.label), value);
             values_.push_back(value);
         }
         auto* channels = new QGroupBox(QStringLiteral("通道"));
@@ -96,7 +104,7 @@ class ProfileView final : public QWidget {
             valueText<std::uint16_t>(l.stopBitsCode,
                                      [](std::uint16_t c) { return q(client::StopBitsName(c)); }),
             p.identifier ? QString::number(*p.identifier) : QStringLiteral("—"),
-            p.saved.empty() ? QStringLiteral("—") : q(p.saved)};
+            p.saved.empty() ? QStringLiteral("—") : localTime(p.saved)};
         for (std::size_t i = 0; i < values_.size(); ++i) values_[i]->setText(texts[i]);
         for (int i = 0; i < registers::Channels; ++i) {
             table_->item(i, 0)->setText(
@@ -113,11 +121,12 @@ class ProfileView final : public QWidget {
 
 ToolPrompts ToolPrompts::Standard() {
     return {[](QWidget* parent) {
-                return QFileDialog::getOpenFileName(parent, QStringLiteral("应用模块配置"), {}, FileFilter);
+                return ChooseFile(parent, QStringLiteral("应用模块配置"), FileFilter,
+                                  QFileDialog::AcceptOpen);
             },
             [](QWidget* parent, const QString& suggested) {
-                return QFileDialog::getSaveFileName(parent, QStringLiteral("保存模块配置"), suggested,
-                                                    FileFilter);
+                return ChooseFile(parent, QStringLiteral("保存模块配置"), FileFilter, QFileDialog::AcceptSave,
+                                  suggested);
             },
             [](QWidget* parent, const QString& question) {
                 return QMessageBox::question(parent, QStringLiteral("应用模块配置"), question) ==
@@ -137,14 +146,14 @@ SaveProfileDialog::SaveProfileDialog(ToolLine& line, QWidget* parent, ToolPrompt
     body()->addWidget(view_, 1);
     connect(read_, &QPushButton::clicked, this, &SaveProfileDialog::read);
     connect(save_, &QPushButton::clicked, this, &SaveProfileDialog::save);
-    module_->setText(QStringLiteral("模块: %1 (%2)").arg(describe(line.address()), q(line.portName())));
+    module_->setText(QStringLiteral("模块: %1 (%2)").arg(AddressText(line.address()), q(line.portName())));
     resize(420, sizeHint().height());
     updateControls();
 }
 
 void SaveProfileDialog::read() {
     const commission::Address at = line().address();
-    module_->setText(QStringLiteral("模块: %1 (%2)").arg(describe(at), q(line().portName())));
+    module_->setText(QStringLiteral("模块: %1 (%2)").arg(AddressText(at), q(line().portName())));
     profile_.reset();
     view_->clear();
     say(QStringLiteral("正在读取…"));
@@ -160,9 +169,12 @@ void SaveProfileDialog::read() {
 
 void SaveProfileDialog::showRead(const client::Result<client::ModuleState>& read,
                                  std::chrono::system_clock::time_point at) {
-    if (const auto* failure = std::get_if<client::Failure>(&read)) return say(q(failure->text));
+    if (const auto* failure = std::get_if<client::Failure>(&read)) return say(FailureText(*failure));
     const auto& state = std::get<client::ModuleState>(read);
-    profile_ = commission::ProfileOf(state, isoTime(at).toStdString());
+    const auto saved = commission::ProfileOf(state, isoTime(at).toStdString());
+    if (const auto* unsaved = std::get_if<std::vector<commission::ProfileValue>>(&saved))
+        return say(QStringLiteral("模块中的 %1 无法保存到配置文件; 未保存").arg(ValuesLabel(*unsaved)));
+    profile_ = std::get<Profile>(saved);
     view_->show(*profile_);
     say(QStringLiteral("已读取站地址 %1 (识别码 %2); 可以保存").arg(state.station).arg(state.identifier));
 }
@@ -216,6 +228,7 @@ ApplyProfileDialog::ApplyProfileDialog(ToolLine& line, QWidget* parent, ToolProm
 
 void ApplyProfileDialog::load(const QString& path) {
     profile_.reset();
+    module_.reset();
     view_->clear();
     changes_->clear();
     report_->clear();
@@ -226,45 +239,97 @@ void ApplyProfileDialog::load(const QString& path) {
         return say(QStringLiteral("无法读取 %1: %2").arg(path, file.errorString()));
     auto parsed = commission::ParseProfile(file.readAll().toStdString());
     if (const auto* error = std::get_if<commission::ProfileError>(&parsed))
-        return say(
-            QStringLiteral("%1%2: %3; 未发送任何数据")
-                .arg(path, error->line ? ":" + QString::number(error->line) : QString(), q(error->reason)));
-    profile_ = std::get<Profile>(parsed);
+        return say(QStringLiteral("%1%2: %3; 未发送任何数据")
+                       .arg(path, error->line ? ":" + QString::number(error->line) : QString(),
+                            ProfileErrorLabel(*error)));
+    const Profile loaded = std::get<Profile>(parsed);
+    // The window has no force: an offset outside the documented range is refused here.
+    if (const auto refused = commission::OffsetsRefused(loaded, false); !refused.empty())
+        return say(QStringLiteral("%1: %2 超出说明书的范围 -12.8 至 12.7 °C; 未发送任何数据")
+                       .arg(path, ValuesLabel(refused)));
+    profile_ = loaded;
     view_->show(*profile_);
-    const QStringList changes = lineChanges(line().address());
-    changes_->setText(changes.isEmpty() ? QStringLiteral("站地址与通讯参数不变")
-                                        : QStringLiteral("将更改 %1: 模块将重新启动, 并在新设置下查找")
-                                              .arg(changes.join(QStringLiteral(", "))));
+    showChanges();
     say(QStringLiteral("将写入所示的值, 每个值写入后读回检查"));
     updateControls();
+    readModule();
 }
 
-QStringList ApplyProfileDialog::lineChanges(const commission::Address& from) const {
-    const commission::LineProfile& to = profile_->line;
+// Reads the module, so that the dialog shows what the profile changes before anything is written.
+void ApplyProfileDialog::readModule() {
+    const commission::Address at = line().address();
+    run(
+        [this, at](ToolTask& task) {
+            client::ModuleClient module(task.transport(), at.station, ReplyWait);
+            auto state = module.all();
+            const commission::Address answering{at.line, module.answeredBy()};
+            task.post([this, state, answering] {
+                if (const auto* failure = std::get_if<client::Failure>(&state))
+                    return say(
+                        QStringLiteral("无法读取模块 (%1); 应用时逐项写入并读回").arg(FailureText(*failure)));
+                module_ = ModuleNow{std::get<client::ModuleState>(state), answering};
+                showChanges();
+                say(QStringLiteral("已读取模块; 应用时写入所示的值, 每个值写入后读回检查"));
+            });
+        },
+        {});
+}
+
+void ApplyProfileDialog::showChanges() {
+    const QStringList changes = lineChanges();
+    QString text = changes.isEmpty() ? QStringLiteral("站地址与通讯参数不变")
+                                     : QStringLiteral("将更改 %1: 模块将重新启动, 并在新设置下查找")
+                                           .arg(changes.join(QStringLiteral(", ")));
+    if (module_) {
+        QStringList values;
+        for (const commission::Change& c : commission::ChangesOf(module_->state, *profile_))
+            if (c.now.key == commission::Key::Type || c.now.key == commission::Key::Offset)
+                values << QStringLiteral("%1 %2 → %3")
+                              .arg(KeyLabel(c.now), ValueLabel(c.now), ValueLabel(c.wanted));
+        text += values.isEmpty() ? QStringLiteral("\n通道的值与模块相同")
+                                 : QStringLiteral("\n与模块不同: ") + values.join(QStringLiteral(", "));
+    }
+    changes_->setText(text);
+    // Tall enough for the list, so that the channel table keeps every row in view.
+    resize(width(), std::max(height(), sizeHint().height()));
+}
+
+QStringList ApplyProfileDialog::lineChanges() const {
     QStringList changes;
-    const auto change = [&](const char* name, const QString& was, const std::optional<QString>& now) {
+    if (module_) {
+        // What the module holds, and what it holds but does not answer at yet, are both carried through.
+        const commission::Address to{
+            commission::LineOf(profile_->line, module_->state),
+            static_cast<std::uint8_t>(profile_->line.station.value_or(module_->state.station))};
+        for (commission::Key key : {commission::Key::Station, commission::Key::Baud, commission::Key::Parity,
+                                    commission::Key::StopBits}) {
+            const commission::ProfileValue now{key, 0, commission::AnsweringCode(key, module_->at)};
+            const commission::ProfileValue wanted{key, 0, commission::AnsweringCode(key, to)};
+            if (now != wanted)
+                changes
+                    << QStringLiteral("%1 %2 → %3").arg(KeyLabel(now), ValueLabel(now), ValueLabel(wanted));
+        }
+        return changes;
+    }
+    const commission::Address from = line().address();
+    const commission::LineProfile& to = profile_->line;
+    const auto change = [&](commission::Key key, std::uint16_t was, const std::optional<std::uint16_t>& now) {
+        const commission::ProfileValue before{key, 0, was};
         if (now && *now != was)
-            changes << QStringLiteral("%1 %2 → %3").arg(QString::fromUtf8(name), was, *now);
+            changes << QStringLiteral("%1 %2 → %3")
+                           .arg(KeyLabel(before), ValueLabel(before), ValueLabel({key, 0, *now}));
     };
-    const auto mapped = [](const std::optional<std::uint16_t>& code, auto text) -> std::optional<QString> {
-        if (!code) return std::nullopt;
-        return text(*code);
-    };
-    change("站地址", QString::number(from.station),
-           mapped(to.station, [](std::uint16_t s) { return QString::number(s); }));
-    change("波特率", QString::number(from.line.baud),
-           mapped(to.baudCode, [](std::uint16_t c) { return QString::number(*client::BaudOfCode(c)); }));
-    change("校验", parityText(static_cast<std::uint16_t>(from.line.parity)),
-           mapped(to.parityCode, parityText));
-    change("停止位", q(client::StopBitsName(static_cast<std::uint16_t>(from.line.stopBits))),
-           mapped(to.stopBitsCode, [](std::uint16_t c) { return q(client::StopBitsName(c)); }));
+    change(commission::Key::Station, from.station, to.station);
+    change(commission::Key::Baud, commission::AnsweringCode(commission::Key::Baud, from), to.baudCode);
+    change(commission::Key::Parity, static_cast<std::uint16_t>(from.line.parity), to.parityCode);
+    change(commission::Key::StopBits, static_cast<std::uint16_t>(from.line.stopBits), to.stopBitsCode);
     return changes;
 }
 
 void ApplyProfileDialog::apply() {
     if (!profile_ || !lineAvailable()) return;
     const commission::Address from = line().address();
-    const QStringList changes = lineChanges(from);
+    const QStringList changes = lineChanges();
     if (!changes.isEmpty() &&
         !prompts_.confirm(
             this, QStringLiteral(
@@ -287,22 +352,16 @@ void ApplyProfileDialog::apply() {
 }
 
 void ApplyProfileDialog::showReport(const commission::ApplyReport& report) {
-    QString text = q(report.text);
-    if (!report.written.empty()) {
-        QStringList written;
-        for (const std::string& w : report.written) written << q(w);
-        text += QStringLiteral("\n已写入并读回: ") + written.join(' ');
-    }
-    text += QStringLiteral("\n模块现在: ") + q(commission::Describe(report.at));
-    report_->setPlainText(text);
+    report_->setPlainText(ApplyText(report));
+    module_.reset();
     const bool moved =
-        report.where == commission::Whereabouts::AtNew || report.where == commission::Whereabouts::AtOld;
+        report.where() == commission::Whereabouts::AtNew || report.where() == commission::Whereabouts::AtOld;
     if (moved) line().use(report.at);
     QString outcome = report.ok() ? QStringLiteral("已应用") : QStringLiteral("应用未完成");
-    if (report.where == commission::Whereabouts::Lost)
-        outcome = QStringLiteral("应用未完成: 找不到模块, 最后见于 %1").arg(describe(report.at));
+    if (report.where() == commission::Whereabouts::Lost)
+        outcome = QStringLiteral("应用未完成: 找不到模块, 最后见于 %1").arg(AddressText(report.at));
     else if (moved)
-        outcome += QStringLiteral("; 串口面板已改用 %1").arg(describe(report.at));
+        outcome += QStringLiteral("; 串口面板已改用 %1").arg(AddressText(report.at));
     say(outcome);
 }
 

@@ -1,7 +1,8 @@
 // "保存模块配置": reads the module at the window's station and line settings and saves its profile to a
-// file. "应用模块配置": shows a profile file, asks before it changes the module's station or line
-// settings, applies it with the re-addressing that never loses the module, shows the report, and makes
-// the window follow the module to where it answers now.
+// file. "应用模块配置": shows a profile file and, read from the module, what it changes there (current →
+// new); asks before it changes the module's station or line settings, applies it with the
+// re-addressing that never loses the module, shows the report, and makes the window follow the module
+// to where it answers now.
 #pragma once
 #include <QString>
 #include <functional>
@@ -62,9 +63,16 @@ class ApplyProfileDialog final : public ToolDialog {
     void updateControls() override;
 
   private:
-    // What the profile changes of the module's station and line settings, seen from `from`; empty if
-    // nothing.
-    QStringList lineChanges(const commission::Address& from) const;
+    // The module as read after a file was shown: what it holds and where it answers.
+    struct ModuleNow {
+        client::ModuleState state;
+        commission::Address at;
+    };
+    // What the profile changes of where the module answers: from the module as read (settings it
+    // holds for its next power-up included), else from the window's settings; empty if nothing.
+    QStringList lineChanges() const;
+    void readModule();
+    void showChanges();
     void apply();
     void showReport(const commission::ApplyReport& report);
 
@@ -76,6 +84,7 @@ class ApplyProfileDialog final : public ToolDialog {
     QPushButton* open_;
     QPushButton* apply_;
     std::optional<commission::Profile> profile_;
+    std::optional<ModuleNow> module_;
     std::optional<commission::ApplyReport> done_;
 };
 

@@ -148,6 +148,8 @@ void ScanDialog::addLineChoices(QFormLayout* form, const client::LineSettings& c
     for (Parity p : {Parity::None, Parity::Odd, Parity::Even})
         parities.emplace_back(p, ParityTexts[static_cast<int>(p)]);
     form->addRow(QStringLiteral("校验:"), choices(parities_, parities, current.parity, "parity", 4));
+    for (const auto& parity : parities_)
+        parity.box->setObjectName(QStringLiteral("parity") + ParityKeys[static_cast<int>(parity.value)]);
     std::vector<std::pair<StopBits, QString>> stops;
     for (StopBits b : {StopBits::One, StopBits::OneAndHalf, StopBits::Two})
         stops.emplace_back(b, StopBitsTexts[static_cast<int>(b)]);
@@ -167,7 +169,9 @@ std::variant<client::ScanPlan, QString> ScanDialog::plan() const {
     }
     if (plan.lines.empty()) return QStringLiteral("请至少选择一个波特率、一种校验和一种停止位");
     auto stations = client::ParseStations(stations_->text().trimmed().toStdString());
-    if (const auto* why = std::get_if<std::string>(&stations)) return QString::fromStdString(*why);
+    if (std::holds_alternative<std::string>(stations))
+        return QStringLiteral("站地址: 0 至 247, 或 1,2,5-9 这样的列表 (0 只能单独使用), 不是 '%1'")
+            .arg(stations_->text().trimmed());
     plan.stations = std::get<std::vector<std::uint8_t>>(stations);
     return plan;
 }

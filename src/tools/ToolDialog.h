@@ -19,8 +19,10 @@ namespace tools {
 // The wait for each reply to a dialog's request.
 inline constexpr client::Milliseconds ReplyWait{500};
 
-// Parities and stop bits as the window's port panel names them, in the order of their codes.
-inline constexpr const char* ParityTexts[] = {"None", "Odd", "Even"};
+// Parities and stop bits as the tools name them, in the order of their codes.
+inline constexpr const char* ParityTexts[] = {"无校验", "奇校验", "偶校验"};
+// The parities in the object names of their controls: "parityNone".
+inline constexpr const char* ParityKeys[] = {"None", "Odd", "Even"};
 inline constexpr const char* StopBitsTexts[] = {"1", "1.5", "2"};
 
 class ToolDialog : public QDialog {

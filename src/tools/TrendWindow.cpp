@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +15,7 @@
 #include <cmath>
 
 #include "platform/QtForm.h"
+#include "tools/FileDialogs.h"
 #include "tools/TrendLegend.h"
 #include "tools/TrendPlot.h"
 
@@ -46,8 +46,8 @@ TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser choos
     setFont(form::songti(UiPt));
     if (!chooseFile_)
         chooseFile_ = [this] {
-            return QFileDialog::getSaveFileName(this, QStringLiteral("记录到 CSV 文件"), DefaultLogPath(),
-                                                QStringLiteral("CSV 文件 (*.csv)"));
+            return ChooseFile(this, QStringLiteral("记录到 CSV 文件"), QStringLiteral("CSV 文件 (*.csv)"),
+                              QFileDialog::AcceptSave, DefaultLogPath());
         };
 
     plot_ = new TrendPlot(series_);

@@ -32,11 +32,12 @@ class BenchLineTest : public ::testing::Test {
 
     std::vector<BenchModule> run(const Profile& p, const BenchPlan& plan, std::int64_t stopAt) {
         std::vector<BenchModule> modules;
-        RunBenchLine(
+        tally = RunBenchLine(
             bus, clientClock, p, plan, [&](const BenchModule& m) { modules.push_back(m); },
             [&] { return clock.now() >= stopAt; });
         return modules;
     }
+    BenchTally tally;
 };
 }  // namespace
 
@@ -53,8 +54,9 @@ TEST_F(BenchLineTest, ThreeModulesInTurnOneOfThemTwiceEachAppliedOncePerVisit) {
     const std::int64_t pluggedAt[] = {1000, 12000, 42000, 52000};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(modules[i].report.identifier, expected[i]) << i;
-        EXPECT_TRUE(modules[i].report.ok()) << modules[i].report.text;
-        EXPECT_EQ(modules[i].report.written, (std::vector<std::string>{"type1=J", "offset2=0.4"}));
+        EXPECT_TRUE(modules[i].report.ok()) << int(modules[i].report.outcome);
+        EXPECT_EQ(modules[i].report.written,
+                  (std::vector<ProfileValue>{{Key::Type, 0, 1}, {Key::Offset, 1, 4}}));
         // Found within one poll of being plugged in.
         EXPECT_GE(onTheClock(modules[i].time), pluggedAt[i]) << i;
         EXPECT_LT(onTheClock(modules[i].time), pluggedAt[i] + 1000) << i;
@@ -72,9 +74,21 @@ TEST_F(BenchLineTest, AModuleReaddressedOnTheBenchIsKnownByItsNewIdentifierAtSta
     plan.waitAt.station = modbus::AnyStation;
     const std::vector<BenchModule> modules = run(profile("[line]\nstation = 5\n"), plan, 30000);
     ASSERT_EQ(modules.size(), 1u);
-    EXPECT_EQ(modules[0].report.where, Whereabouts::AtNew) << modules[0].report.text;
+    EXPECT_EQ(modules[0].report.where(), Whereabouts::AtNew) << int(modules[0].report.outcome);
     EXPECT_NE(modules[0].report.identifierNow, modules[0].report.identifier);
     EXPECT_EQ(m.station, 5);
+}
+
+TEST_F(BenchLineTest, AtStationZeroEachReportNamesTheModulesOwnStation) {
+    FakeBus::Module& m = plugged(0xA, 0, 20000);
+    m.station = 9;
+    m.registers[registers::StationAddress.address] = 9;
+    BenchPlan plan;
+    plan.waitAt.station = modbus::AnyStation;
+    plan.count = 1;
+    const std::vector<BenchModule> modules = run(profile("[channels]\ntype1 = J\n"), plan, 20000);
+    ASSERT_EQ(modules.size(), 1u);
+    EXPECT_EQ(modules[0].report.at.station, 9);
 }
 
 TEST_F(BenchLineTest, EndsAfterTheCountAndReportsFailuresWithoutTryingThemAgain) {
@@ -88,4 +102,7 @@ TEST_F(BenchLineTest, EndsAfterTheCountAndReportsFailuresWithoutTryingThemAgain)
     EXPECT_EQ(modules[0].report.failure->fault, client::Fault::Exception);
     EXPECT_TRUE(modules[1].report.ok());
     EXPECT_LT(clock.now(), 22000);  // ended with the second module, not at the stop
+    EXPECT_EQ(tally.attempts, 2);
+    EXPECT_EQ(tally.applied, 1);
+    EXPECT_EQ(tally.failed, 1);
 }

@@ -52,7 +52,7 @@ TEST_F(CalibrationTest, NoisyChannelsAreBroughtToAnIceBathAndToABoilingPointFrom
     ASSERT_EQ(results.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         const ChannelCalibration& c = results[i];
-        EXPECT_EQ(c.result, ChannelResult::Calibrated) << i << ": " << c.detail;
+        EXPECT_EQ(c.result, ChannelResult::Calibrated) << i;
         EXPECT_EQ(c.offsetBefore, cases[i].offsetBefore) << i;
         // The mean of noisy readings is within a tenth of the truth, so is the offset.
         EXPECT_NEAR(offset(i), cases[i].offsetAfter, 1) << i;
@@ -63,29 +63,29 @@ TEST_F(CalibrationTest, NoisyChannelsAreBroughtToAnIceBathAndToABoilingPointFrom
     EXPECT_EQ(offset(6), 0);  // channels not asked for are left alone
 }
 
-TEST_F(CalibrationTest, AnImplausibleCorrectionIsRefusedUnlessForcedAndNeverBeyondTheModulesRange) {
-    sensor(0, 1120);     // 12 °C off: a wrong type or wiring, more likely
-    sensor(1, 1150, 0);  // 15 °C off: beyond the offsets the module takes even when forced
+TEST_F(CalibrationTest, ACorrectionBeyondTheLimitOrTheDocumentedOffsetsIsRefusedUnlessForced) {
+    sensor(0, 1120);        // 12 °C off: a wrong type or wiring, more likely
+    sensor(1, 1150, -100);  // reads 105.0 with -10.0 held: -15.0, outside the documented offsets
     CalibrationPlan plan;
     plan.references = {{0, 1000}, {1, 1000}};
     const auto refused = calibrate(plan);
-    EXPECT_EQ(refused[0].result, ChannelResult::Refused);
-    EXPECT_EQ(refused[0].detail,
-              "a correction of -12.0 °C is beyond the limit of 10.0 °C: check the type and the wiring, or "
-              "force it");
+    EXPECT_EQ(refused[0].result, ChannelResult::BeyondLimit);
+    EXPECT_EQ(refused[0].correction, -120);
+    EXPECT_EQ(refused[1].result, ChannelResult::OutsideDocumented);
+    EXPECT_EQ(refused[1].offsetBefore + refused[1].correction, -150);
     EXPECT_EQ(offset(0), 0);
     const auto writes = std::count_if(bus.requests.begin(), bus.requests.end(), [](const modbus::Request& r) {
         return r.function != modbus::Function::ReadHoldingRegisters;
     });
     EXPECT_EQ(writes, 0);
 
+    // Forced, both are written: the register holds them.
     plan.force = true;
     const auto forced = calibrate(plan);
-    EXPECT_EQ(forced[0].result, ChannelResult::Calibrated) << forced[0].detail;
+    EXPECT_EQ(forced[0].result, ChannelResult::Calibrated);
     EXPECT_EQ(offset(0), -120);
-    EXPECT_EQ(forced[1].result, ChannelResult::Refused);
-    EXPECT_EQ(forced[1].detail, "the offset -15.0 °C is outside the module's range, -12.8 to 12.7");
-    EXPECT_EQ(offset(1), 0);
+    EXPECT_EQ(forced[1].result, ChannelResult::Calibrated);
+    EXPECT_EQ(offset(1), -150);
 }
 
 TEST_F(CalibrationTest, AFaultChannelIsReportedAndTheOthersCalibrated) {
@@ -96,7 +96,6 @@ TEST_F(CalibrationTest, AFaultChannelIsReportedAndTheOthersCalibrated) {
     const auto results = calibrate(plan);
     EXPECT_EQ(results[0].result, ChannelResult::Calibrated);
     EXPECT_EQ(results[1].result, ChannelResult::Fault);
-    EXPECT_EQ(results[1].detail, "the sensor shows the fault mark: not calibrated");
     EXPECT_FALSE(results[1].before);
     EXPECT_EQ(offset(1), 0);
 }
@@ -109,7 +108,6 @@ TEST_F(CalibrationTest, ReadingsThatNeverSettleEndAfterTheBoundedWaitWithNothing
     plan.stability.within = client::Milliseconds(20000);
     const auto results = calibrate(plan);
     EXPECT_EQ(results[0].result, ChannelResult::NotStable);
-    EXPECT_EQ(results[0].detail, "not 5 readings within 0.2 °C in 20 s");
     EXPECT_GE(clock.now(), 20000);
     EXPECT_LT(clock.now(), 22000);
     EXPECT_EQ(offset(0), 0);
@@ -120,12 +118,10 @@ TEST_F(CalibrationTest, AnOffsetThatIsNotReadBackOrDoesNotMoveTheReadingLeavesTh
         const char* name;
         std::function<void(FakeBus::Module&)> fault;
         ChannelResult result;
-        const char* detail;
     } cases[] = {
-        {"keeps its old offset", [](auto& m) { m.keepsOldValues = true; }, ChannelResult::Failed,
-         "read back differs from what was written at register 0x01F4: wrote 65516, read 0"},
+        {"keeps its old offset", [](auto& m) { m.keepsOldValues = true; }, ChannelResult::Failed},
         {"readings ignore the offset", [](auto& m) { m.readingsIgnoreOffsets = true; },
-         ChannelResult::OffTarget, "the new reading 2.00 °C misses the reference"},
+         ChannelResult::OffTarget},
     };
     std::uint8_t station = 2;
     for (const auto& c : cases) {
@@ -137,8 +133,24 @@ TEST_F(CalibrationTest, AnOffsetThatIsNotReadBackOrDoesNotMoveTheReadingLeavesTh
         plan.references = {{0, 0}};
         const auto results = std::get<std::vector<ChannelCalibration>>(Calibrate(second, clientClock, plan));
         EXPECT_EQ(results[0].result, c.result) << c.name;
-        EXPECT_EQ(results[0].detail, c.detail) << c.name;
+        if (c.result == ChannelResult::Failed)
+            EXPECT_EQ(results[0].failure->fault, client::Fault::ReadBackDiffers) << c.name;
+        else
+            EXPECT_EQ(results[0].after, 20) << c.name;
     }
+}
+
+TEST_F(CalibrationTest, AnOffsetWhoseWriteReplyWasLostIsReadBackAndReported) {
+    sensor(0, 7);
+    module.losesWriteReplies = true;
+    CalibrationPlan plan;
+    plan.references = {{0, 0}};
+    const auto results = calibrate(plan);
+    EXPECT_EQ(results[0].result, ChannelResult::Failed);
+    EXPECT_EQ(results[0].failure->fault, client::Fault::NoReply);
+    EXPECT_EQ(results[0].attempted(), (ProfileValue{Key::Offset, 0, static_cast<std::uint16_t>(-7)}));
+    ASSERT_TRUE(results[0].readBack);
+    EXPECT_EQ(*results[0].readBack, std::vector<ProfileValue>{results[0].attempted()}) << "the write landed";
 }
 
 TEST_F(CalibrationTest, AModuleThatDoesNotAnswerEndsTheCalibration) {
@@ -156,10 +168,12 @@ TEST_F(CalibrationTest, ProgressTellsEveryReadingAndEachChannelOnceKnownThenWith
     CalibrationPlan plan;
     plan.references = {{0, 0}, {1, 1000}};
     int readings = 0;
+    std::vector<client::Milliseconds> left;
     std::vector<std::pair<ChannelCalibration, bool>> told;
     const CalibrationProgress progress{
-        [&](const client::PerChannel<client::Temperature>& t) {
+        [&](const client::PerChannel<client::Temperature>& t, client::Milliseconds wait) {
             ++readings;
+            left.push_back(wait);
             EXPECT_EQ(t[1], 1120);
         },
         [&](const ChannelCalibration& c, bool done) { told.emplace_back(c, done); }};
@@ -173,6 +187,10 @@ TEST_F(CalibrationTest, ProgressTellsEveryReadingAndEachChannelOnceKnownThenWith
         });
     EXPECT_EQ(readings, temperatureReads);
     EXPECT_GE(readings, 2 * plan.stability.samples) << "before and after the write";
+    // The wait left counts down from the longest wait, reading by reading.
+    EXPECT_LE(left.front(), plan.stability.within);
+    EXPECT_GT(left.front(), plan.stability.within - plan.stability.interval);
+    EXPECT_LT(left[1], left[0]);
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[0].first.channel, 0);
     EXPECT_FALSE(told[0].second) << "written, its new reading still to come";
@@ -180,7 +198,7 @@ TEST_F(CalibrationTest, ProgressTellsEveryReadingAndEachChannelOnceKnownThenWith
     EXPECT_FALSE(told[0].first.after);
     EXPECT_EQ(told[1].first.channel, 1);
     EXPECT_TRUE(told[1].second);
-    EXPECT_EQ(told[1].first.result, ChannelResult::Refused);
+    EXPECT_EQ(told[1].first.result, ChannelResult::BeyondLimit);
     EXPECT_EQ(told[2].first.channel, 0);
     EXPECT_TRUE(told[2].second);
     EXPECT_EQ(told[2].first.result, ChannelResult::Calibrated);

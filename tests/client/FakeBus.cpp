@@ -122,7 +122,8 @@ client::Answer FakeBus::transact(const modbus::Request& request, client::Millise
             break;
         }
         auto reply = replyOf(m, request);
-        if (!reply) break;
+        if (!reply || (m.losesWriteReplies && request.function != modbus::Function::ReadHoldingRegisters))
+            break;
         if (m.breakCheck) reply->back() ^= 0xFF;
         clock_.advance((Turnaround + client::OnTheLine(line_, static_cast<double>(reply->size()))).count());
         if (request.address == registers::Restart.address &&

@@ -2,7 +2,8 @@
 // at the line's settings answers from its registers after a short turnaround; silence costs the whole
 // wait. Readings are the sensor plus the channel's offset, with noise on request; a restart takes the
 // stored station and line settings and draws a new identifier. Faults on request: silence, a broken
-// check, a refusal, a module that keeps its old values, ignores a restart or never comes back from one;
+// check, a refusal, a module that keeps its old values or whose replies to writes are lost, ignores a
+// restart or never comes back from one;
 // modules can be plugged in and out at given times.
 #pragma once
 #include <deque>
@@ -26,6 +27,7 @@ class FakeBus final : public client::Transport {
         int silentFor = 0;                        // requests left unanswered
         bool breakCheck = false;                  // replies with a wrong check
         bool keepsOldValues = false;              // echoes writes but stores nothing
+        bool losesWriteReplies = false;           // takes each write; its reply is lost on the way back
         std::set<std::uint16_t> refusesWritesTo;  // registers whose writes get an illegal-value refusal
         std::int64_t poweredUpAt = 0;             // clock ms; the reset is taken within 2 s of it
         int noise = 0;                            // tenths: each reading off by up to this much either way

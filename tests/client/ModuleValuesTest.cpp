@@ -12,16 +12,28 @@ std::optional<T> taken(const Entry<T>& entry) {
 }
 }  // namespace
 
-TEST(Entries, OffsetsFollowTheWindowsBoxInTenthsHalvesToEven) {
+TEST(Entries, OffsetsAreTakenInTenthsAndAFinerValueIsRefusedNotRounded) {
     const struct {
         const char* text;
         std::optional<Tenths> tenths;
     } cases[] = {
-        {"1.5", 15},   {"-2", -20},  {"12.7", 127},     {"-12.8", -128},     {"0.25", 2},    {"1.25", 12},
-        {"-0.25", -2}, {" 3 ", 30},  {"3276.7", 32767}, {"-3276.8", -32768}, {"3276.8", {}}, {"", {}},
+        {"1.5", 15},   {"-2", -20},  {"12.7", 127},     {"-12.8", -128},     {"12.70", 127},
+        {"0.50 ", 5},  {" 3 ", 30},  {"3276.7", 32767}, {"-3276.8", -32768}, {"0.05", {}},
+        {"12.75", {}}, {"0.25", {}}, {"-0.25", {}},     {"3276.8", {}},      {"", {}},
         {"1e1", {}},   {"0x10", {}}, {"1,5", {}},       {"abc", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(taken(ParseOffset(c.text)), c.tenths) << c.text;
+    EXPECT_EQ(std::get<std::string>(ParseOffset("0.05")), "offset: 0.05 is finer than 0.1 °C");
+}
+
+TEST(Entries, OffsetsOutsideTheDocumentedRangeOnlyWhenForced) {
+    for (Tenths allowed : {-128, 0, 127}) EXPECT_TRUE(OffsetAllowed(allowed, false)) << allowed;
+    for (Tenths outside : {-129, 128, 990, -32768}) {
+        EXPECT_FALSE(OffsetAllowed(outside, false)) << outside;
+        EXPECT_TRUE(OffsetAllowed(outside, true)) << outside;
+    }
+    EXPECT_EQ(OffsetRefusal(990),
+              "offset: 99.0 °C is outside the documented range -12.8 to 12.7 °C; --force writes it anyway");
 }
 
 TEST(Entries, SettingsTakeOnlyWhatTheModuleTakes) {

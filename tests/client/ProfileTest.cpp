@@ -39,49 +39,58 @@ TEST(ProfileTest, ReadsEachKeyCommentsAndSpacesAndLeavesTheRestOut) {
 }
 
 TEST(ProfileTest, BadFilesAreRefusedWithTheLineAndTheReason) {
+    using P = ProfileProblem;
+    const std::string typeRefusal = "type: one of K J R S T E B N, not 'X'";
+    const std::string bauds = "baud rate: one of 1200 2400 4800 9600 19200 38400 56000 57600 115200, not '";
     const struct {
         std::string text;
-        int line;
-        std::string reason;
+        ProfileError error;
     } cases[] = {
-        {"", 0, "no [tmx810-profile] with version = 1: not a profile"},
-        {"# only a comment\n", 0, "no [tmx810-profile] with version = 1: not a profile"},
-        {"[channels]\ntype1 = K\n", 1, "a profile begins with [tmx810-profile]"},
-        {"type1 = K\n", 1, "a profile begins with [tmx810-profile]"},
-        {"[tmx810-profile]\nversion = 2\n", 2, "version 2 is not known; this tool reads version 1"},
-        {"[tmx810-profile]\n[channels]\n", 2, "[tmx810-profile] needs version = 1 first"},
-        {"[tmx810-profile]\nversion = 1\nowner = me\n", 3, "unknown key 'owner' in [tmx810-profile]"},
-        {withHeader("[chanels]\n"), 3, "unknown section [chanels]"},
-        {withHeader("[channels\n"), 3, "a section is written [name]"},
-        {withHeader("[channels]\ntype1 K\n"), 4, "not a key = value line: 'type1 K'"},
-        {withHeader("[channels]\ntyp1 = K\n"), 4, "unknown key 'typ1' in [channels]"},
-        {withHeader("[channels]\ntype9 = K\n"), 4, "unknown key 'type9' in [channels]"},
-        {withHeader("[channels]\ntype0 = K\n"), 4, "unknown key 'type0' in [channels]"},
-        {withHeader("[channels]\ntype1 = X\n"), 4, "type: one of K J R S T E B N, not 'X'"},
-        {withHeader("[channels]\ntype1 = K\ntype1 = J\n"), 5, "type1 a second time in [channels]"},
-        {withHeader("[channels]\noffset2 = 12.8\n"), 4,
-         "offset: 12.8 is outside the module's range, -12.8 to 12.7"},
-        {withHeader("[channels]\noffset2 = -12.9\n"), 4,
-         "offset: -12.9 is outside the module's range, -12.8 to 12.7"},
-        {withHeader("[channels]\noffset2 = 1,5\n"), 4,
-         "offset: a decimal number of degrees from -3276.8 to 3276.7, not '1,5'"},
-        {withHeader("[channels]\nstation = 5\n"), 4, "unknown key 'station' in [channels]"},
-        {withHeader("[line]\nstation = 0\n"), 4, "station address: a whole number from 1 to 247, not '0'"},
-        {withHeader("[line]\nstation = 248\n"), 4,
-         "station address: a whole number from 1 to 247, not '248'"},
-        {withHeader("[line]\nbaud = 43000\n"), 4,
-         "baud rate: one of 1200 2400 4800 9600 19200 38400 56000 57600 115200, not '43000'"},
-        {withHeader("[line]\nbaud = 300\n"), 4,
-         "baud rate: one of 1200 2400 4800 9600 19200 38400 56000 57600 115200, not '300'"},
-        {withHeader("[line]\nparity = mark\n"), 4, "parity: none, odd or even, not 'mark'"},
-        {withHeader("[line]\nstop-bits = 3\n"), 4, "stop bits: 1, 1.5 or 2, not '3'"},
-        {withHeader("[line]\nbaud = 9600\n[line]\n"), 5, "[line] a second time"},
-        {withHeader("[info]\nid = 70000\n"), 4, "id: a whole number from 0 to 65535, not '70000'"},
+        {"", {0, P::NotAProfile}},
+        {"# only a comment\n", {0, P::NotAProfile}},
+        {"[channels]\ntype1 = K\n", {1, P::HeaderFirst}},
+        {"type1 = K\n", {1, P::HeaderFirst}},
+        {"[tmx810-profile]\nversion = 2\n", {2, P::UnknownVersion, "tmx810-profile", "version", "2"}},
+        {"[tmx810-profile]\n[channels]\n", {2, P::VersionFirst}},
+        {"[tmx810-profile]\nversion = 1\nowner = me\n", {3, P::UnknownKey, "tmx810-profile", "owner"}},
+        {withHeader("[chanels]\n"), {3, P::UnknownSection, "chanels"}},
+        {withHeader("[channels\n"), {3, P::SectionSyntax}},
+        {withHeader("[channels]\ntype1 K\n"), {4, P::NotKeyValue, "channels", "", "type1 K"}},
+        {withHeader("[channels]\ntyp1 = K\n"), {4, P::UnknownKey, "channels", "typ1"}},
+        {withHeader("[channels]\ntype9 = K\n"), {4, P::UnknownKey, "channels", "type9"}},
+        {withHeader("[channels]\ntype0 = K\n"), {4, P::UnknownKey, "channels", "type0"}},
+        {withHeader("[channels]\ntype1 = X\n"), {4, P::BadValue, "channels", "type1", "X", typeRefusal}},
+        {withHeader("[channels]\ntype1 = K\ntype1 = J\n"), {5, P::KeyTwice, "channels", "type1"}},
+        {withHeader("[channels]\noffset2 = 0.25\n"),
+         {4, P::BadValue, "channels", "offset2", "0.25", "offset: 0.25 is finer than 0.1 °C"}},
+        {withHeader("[channels]\noffset2 = 12.75\n"),
+         {4, P::BadValue, "channels", "offset2", "12.75", "offset: 12.75 is finer than 0.1 °C"}},
+        {withHeader("[channels]\noffset2 = 3276.8\n"),
+         {4, P::BadValue, "channels", "offset2", "3276.8",
+          "offset: a decimal number of degrees from -3276.8 to 3276.7, not '3276.8'"}},
+        {withHeader("[channels]\noffset2 = 1,5\n"),
+         {4, P::BadValue, "channels", "offset2", "1,5",
+          "offset: a decimal number of degrees from -3276.8 to 3276.7, not '1,5'"}},
+        {withHeader("[channels]\nstation = 5\n"), {4, P::UnknownKey, "channels", "station"}},
+        {withHeader("[line]\nstation = 0\n"),
+         {4, P::BadValue, "line", "station", "0", "station address: a whole number from 1 to 247, not '0'"}},
+        {withHeader("[line]\nstation = 248\n"),
+         {4, P::BadValue, "line", "station", "248",
+          "station address: a whole number from 1 to 247, not '248'"}},
+        {withHeader("[line]\nbaud = 43000\n"), {4, P::BadValue, "line", "baud", "43000", bauds + "43000'"}},
+        {withHeader("[line]\nbaud = 300\n"), {4, P::BadValue, "line", "baud", "300", bauds + "300'"}},
+        {withHeader("[line]\nparity = mark\n"),
+         {4, P::BadValue, "line", "parity", "mark", "parity: none, odd or even, not 'mark'"}},
+        {withHeader("[line]\nstop-bits = 3\n"),
+         {4, P::BadValue, "line", "stop-bits", "3", "stop bits: 1, 1.5 or 2, not '3'"}},
+        {withHeader("[line]\nbaud = 9600\n[line]\n"), {5, P::SectionTwice, "line"}},
+        {withHeader("[info]\nid = 70000\n"),
+         {4, P::BadValue, "info", "id", "70000", "id: a whole number from 0 to 65535, not '70000'"}},
     };
     for (const auto& c : cases) {
         const auto result = parse(c.text);
         ASSERT_TRUE(std::holds_alternative<ProfileError>(result)) << c.text;
-        EXPECT_EQ(std::get<ProfileError>(result), (ProfileError{c.line, c.reason})) << c.text;
+        EXPECT_EQ(std::get<ProfileError>(result), c.error) << c.text;
     }
 }
 
@@ -93,23 +102,36 @@ TEST(ProfileTest, WhatIsSavedReadsBackTheSame) {
     state.stopBitsCode = 2;
     state.identifier = 0xBEEF;
     state.types = {0, 1, 2, 3, 4, 5, 6, 7};
-    state.offsets = {-128, 127, 0, -5, 5, 1, -1, 33};
-    const Profile saved = ProfileOf(state, "2024-05-01T10:00:00.000Z");
+    state.offsets = {-128, 127, 0, -5, 5, 1, 990, -32768};  // beyond the documented range too
+    const Profile saved = std::get<Profile>(ProfileOf(state, "2024-05-01T10:00:00.000Z"));
+    for (int i = 0; i < registers::Channels; ++i) EXPECT_EQ(saved.offsets[i], state.offsets[i]) << i;
     const std::string text = ProfileText(saved);
     EXPECT_NE(text.find("offset1 = -12.8\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("offset7 = 99.0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("baud = 38400\n"), std::string::npos) << text;
     EXPECT_EQ(std::get<Profile>(parse(text)), saved) << text;
 }
 
-TEST(ProfileTest, ValuesNoProfileMayHoldAreLeftOutOfASave) {
+TEST(ProfileTest, AModuleHoldingValuesNoProfileCanCarryIsNotSavedAndTheValuesAreNamed) {
     client::ModuleState state{};
     state.station = 0;
     state.baudCode = 8;  // 43000, never to be set
     state.types = {9, 0, 0, 0, 0, 0, 0, 0};
-    state.offsets = {-200, 0, 0, 0, 0, 0, 0, 0};
-    const Profile saved = ProfileOf(state, "");
-    EXPECT_FALSE(saved.line.station || saved.line.baudCode || saved.types[0] || saved.offsets[0]);
-    EXPECT_EQ(std::get<Profile>(parse(ProfileText(saved))), saved);
+    const auto saved = ProfileOf(state, "");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ProfileValue>>(saved));
+    EXPECT_EQ(std::get<std::vector<ProfileValue>>(saved),
+              (std::vector<ProfileValue>{{Key::Type, 0, 9}, {Key::Station, 0, 0}, {Key::Baud, 0, 8}}));
+}
+
+TEST(ProfileTest, OffsetsOutsideTheDocumentedRangeAreTakenFromAFileButRefusedUnlessForced) {
+    const Profile p =
+        std::get<Profile>(parse(withHeader("[channels]\noffset1 = 12.7\noffset2 = 99\n"
+                                           "offset3 = -12.8\noffset4 = -12.9\n")));
+    EXPECT_EQ(p.offsets[1], 990);
+    EXPECT_EQ(OffsetsRefused(p, false),
+              (std::vector<ProfileValue>{{Key::Offset, 1, 990},
+                                         {Key::Offset, 3, static_cast<std::uint16_t>(-129)}}));
+    EXPECT_TRUE(OffsetsRefused(p, true).empty());
 }
 
 TEST(ProfileTest, AByteOrderMarkIsSkippedAndARefusedValueIsQuotedShortAndPrintable) {
@@ -132,6 +154,7 @@ TEST(ProfileTest, AByteOrderMarkIsSkippedAndARefusedValueIsQuotedShortAndPrintab
         ASSERT_TRUE(std::holds_alternative<ProfileError>(refused)) << c.quoted;
         const ProfileError& error = std::get<ProfileError>(refused);
         EXPECT_EQ(error.line, 4);
-        EXPECT_EQ(error.reason, "type: one of K J R S T E B N, not " + c.quoted);
+        EXPECT_EQ(error.problem, ProfileProblem::BadValue);
+        EXPECT_EQ(error.refusal, "type: one of K J R S T E B N, not " + c.quoted);
     }
 }

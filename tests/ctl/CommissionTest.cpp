@@ -5,10 +5,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "CtlProcess.h"
+#include "FarEnd.h"
+#include "protocol/Modbus.h"
+#include "protocol/Registers.h"
 #include "support/SimProcess.h"
 
 namespace {
@@ -60,7 +64,9 @@ TEST(Commission, BadProfilesAreRefusedWithTheirLineAndNothingIsSent) {
     } cases[] = {
         {std::string(Header) + "[channels]\ntype1 = K\ntypo2 = J\n", ":5: unknown key 'typo2' in [channels]"},
         {std::string(Header) + "[channels]\ntype3 = Q\n", ":4: type: one of K J R S T E B N, not 'Q'"},
-        {std::string(Header) + "[channels]\noffset1 = 20\n", ":4: offset: 20 is outside the module's range"},
+        {std::string(Header) + "[channels]\noffset1 = 20\n",
+         ": offset1: offset: 20.0 °C is outside the documented range -12.8 to 12.7 °C; --force writes it"},
+        {std::string(Header) + "[channels]\noffset1 = 0.25\n", ":4: offset: 0.25 is finer than 0.1 °C"},
         {std::string(Header) + "[line]\nstation = 248\n",
          ":4: station address: a whole number from 1 to 247"},
         {std::string(Header) + "[line]\nbaud = 43000\n", ":4: baud rate: one of 1200"},
@@ -99,6 +105,92 @@ TEST(Commission, ReaddressingToAnotherStationAndRateAndBackFindsTheModule) {
     EXPECT_THAT(set.out, HasSubstr("restarted and found at station 30 at 9600 8N1"));
 }
 
+TEST(Commission, APendingSettingIsShownAsPendingAndARestartCarriesItThrough) {
+    SimProcess sim;
+    ASSERT_EQ(RunCtl({"set", "station", "7", "--port", sim.device()}).code, 0);
+    ASSERT_EQ(RunCtl({"set", "baud", "19200", "--port", sim.device()}).code, 0);
+    const CtlResult table = RunCtl({"read", "all", "--port", sim.device()});
+    EXPECT_THAT(table.out, HasSubstr("station    7 (at the next restart; answers as 1 now)\n"));
+    EXPECT_THAT(table.out,
+                HasSubstr("baud       19200 bit/s (at the next restart; answers at 9600 bit/s now)\n"));
+    EXPECT_THAT(RunCtl({"read", "all", "--format", "json", "--port", sim.device()}).out,
+                HasSubstr(R"("pending":"station=7 baud=19200"})"));
+    EXPECT_EQ(RunCtl({"read", "station", "--format", "csv", "--port", sim.device()}).out,
+              "station,pending\n7,station=7\n");
+
+    // The register already holds 19200: --restart still restarts, as the module does not answer there.
+    const CtlResult moved = RunCtl({"set", "baud", "19200", "--restart", "--port", sim.device()});
+    EXPECT_EQ(moved.code, 0) << moved.err;
+    EXPECT_THAT(moved.out, HasSubstr("restarted and found at station 7 at 19200 8N1"));
+    EXPECT_TRUE(sim.waitForLog("power-up: 19200 bit/s 8N1, station 7"));
+    EXPECT_EQ(RunCtl({"read", "station", "--format", "csv", "--station", "7", "--baud", "19200", "--port",
+                      sim.device()})
+                  .out,
+              "station,pending\n7,\n");
+}
+
+TEST(Commission, AnOffsetFinerThanATenthOrOutsideTheDocumentedRangeIsRefusedUnlessForced) {
+    SimProcess sim;
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* said;
+    } cases[] = {
+        {{"set", "offset", "3", "0.05"}, 1, "offset: 0.05 is finer than 0.1 °C"},
+        {{"set", "offset", "3", "12.75"}, 1, "offset: 12.75 is finer than 0.1 °C"},
+        {{"set", "offset", "1", "99"}, 1, "outside the documented range -12.8 to 12.7 °C; --force writes it"},
+    };
+    for (const auto& c : cases) {
+        const CtlResult r = RunCtl(with(c.args, {"--port", sim.device()}));
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.said));
+    }
+    EXPECT_EQ(requestsIn(sim.log()), 0) << sim.log();
+    const CtlResult forced = RunCtl({"set", "offset", "1", "99", "--force", "--port", sim.device()});
+    EXPECT_EQ(forced.code, 0) << forced.err;
+    // A profile holds every value the module has, the forced offset included, and applies it only forced.
+    const std::string file = path("forced.ini");
+    ASSERT_EQ(RunCtl({"profile", "save", file, "--port", sim.device()}).code, 0);
+    EXPECT_THAT(contents(file), HasSubstr("offset1 = 99.0\n"));
+    EXPECT_EQ(RunCtl({"apply", file, "--port", sim.device()}).code, 1);
+    EXPECT_EQ(RunCtl({"apply", file, "--force", "--port", sim.device()}).code, 0);
+}
+
+TEST(Commission, AWriteWhoseReplyIsLostIsReadBackAndWhatTheModuleHoldsIsSaid) {
+    // A module whose replies to writes are lost on the way back: it takes each write all the same.
+    std::map<std::uint16_t, std::uint16_t> registers{{registers::StationAddress.address, 1},
+                                                     {registers::BaudCode.address, 5}};
+    FarEnd module([&](const ByteArray& frame) {
+        const auto request = modbus::decodeRequest(frame);
+        if (!request) return ByteArray{};
+        if (request->function != modbus::Function::ReadHoldingRegisters) {
+            for (std::size_t i = 0; i < request->values.size(); ++i)
+                registers[static_cast<std::uint16_t>(request->address + i)] = request->values[i];
+            return ByteArray{};
+        }
+        ByteArray reply{1, 0x03, static_cast<std::uint8_t>(2 * request->count)};
+        for (std::uint16_t a = request->address; a < request->address + request->count; ++a) {
+            reply.push_back(static_cast<std::uint8_t>(registers[a] >> 8));
+            reply.push_back(static_cast<std::uint8_t>(registers[a]));
+        }
+        return modbus::WithCheck(reply);
+    });
+    const std::string file = written("lost.ini", std::string(Header) + "[channels]\ntype5 = J\n");
+    const CtlResult r = RunCtl({"apply", file, "--timeout", "200", "--port", module.device()});
+    EXPECT_EQ(r.code, 3) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("result     no-reply\n"));
+    EXPECT_THAT(
+        r.out,
+        HasSubstr("no reply from station 1 within 200 ms to the write of type5=J; read back: type5=J\n"));
+    EXPECT_THAT(r.out, ::testing::Not(HasSubstr("nothing was written")));
+
+    const CtlResult set = RunCtl({"set", "type", "6", "T", "--timeout", "200", "--port", module.device()});
+    EXPECT_EQ(set.code, 3);
+    EXPECT_EQ(
+        set.err,
+        "tmx810ctl: no reply from station 1 within 200 ms to the write of type6=T; read back: type6=T\n");
+}
+
 TEST(Commission, AModuleThatDoesNotComeBackFromItsRestartIsReportedWhereItWasLastSeen) {
     SimProcess sim;
     sim.command("vanish");
@@ -127,7 +219,7 @@ TEST(Commission, TheBenchLineAppliesEachNewModuleOnceAndAppendsItsReport) {
         line.signal(SIGINT);
         const CtlResult r = line.wait();
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_THAT(r.err, HasSubstr("modules applied: 1, failed: 0"));
+        EXPECT_THAT(r.err, HasSubstr("modules tried: 1, applied: 1, failed: 0"));
     }
     // Each power-up is a new module (a new identifier): three in turn.
     CtlProcess line({"apply", profile, "--line", "--count", "3", "--report", report, "--port", sim.device()});
@@ -152,6 +244,16 @@ TEST(Commission, TheBenchLineAppliesEachNewModuleOnceAndAppendsItsReport) {
     EXPECT_EQ(lines, 1 + 3);  // appended under the one header
     EXPECT_EQ(identifiers.size(),
               3u);  // the module of the first run (applied again by the second) and two more
+}
+
+TEST(Commission, TheBenchLineAtStationZeroReportsTheModulesOwnStationAndCountsWhatFailed) {
+    SimProcess sim({"--address", "5"});
+    const std::string profile = written("any.ini", std::string(Header) + "[channels]\ntype1 = J\n");
+    const CtlResult r = RunCtl({"apply", profile, "--line", "--count", "1", "--station", "0", "--port",
+                                sim.device(), "--format", "csv"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(row(r), HasSubstr(",type1=J,ok,5,9600 8N1,"));
+    EXPECT_THAT(r.err, HasSubstr("modules tried: 1, applied: 1, failed: 0"));
 }
 
 TEST(Commission, CalibrationBringsChannelsToTheirReferencesAndReportsAFaultChannel) {

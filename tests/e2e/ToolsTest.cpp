@@ -185,6 +185,7 @@ TEST_P(ProfileOnSim, AProfileAppliedIsWhatThePanelsReadBack) {
     ASSERT_NE(apply, nullptr);
     chooseFile(path);
     child(apply, "open")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !apply->busy(); }, 60000));  // the module read for its changes
     child(apply, "apply")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !apply->busy(); }, 60000));
     EXPECT_FALSE(child<QPlainTextEdit>(apply, "report")->toPlainText().isEmpty());

@@ -109,9 +109,12 @@ TEST(Parse, NamesEveryExceptionOfEachFunction) {
                  {0x02, "illegal data address"},
                  {0x03, "illegal data value"},
                  {0x04, "server device failure"},
-                 {0x05, "exception 05"},
+                 {0x05, "acknowledge"},
+                 {0x06, "server device busy"},
+                 {0x08, "memory parity error"},
                  {0x0A, "gateway path unavailable"},
                  {0x0B, "gateway target device failed to respond"},
+                 {0x07, "exception 07"},
                  {0x00, "exception 00"},
                  {0xFF, "exception FF"}};
     const Request requests[] = {Read(1, 0x0028, 8), WriteSingle(1, 0x0003, 5),

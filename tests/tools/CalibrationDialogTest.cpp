@@ -45,7 +45,7 @@ class CalibrationDialogTest : public ::testing::Test {
     FakeBus::Module& module = line.bus.add(1);
     tools::CalibrationDialog dialog{line};
 };
-enum { Channel, Reference, Reading, Before, OffsetBefore, OffsetAfter, After, Result };
+enum { Channel, Reference, Reading, Before, OffsetBefore, OffsetAfter, After, Result, Detail };
 }  // namespace
 
 TEST_F(CalibrationDialogTest,
@@ -85,6 +85,9 @@ TEST_F(CalibrationDialogTest,
         EXPECT_EQ(result(r, Result), rows[r].result);
     }
     EXPECT_EQ(result(0, Reading), "0.0") << "the last reading, with the new offset";
+    EXPECT_EQ(result(0, Detail), "");
+    EXPECT_EQ(result(2, Detail),
+              QStringLiteral("修正量 -12.0 °C 超过最大修正 10.0 °C: 请检查类型和接线, 或选择强制写入"));
     EXPECT_EQ(status(&dialog), QStringLiteral("标定结束: 已标定 2, 已拒绝 1"));
     snapshot(&dialog, "calibration-results");
 }
@@ -117,4 +120,39 @@ TEST_F(CalibrationDialogTest, ACancelEndsTheWaitForStableReadingsAtOnceAndWrites
     EXPECT_LT(line.fakeClock.now() - cancelledAt, 1000) << "no pause of the reading interval after it";
     EXPECT_EQ(status(&dialog), QStringLiteral("标定已取消"));
     EXPECT_TRUE(child<QPushButton>(&dialog, "start")->isEnabled());
+}
+
+TEST_F(CalibrationDialogTest, StationZeroIsRefusedWithTheReasonAndNothingIsSent) {
+    const QString reason = QStringLiteral("站地址 0 为广播地址: 总线上的每个模块都会写入新偏移");
+    line.window.station = 0;
+    click(&dialog, "next");
+    click(&dialog, "next");
+    EXPECT_TRUE(status(&dialog).startsWith(reason)) << status(&dialog).toStdString();
+    snapshot(&dialog, "calibration-station-zero");
+    click(&dialog, "start");
+    EXPECT_FALSE(dialog.busy());
+    EXPECT_TRUE(status(&dialog).startsWith(reason)) << status(&dialog).toStdString();
+    EXPECT_TRUE(line.bus.requests.empty());
+
+    line.window.station = 1;  // the station box set right: the dialog takes it at the start
+    click(&dialog, "start");
+    EXPECT_TRUE(dialog.busy());
+    ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
+    EXPECT_FALSE(line.bus.requests.empty());
+}
+
+TEST_F(CalibrationDialogTest, TheWaitForStableReadingsCountsDownAndShowsTheLatestReadings) {
+    chooseThreeChannels();
+    click(&dialog, "next");
+    click(&dialog, "next");
+    line.holdFrom(3);  // the offsets and two readings answered, the third waits
+    click(&dialog, "start");
+    ASSERT_TRUE(eventually([&] { return line.held() == 1; }));
+    ASSERT_TRUE(eventually([&] { return status(&dialog).startsWith(QStringLiteral("第 2 次读数")); }));
+    EXPECT_EQ(status(&dialog), QStringLiteral("第 2 次读数, 正在等待读数稳定, 最多还等 59 s\n"
+                                              "最新读数 (°C): CH1 0.7, CH2 -0.4, CH3 112.0"));
+    snapshot(&dialog, "calibration-waiting");
+    click(&dialog, "cancel");
+    line.release();
+    ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
 }

@@ -1,18 +1,18 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTableWidget>
-#include <QTemporaryDir>
+#include <ctime>
+#include <optional>
 
 #include "commission/Profile.h"
 #include "tools/DialogTesting.h"
-#include "tools/FakeToolLine.h"
-#include "tools/ProfileDialogs.h"
+#include "tools/ProfileFixture.h"
 
 using commission::Address;
 using commission::Profile;
 
 namespace {
-class ProfileDialogsTest : public ::testing::Test {
+class ProfileDialogsTest : public ProfileFixture {
   protected:
     void channel(int i, std::uint16_t type, client::Tenths offset) {
         module.registers[registers::Types.at(i)] = type;
@@ -22,27 +22,9 @@ class ProfileDialogsTest : public ::testing::Test {
     client::Tenths offset(int i) {
         return static_cast<client::Tenths>(module.registers[registers::Offsets.at(i)]);
     }
-    void write(const QString& text) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
     QString cell(const QWidget* dialog, int row, int column) {
         return child<QTableWidget>(dialog, "channels")->item(row, column)->text();
     }
-
-    FakeToolLine line;
-    FakeBus::Module& module = line.bus.add(1);
-    QTemporaryDir dir;
-    QString path = dir.filePath("module.ini");
-    bool yes = true;
-    QStringList questions;
-    tools::ToolPrompts prompts{[this](QWidget*) { return path; },
-                               [this](QWidget*, const QString&) { return path; },
-                               [this](QWidget*, const QString& question) {
-                                   questions << question;
-                                   return yes;
-                               }};
 };
 }  // namespace
 
@@ -78,8 +60,16 @@ TEST_F(ProfileDialogsTest, AProfileSavedFromTheModuleAndAppliedLaterWritesItsVal
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     apply.show();
     click(&apply, "open");
-    EXPECT_EQ(child<QLabel>(&apply, "changes")->text(), QStringLiteral("站地址与通讯参数不变"));
-    EXPECT_TRUE(line.bus.requests.empty()) << "showing a file sends nothing";
+    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
+    // The module is read, so that what the file changes there shows before anything is written.
+    const QString changes = child<QLabel>(&apply, "changes")->text();
+    EXPECT_TRUE(changes.startsWith(
+        QStringLiteral("站地址与通讯参数不变\n与模块不同: CH1 类型 S → J, CH2 类型 S → K")))
+        << changes.toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("CH2 偏移 0.0 °C → -0.5 °C"))) << changes.toStdString();
+    EXPECT_TRUE(std::all_of(line.bus.requests.begin(), line.bus.requests.end(), [](const auto& r) {
+        return r.function == modbus::Function::ReadHoldingRegisters;
+    })) << "showing a file writes nothing";
     click(&apply, "apply");
     ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
     EXPECT_TRUE(questions.isEmpty());
@@ -88,7 +78,9 @@ TEST_F(ProfileDialogsTest, AProfileSavedFromTheModuleAndAppliedLaterWritesItsVal
     EXPECT_EQ(offset(1), -5);
     EXPECT_EQ(offset(7), 12);
     EXPECT_EQ(status(&apply), QStringLiteral("已应用"));
-    EXPECT_TRUE(child<QPlainTextEdit>(&apply, "report")->toPlainText().startsWith("applied and verified"));
+    EXPECT_TRUE(child<QPlainTextEdit>(&apply, "report")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("已写入并逐项读回检查")));
     EXPECT_TRUE(line.used.empty()) << "the module stayed where the window talks to it";
     snapshot(&apply, "profile-apply");
 
@@ -106,6 +98,8 @@ TEST_F(ProfileDialogsTest, AReaddressingProfileIsAppliedOnlyOnceConfirmedAndTheW
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     apply.show();
     click(&apply, "open");
+    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
+    line.bus.requests.clear();
     const QString changes = QStringLiteral("站地址 1 → 5, 波特率 9600 → 19200");
     EXPECT_TRUE(child<QLabel>(&apply, "changes")->text().contains(changes));
 
@@ -128,23 +122,44 @@ TEST_F(ProfileDialogsTest, AReaddressingProfileIsAppliedOnlyOnceConfirmedAndTheW
     EXPECT_EQ(status(&apply), QStringLiteral("已应用; 串口面板已改用 站地址 5, 19200 8N1"));
 }
 
+TEST_F(ProfileDialogsTest, TheSavedTimeShowsInLocalTimeAndTheParityInWords) {
+    const std::optional<QByteArray> zone =
+        qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+    qputenv("TZ", "Asia/Shanghai");  // UTC+8, no summer time
+    tzset();
+    write("[tmx810-profile]\nversion = 1\n[info]\nsaved = 2026-12-31T12:49:30.305Z\n[line]\nparity = even\n");
+    tools::ApplyProfileDialog apply(line, nullptr, prompts);
+    click(&apply, "open");
+    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
+    EXPECT_EQ(child<QLabel>(&apply, "saved")->text(), "2026-12-31 20:49:30");
+    EXPECT_EQ(child<QLabel>(&apply, "parity")->text(), QStringLiteral("偶校验"));
+    EXPECT_EQ(child<QLabel>(&apply, "station")->text(), QStringLiteral("不变"));
+    if (zone)
+        qputenv("TZ", *zone);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
 TEST_F(ProfileDialogsTest, ARefusedFileSaysWhereAndWhyAndNothingIsSent) {
     const struct {
         const char* text;
         QString said;  // after the file's path
     } cases[] = {
         {"[tmx810-profile]\nversion = 1\n[channels]\noffset2 = 20.0\n",
-         ":4: offset: 20.0 is outside the module's range, -12.8 to 12.7; 未发送任何数据"},
+         QStringLiteral(": CH2 偏移 20.0 °C 超出说明书的范围 -12.8 至 12.7 °C; 未发送任何数据")},
         {"[tmx810-profile]\nversion = 2\n",
-         ":2: version 2 is not known; this tool reads version 1; 未发送任何数据"},
-        {"", ": no [tmx810-profile] with version = 1: not a profile; 未发送任何数据"},
+         QStringLiteral(":2: 不认识版本 2; 本工具读取版本 1; 未发送任何数据")},
+        {"[tmx810-profile]\nversion = 1\n[channels]\ntype3 = Q\n",
+         QStringLiteral(":4: type3 的值 'Q' 无效: 须为 K J R S T E B N 之一; 未发送任何数据")},
+        {"", QStringLiteral(": 不是模块配置文件: 没有 [tmx810-profile] 及其 version = 1; 未发送任何数据")},
     };
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         write(c.text);
         click(&apply, "open");
-        EXPECT_EQ(status(&apply), path + c.said);
+        EXPECT_EQ(status(&apply), path + c.said) << status(&apply).toStdString();
         EXPECT_FALSE(child<QPushButton>(&apply, "apply")->isEnabled());
         click(&apply, "apply");
         EXPECT_FALSE(apply.busy());
@@ -164,6 +179,7 @@ TEST_F(ProfileDialogsTest, AModuleLostAfterItsRestartLeavesTheWindowWhereItWasAn
     write(QString::fromStdString(commission::ProfileText(p)));
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     click(&apply, "open");
+    ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
     click(&apply, "apply");
     ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
     EXPECT_TRUE(line.used.empty());

@@ -54,9 +54,9 @@ TEST_F(ScanDialogTest, ABusOfThreeModulesFillsTheTableAndUseMakesTheWindowTalkTo
     const int probes = static_cast<int>(client::ModuleRates().size()) * 2 * 247;
     auto* table = child<QTableWidget>(&dialog, "found");
     ASSERT_EQ(table->rowCount(), 3);
-    EXPECT_EQ(row(0), (QStringList{"COM3", "9600", "None", "1", "3", "4099"}));
-    EXPECT_EQ(row(1), (QStringList{"COM3", "9600", "Even", "1", "12", "4108"}));
-    EXPECT_EQ(row(2), (QStringList{"COM3", "19200", "None", "1", "7", "4103"}));
+    EXPECT_EQ(row(0), (QStringList{"COM3", "9600", QStringLiteral("无校验"), "1", "3", "4099"}));
+    EXPECT_EQ(row(1), (QStringList{"COM3", "9600", QStringLiteral("偶校验"), "1", "12", "4108"}));
+    EXPECT_EQ(row(2), (QStringList{"COM3", "19200", QStringLiteral("无校验"), "1", "7", "4103"}));
     EXPECT_EQ(child<QProgressBar>(&dialog, "progress")->value(), probes);
     EXPECT_EQ(status(&dialog), QStringLiteral("扫描完成: 探测 %1 次, 找到 3 个模块").arg(probes));
     EXPECT_EQ(line.linesSet.back(), (LineSettings{9600})) << "set back to the window's";
@@ -102,8 +102,8 @@ TEST_F(ScanDialogTest, ChoicesThatMakeNoScanAreRefusedWithNothingSent) {
         const char* uncheck;
         QString said;
     } cases[] = {
-        {"300", "", "station: 0 to 247, or a list such as 1,2,5-9, not '300'"},
-        {"0,1", "", "station: 0 to 247, or a list such as 1,2,5-9, not '0,1'"},
+        {"300", "", QStringLiteral("站地址: 0 至 247, 或 1,2,5-9 这样的列表 (0 只能单独使用), 不是 '300'")},
+        {"0,1", "", QStringLiteral("站地址: 0 至 247, 或 1,2,5-9 这样的列表 (0 只能单独使用), 不是 '0,1'")},
         {"1-5", "parityNone", QStringLiteral("请至少选择一个波特率、一种校验和一种停止位")},
     };
     for (const auto& c : cases) {
