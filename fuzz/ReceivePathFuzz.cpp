@@ -27,7 +27,14 @@
 namespace {
 constexpr int Port = 1;
 const std::string Received = "接收: \r\n";
-const std::string Refused = "未采用: ";
+// The command path's notes beside the frames: why the frame before was not taken, an echo of the
+// adapter dropped, an echo that collided.
+const std::vector<std::string> Notes{"未采用: ", "线路回显: ", "总线冲突: "};
+
+bool isNote(const std::string& line) {
+    return std::any_of(Notes.begin(), Notes.end(),
+                       [&](const std::string& note) { return line.rfind(note, 0) == 0; });
+}
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -197,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             [&](const auto& step) { return step.control == control; }));
 
     for (const std::string& text : host.lines) {
-        if (text.rfind(Refused, 0) == 0) continue;  // why the frame before was not taken
+        if (isNote(text)) continue;
         require(text.rfind(Received, 0) == 0);
         const auto frame = Module1::GetByteArrForHexString(text.substr(Received.size()), " ");
         require(frame && Module1::CheckCRC(*frame, frame->size()));
