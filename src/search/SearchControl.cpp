@@ -4,6 +4,7 @@
 
 #include "protocol/Modbus.h"
 #include "protocol/Registers.h"
+#include "serial/PortNumbering.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void SearchControl::oAC_AllOK() {
 }
 
 void SearchControl::SelectFoundPort() {
-    const int entry = findEntry(form_, "ComboPort", "COM" + std::to_string(oAC_->ComPort()));
+    const int entry = findEntry(form_, "ComboPort", PortNumbering::NameOf(oAC_->ComPort()));
     if (entry >= 0) form_.setListIndex("ComboPort", entry);
 }
 

@@ -14,6 +14,7 @@
 
 #include "BuildSettings.h"
 #include "platform/QtForm.h"
+#include "protocol/HexText.h"
 
 namespace tools {
 namespace {
@@ -59,7 +60,7 @@ QString licenceOfFont(const QString& family) {
     return QStringLiteral("见该字体自己的许可证");
 }
 
-QString hex(std::uint16_t code) { return "0x" + QString::number(code, 16).toUpper().rightJustified(4, '0'); }
+QString hex(std::uint16_t code) { return "0x" + QString::fromStdString(modbus::HexWord(code)); }
 
 QString orUnknown(const char* text) { return *text ? QString::fromUtf8(text) : QStringLiteral("(未指定)"); }
 
