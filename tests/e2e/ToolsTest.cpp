@@ -1,4 +1,4 @@
-// The window's tools through its menus against the virtual module: a minute of trend logged to CSV and
+// The window's tools through its menus against the virtual module: seconds of trend logged to CSV and
 // read back, a scan of a bus of three modules, and a profile applied. File dialogs and questions are
 // Qt's own, answered as a user would.
 #include <QAction>
@@ -71,7 +71,9 @@ class TrendOnSim : public Tools {
         : Tools({"--temps", "21.5,-3.2,25,0,0.5,30,100,250", "--module-temp", "31.4", "--fail", "3"}) {}
 };
 
-TEST_F(TrendOnSim, AMinuteOfSamplesIsLoggedToCsvAndReadsBackAsTheModuleMeasures) {
+// Five seconds of real time at the default interval: long enough for several samples on disk, each a
+// second after the one before (the poller's timing itself is tested on the fake clock).
+TEST_F(TrendOnSim, SamplesAreLoggedToCsvAsTakenAndReadBackAsTheModuleMeasures) {
     openPort();
     openTool("连续读取与趋势…");
     tools::TrendWindow* trend = tools().trendWindow();
@@ -93,12 +95,15 @@ TEST_F(TrendOnSim, AMinuteOfSamplesIsLoggedToCsvAndReadsBackAsTheModuleMeasures)
         return read.size() < 3 ? 0 : timeOf(read[1]).msecsTo(timeOf(read.back()));
     };
     // Read while the log is open: every sample is on disk as soon as it has been taken.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return span(lines()) >= 60000; }, 120000)) << lines().size();
+    constexpr int SpanMs = 5000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return span(lines()) >= SpanMs; }, 4 * SpanMs)) << lines().size();
     child(trend, "stop")->click();
 
     const QStringList read = lines();
     EXPECT_EQ(read.front(), "时间,站地址,CH1 ℃,CH2 ℃,CH3 ℃,CH4 ℃,CH5 ℃,CH6 ℃,CH7 ℃,CH8 ℃,模块温度 ℃");
-    EXPECT_GE(read.size(), 1 + 55) << "about one sample a second, the default interval";
+    const qsizetype samples = read.size() - 1;
+    EXPECT_GE(samples, SpanMs / 1000) << "about one sample a second, the default interval";
+    EXPECT_LE(samples, SpanMs / 1000 + 2) << "none faster than the interval";
     QDateTime previous;
     for (qsizetype i = 1; i < read.size(); ++i) {
         SCOPED_TRACE(read[i].toStdString());
