@@ -36,10 +36,11 @@ ControlSpec list(ControlKind kind, std::string name, std::string parent, std::st
     return controlSpec;
 }
 
-// A value list's entries as shown: the rates the module does not take are said in words.
-std::vector<std::string> translated(const std::vector<std::string>& items) {
-    std::vector<std::string> shown;
-    for (const std::string& item : items) shown.push_back(texts::Tr("PanelLayout", item.c_str()));
+// The baud-rate codes as the list shows them: the rates the module does not take read "不支持".
+std::vector<std::string> shownBauds() {
+    std::vector<std::string> shown = lists::Bauds;
+    for (std::string& item : shown)
+        if (item == lists::Bauds[0]) item = texts::Tr("PanelLayout", "不支持");
     return shown;
 }
 
@@ -121,7 +122,7 @@ std::vector<ControlSpec> makeControls() {
 
         frame("Frame7", texts::Tr("PanelLayout", "波特率"), 3240, 6615, 3135, 855),
         button("Command6", "Frame7", texts::Tr("PanelLayout", "设置"), 120, 360, 735, 375),
-        withTooltip(list(K::List, "bt", "Frame7", "", 960, 360, 1215, translated(lists::Bauds)),
+        withTooltip(list(K::List, "bt", "Frame7", "", 960, 360, 1215, shownBauds()),
                     texts::Tr("PanelLayout", "不支持43000")),
         button("Command7", "Frame7", texts::Tr("PanelLayout", "读取"), 2280, 360, 735, 375),
 

@@ -7,23 +7,11 @@
 #include <vector>
 
 #include "platform/Form.h"
-#include "platform/Texts.h"
 
 namespace lists {
 inline const std::vector<std::string> Types{"K", "J", "R", "S", "T", "E", "B", "N"};
-// The codes the module does not take read "不支持", in the window's language where the list is shown.
-inline const std::vector<std::string> Bauds{TMX_TEXT("PanelLayout", "不支持"),
-                                            TMX_TEXT("PanelLayout", "不支持"),
-                                            "1200",
-                                            "2400",
-                                            "4800",
-                                            "9600",
-                                            "19200",
-                                            "38400",
-                                            "43000",
-                                            "56000",
-                                            "57600",
-                                            "115200"};
+inline const std::vector<std::string> Bauds{"不支持", "不支持", "1200",  "2400",  "4800",  "9600",
+                                            "19200",  "38400",  "43000", "56000", "57600", "115200"};
 inline const std::vector<std::string> Parities{"NONE", "ODD", "EVEN"};
 inline const std::vector<std::string> StopBits{"1.0", "1.5", "2.0"};
 }  // namespace lists
