@@ -3,6 +3,7 @@
 // every visible text from the English catalog. Every caption fits its control in both.
 #include <QAbstractButton>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -15,6 +16,8 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QTableWidget>
+#include <QTextBrowser>
 #include <QXmlStreamReader>
 #include <set>
 
@@ -24,6 +27,8 @@
 #include "app/QtTranslation.h"
 #include "app/frmSplash.h"
 #include "link/Module1.h"
+#include "tools/AboutBox.h"
+#include "tools/HelpWindow.h"
 
 namespace {
 
@@ -220,6 +225,11 @@ TEST_F(Languages, InEnglishTheMonitorLinesAndMessagesAreFromTheEnglishCatalog) {
     for (const Message& message : messenger.shown)
         EXPECT_TRUE(
             fromTheEnglishCatalog(QString::fromStdString("message: " + message.text + message.title), words));
+    const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (!dir.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
+        EXPECT_TRUE(window->grab().save(dir + "/screenshots/en-main-used.png"));
+    }
     window->close();
 }
 
@@ -290,6 +300,47 @@ TEST_F(Languages, EveryCaptionFitsItsControlInBothLanguages) {
         if (program.splash()) {
             EXPECT_TRUE(program.splash()->grab().save(stem + "-splash.png"));
         }
+    }
+}
+
+// The 帮助 menu's windows: the English usage page beside the Chinese one, and About, with no Chinese
+// left but the names of faces (宋体).
+TEST_F(Languages, InEnglishTheUsageWindowAndAboutSpeakEnglish) {
+    for (const Language language : {Language::Chinese, Language::English}) {
+        SCOPED_TRACE(NameOf(language));
+        const Translation translation(language);
+        tools::HelpWindow help;
+        tools::AboutBox about;
+        const auto* usage = help.findChild<QTextBrowser*>("usage");
+        ASSERT_NE(usage, nullptr);
+        const QString page = usage->toPlainText();
+        EXPECT_TRUE(page.contains(language == Language::English ? "User Guide" : "使用说明"));
+        QStringList shown = shownTexts(&help) + shownTexts(&about) + QStringList{"usage: " + page};
+        const auto* table = about.findChild<QTableWidget*>("libraries");
+        ASSERT_NE(table, nullptr);
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int column = 0; column < table->columnCount(); ++column)
+                shown << "libraries: " + table->item(row, column)->text();
+        for (int column = 0; column < table->columnCount(); ++column)
+            shown << "libraries: " + table->horizontalHeaderItem(column)->text();
+        const bool chinese = std::any_of(shown.begin(), shown.end(), [](QString text) {
+            return hasChinese(text.remove(QStringLiteral("宋体")));
+        });
+        EXPECT_EQ(chinese, language == Language::Chinese) << shown.join('\n').toStdString();
+        if (language == Language::English) {
+            for (QString text : shown)
+                EXPECT_FALSE(hasChinese(text.remove(QStringLiteral("宋体")))) << text.toStdString();
+            EXPECT_EQ(help.windowTitle(), "User Guide");
+            EXPECT_EQ(about.windowTitle(), "About");
+        }
+        const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
+        if (dir.isEmpty() || language != Language::English) continue;
+        help.show();
+        about.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
+        EXPECT_TRUE(help.grab().save(dir + "/screenshots/en-help.png"));
+        EXPECT_TRUE(about.grab().save(dir + "/screenshots/en-about.png"));
     }
 }
 

@@ -462,4 +462,150 @@ The language changes at the next start.</source>
         <translation>TMX-810 Temperature Transmitter Configuration Tool Korvanth</translation>
     </message>
 </context>
+<context>
+    <name>tools::AboutBox</name>
+    <message>
+        <source>本程序; tmx810ctl 只用 Qt Core</source>
+        <translation>this program; tmx810ctl uses Qt Core only</translation>
+    </message>
+    <message>
+        <source>本程序与 tmx810ctl: 串口</source>
+        <translation>this program and tmx810ctl: serial ports</translation>
+    </message>
+    <message>
+        <source>tmx810ctl: 命令行参数</source>
+        <translation>tmx810ctl: command-line arguments</translation>
+    </message>
+    <message>
+        <source>tmx810ctl: JSON 输出</source>
+        <translation>tmx810ctl: JSON output</translation>
+    </message>
+    <message>
+        <source>虚拟模块 tmx810-sim (本程序不用)</source>
+        <translation>the virtual module tmx810-sim (not this program)</translation>
+    </message>
+    <message>
+        <source>随 Windows 提供</source>
+        <translation>comes with Windows</translation>
+    </message>
+    <message>
+        <source>Apache-2.0 或 GPL-3.0-or-later (附字体例外)</source>
+        <translation>Apache-2.0 or GPL-3.0-or-later (with the font exception)</translation>
+    </message>
+    <message>
+        <source>见该字体自己的许可证</source>
+        <translation>see the font&apos;s own licence</translation>
+    </message>
+    <message>
+        <source>(未指定)</source>
+        <translation>(not given)</translation>
+    </message>
+    <message>
+        <source>TMX-810 热电偶型 调试软件</source>
+        <translation>TMX-810 Thermocouple Configuration Tool</translation>
+    </message>
+    <message>
+        <source>版本 </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>构建设置</source>
+        <translation>Build settings</translation>
+    </message>
+    <message>
+        <source>构建类型:</source>
+        <translation>Build type:</translation>
+    </message>
+    <message>
+        <source>编译器:</source>
+        <translation>Compiler:</translation>
+    </message>
+    <message>
+        <source>目标系统:</source>
+        <translation>Target system:</translation>
+    </message>
+    <message>
+        <source>Qt 版本:</source>
+        <translation>Qt version:</translation>
+    </message>
+    <message>
+        <source>编译时 %1, 运行时 %2</source>
+        <translation>%1 at build time, %2 at run time</translation>
+    </message>
+    <message>
+        <source>厂家网址:</source>
+        <translation>Maker&apos;s address:</translation>
+    </message>
+    <message>
+        <source>重启代码:</source>
+        <translation>Restart code:</translation>
+    </message>
+    <message>
+        <source> (写入寄存器 0x0025)</source>
+        <translation> (written to register 0x0025)</translation>
+    </message>
+    <message>
+        <source>复位代码:</source>
+        <translation>Reset code:</translation>
+    </message>
+    <message>
+        <source> (写入寄存器 0x0109)</source>
+        <translation> (written to register 0x0109)</translation>
+    </message>
+    <message>
+        <source>库</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>许可证</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>用于</source>
+        <translation>Used by</translation>
+    </message>
+    <message>
+        <source>字体 </source>
+        <translation>Font </translation>
+    </message>
+    <message>
+        <source>界面字体: 由系统提供, 不随本程序分发</source>
+        <translation>the window&apos;s font: from the system, not shipped with this program</translation>
+    </message>
+    <message>
+        <source>使用的库及其许可证</source>
+        <translation>Libraries used and their licences</translation>
+    </message>
+    <message>
+        <source>不使用 Qt Charts (在 Qt 6 中只以 GPL 提供): 趋势图由 QPainter 绘制。</source>
+        <translation>No Qt Charts (GPL only in Qt 6): the trend is drawn with QPainter.</translation>
+    </message>
+    <message>
+        <source>许可证全文: %1</source>
+        <translation>Licence texts: %1</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>tools::HelpWindow</name>
+    <message>
+        <source>使用说明</source>
+        <translation>User Guide</translation>
+    </message>
+    <message>
+        <source>qrc:/tools/help/usage.html</source>
+        <translation>qrc:/tools/help/usage_en.html</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
 </TS>
