@@ -90,7 +90,11 @@ Translation::Translation(Language language) : language_(language) {
         complete_ = qt_ != nullptr;
     }
     texts::lookup = lookUp;
+    texts::language = NameOf(language);
 }
 
 // The translators take themselves out of the application as they go.
-Translation::~Translation() { texts::lookup = nullptr; }
+Translation::~Translation() {
+    texts::lookup = nullptr;
+    texts::language = NameOf(Language::Chinese);
+}

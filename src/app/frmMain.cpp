@@ -18,6 +18,7 @@ namespace {
 constexpr double DefaultPt = 14.25;
 const QString Config = QStringLiteral("Config");
 
+// A translated text as the form tables and the monitor take it: UTF-8.
 std::string said(const QString& text) { return text.toStdString(); }
 
 // Title and port panel; the module panels follow (ModuleControls), then the monitor. Built at each load,
@@ -29,16 +30,19 @@ std::vector<ControlSpec> HeadControls() {
     // clang-format off
     return {
         {K::Label,  "Label5",       "",       said(frmMain::tr("TMX-810 调试软件")), 225,  120, 9840, 615, 27.75, true},
-        {K::Frame,  "Frame1",       "",       said(frmMain::tr("通迅口")),           240,  840, 3810, 1095, 9},
-        {K::List,   "ComboPort",    "Frame1", "",                 120,  240, 975,  300, 9},
-        {K::List,   "Combt",        "Frame1", "",                 1200, 240, 1215, 330, 10.5, false, said(frmMain::tr("不支持43000")), rates},
-        {K::List,   "StopBit",      "Frame1", "",                 2520, 240, 1215, 330, 10.5, false, said(frmMain::tr("PC端停止位不支持1.5位")), {"1", "2"}},
-        {K::List,   "Parity",       "Frame1", "",                 2520, 600, 1215, 330, 10.5, false, said(frmMain::tr("校验")), {"None", "Odd", "Even"}},
-        {K::Button, "cmdClosePort", "Frame1", said(frmMain::tr("关闭")),             480,  600, 555,  345, 9},
-        {K::Button, "cmdOpenPort",  "Frame1", said(frmMain::tr("打开")),             1440, 585, 585,  345, 9},
+        {K::Frame,  "Frame1",       "",       said(frmMain::tr("通迅口")),       240,  840, 3810, 1095, 9},
+        {K::List,   "ComboPort",    "Frame1", "",                             120,  240, 975,  300, 9},
+        {K::List,   "Combt",        "Frame1", "",                             1200, 240, 1215, 330, 10.5, false,
+         said(frmMain::tr("不支持43000")), rates},
+        {K::List,   "StopBit",      "Frame1", "",                             2520, 240, 1215, 330, 10.5, false,
+         said(frmMain::tr("PC端停止位不支持1.5位")), {"1", "2"}},
+        {K::List,   "Parity",       "Frame1", "",                             2520, 600, 1215, 330, 10.5, false,
+         said(frmMain::tr("校验")), {"None", "Odd", "Even"}},
+        {K::Button, "cmdClosePort", "Frame1", said(frmMain::tr("关闭")),         480,  600, 555,  345, 9},
+        {K::Button, "cmdOpenPort",  "Frame1", said(frmMain::tr("打开")),         1440, 585, 585,  345, 9},
         // The automatic search's button: hidden, beyond the frame's right edge, in the window's font.
-        {K::Button, "Command1",     "Frame1", said(frmMain::tr("自动查找")),         4200, 225, 1335, 735, DefaultPt, false, said(frmMain::tr("请先关闭串口")),
-         {}, false, /*visible=*/false},
+        {K::Button, "Command1",     "Frame1", said(frmMain::tr("自动查找")),     4200, 225, 1335, 735, DefaultPt, false,
+         said(frmMain::tr("请先关闭串口")), {}, false, /*visible=*/false},
     };
     // clang-format on
 }

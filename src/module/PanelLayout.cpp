@@ -1,5 +1,7 @@
 #include "module/PanelLayout.h"
 
+#include <map>
+
 #include "platform/Texts.h"
 
 namespace {
@@ -165,4 +167,10 @@ const std::array<ChannelButtons, 8>& ChannelRows() {
     return rows;
 }
 
-std::vector<ControlSpec> ModuleControls() { return makeControls(); }
+// Built once in each language the run uses; the tables stay, so that references into them do too.
+const std::vector<ControlSpec>& ModuleControls() {
+    static std::map<std::string, const std::vector<ControlSpec>> tables;
+    auto table = tables.find(texts::language);
+    if (table == tables.end()) table = tables.emplace(texts::language, makeControls()).first;
+    return table->second;
+}

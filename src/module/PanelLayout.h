@@ -16,8 +16,7 @@ inline const std::vector<std::string> Parities{"NONE", "ODD", "EVEN"};
 inline const std::vector<std::string> StopBits{"1.0", "1.5", "2.0"};
 }  // namespace lists
 
-// Built anew at each call, in the language of the run.
-std::vector<ControlSpec> ModuleControls();
+const std::vector<ControlSpec>& ModuleControls();
 
 // The buttons of one channel's rows in the three panels of eight channels.
 struct ChannelButtons {

@@ -14,8 +14,10 @@
 namespace texts {
 
 using Lookup = std::string (*)(const char* context, const char* source);
-// Set once at start, before any window is built; null: every text in Chinese.
+// Set at start, before any window is built; null: every text in Chinese.
 inline Lookup lookup = nullptr;
+// The language the lookup gives ("zh", "en"): tables of texts built once are kept per language.
+inline std::string language = "zh";
 
 // `source` in the language of the run.
 inline std::string Tr(const char* context, const char* source) {
