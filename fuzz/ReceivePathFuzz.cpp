@@ -29,6 +29,9 @@ namespace {
 constexpr int Port = 1;
 const std::string Received = "接收: \r\n";
 const std::string Refused = "未采用: ";
+// What the link says of the line itself: an adapter that echoes, an echo that differs, a request's wait
+// that ended with no reply taken.
+const std::string LineNotices[] = {"线路回显: ", "总线冲突: ", "未收到回复: "};
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -81,6 +84,7 @@ class Host final : public LinkHost {
   public:
     bool AllowMonitor() const override { return true; }
     void AppendMonitor(const std::string& text) override { lines.push_back(text); }
+    std::string LineLabel() const override { return "COM1 9600 8N1"; }
     void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override {
         require(Module1::CheckCRC(RecvBuf, RecvBuf.size()));
         const Snapshot before = snapshot(*form);
@@ -197,14 +201,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordingMessenger& messenger = panels.messenger;
 
     FakeClock clock;
-    FakeTimer timerPCComm(clock), Timer1(clock, 300);
+    FakeTimer timerPCComm(clock), Timer1(clock, 300), replyWait(clock);
     FarEnd serial(line);
     cComm oComm(serial, clock);
     oComm.InitObject(timerPCComm);
     Host host;
     host.form = &panels.form;
     host.commands = &panels.commands;
-    CommandLink link(oComm, Timer1, host, messenger);
+    CommandLink link(oComm, Timer1, replyWait, host, messenger);
     require(oComm.OpenComm(Port, 9600, 0, 0) == cComm::Opened);
 
     link.setPendingCmd(kind);
@@ -222,6 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const std::string& text : host.lines) {
         if (text.rfind(Refused, 0) == 0) continue;  // why the frame before was not taken
+        if (std::any_of(std::begin(LineNotices), std::end(LineNotices),
+                        [&](const std::string& notice) { return text.rfind(notice, 0) == 0; }))
+            continue;
         require(text.rfind(Received, 0) == 0);
         const auto frame = Module1::GetByteArrForHexString(text.substr(Received.size()), " ");
         require(frame && Module1::CheckCRC(*frame, frame->size()));

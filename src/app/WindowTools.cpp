@@ -1,5 +1,9 @@
 #include "app/WindowTools.h"
 
+#include <QCoreApplication>
+#include <QPixmapCache>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/frmMain.h"
@@ -77,38 +81,48 @@ tools::TrendPoller::Window WindowTools::pollerWindow() {
 
 // The port panel's line settings and the station in Slaveaddr (1 when it holds no station).
 commission::Address WindowTools::address() const {
-    FormView& view = form_.view();
-    const auto stopBits = view.listIndex("StopBit") == 1 ? client::StopBits::Two : client::StopBits::One;
-    const auto parity = static_cast<client::Parity>(std::clamp(view.listIndex("Parity"), 0, 2));
-    return {{QString::fromStdString(view.text("Combt")).toInt(), parity, stopBits},
-            ValueCoding::StationOf(view.text("Slaveaddr")).value_or(1)};
+    return {form_.PanelLine(), ValueCoding::StationOf(form_.view().text("Slaveaddr")).value_or(1)};
 }
 
 void WindowTools::use(const commission::Address& at) {
     const auto stopBits = StopBitsIndex(at.line.stopBits);
     if (!stopBits || !form_.UseLine(at.line.baud, *stopBits, ParityIndex(at.line.parity))) {
-        form_.AppendMonitor("无法使用 " + client::Describe(at.line) + ": 串口不支持该设置");
+        form_.AppendMonitor(QCoreApplication::translate("WindowTools", "无法使用 %1: 串口不支持该设置")
+                                .arg(QString::fromStdString(client::Describe(at.line)))
+                                .toStdString());
         return;
     }
     form_.line().lend(false);
     form_.view().setText("Slaveaddr", std::to_string(at.station));
 }
 
+// A window that closes is let go once its closing is over (a dialog that closes while its task runs
+// closes only once the task has returned), and so are the style's pixmaps drawn for it.
 template <class W, class... Args>
 void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
     if (!window) {
         window = std::make_unique<W>(std::forward<Args>(args)...);
         window->setWindowFlag(Qt::Window);
+        window->winId();
+        window->windowHandle()->setTransientParent(owner_->windowHandle());
+        QObject::connect(window->windowHandle(), &QWindow::visibleChanged, &windowsClosed_,
+                         [this, &window](bool visible) {
+                             if (visible) return;
+                             QTimer::singleShot(0, &windowsClosed_, [&window] {
+                                 if (window && !window->isVisible()) window.reset();
+                                 QPixmapCache::clear();
+                             });
+                         });
     }
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-void WindowTools::openTrend() { show(trend_, poller_, owner_); }
-void WindowTools::openScan() { show(scan_, line_, owner_); }
-void WindowTools::openSaveProfile() { show(saveProfile_, line_, owner_); }
-void WindowTools::openApplyProfile() { show(applyProfile_, line_, owner_); }
-void WindowTools::openCalibration() { show(calibration_, line_, owner_); }
-void WindowTools::openHelp() { show(help_, owner_); }
-void WindowTools::openAbout() { show(about_, owner_); }
+void WindowTools::openTrend() { show(trend_, poller_); }
+void WindowTools::openScan() { show(scan_, line_); }
+void WindowTools::openSaveProfile() { show(saveProfile_, line_); }
+void WindowTools::openApplyProfile() { show(applyProfile_, line_); }
+void WindowTools::openCalibration() { show(calibration_, line_); }
+void WindowTools::openHelp() { show(help_); }
+void WindowTools::openAbout() { show(about_); }

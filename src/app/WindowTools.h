@@ -1,6 +1,8 @@
 // The window's tools on the form's shared line: the trend's poller and the dialogs' line, and each tool's
-// window, made when first opened and kept (shown again when opened again) until the form closes.
+// window, made when opened and let go when it closes, so that a closed tool holds no memory. This is the
+// one owner of each tool's window: the windows have no Qt parent, and stay in front of the main window.
 #pragma once
+#include <QObject>
 #include <QWidget>
 #include <memory>
 
@@ -21,7 +23,7 @@ class TrendWindow;
 
 class WindowTools {
   public:
-    // The tools' windows belong to `owner`, the main window.
+    // The tools' windows stay in front of `owner`, the main window.
     WindowTools(frmMain& form, AppContext& context, QWidget* owner);
     // Lets every worker still waiting for the line go first, then the windows (their workers end), then
     // the poller and the line.
@@ -37,7 +39,7 @@ class WindowTools {
     void openHelp();
     void openAbout();
 
-    // The window of a tool once it has been opened; null before.
+    // The window of a tool while it is open; null before and after.
     tools::TrendWindow* trendWindow() const { return trend_.get(); }
     tools::ScanDialog* scanDialog() const { return scan_.get(); }
     tools::ApplyProfileDialog* applyProfileDialog() const { return applyProfile_.get(); }
@@ -47,12 +49,13 @@ class WindowTools {
     tools::TrendPoller::Window pollerWindow();
     commission::Address address() const;
     void use(const commission::Address& at);
-    // Makes the tool's window on first use, then shows it and brings it to the front.
+    // Makes the tool's window unless it is open, then shows it and brings it to the front.
     template <class W, class... Args>
     void show(std::unique_ptr<W>& window, Args&&... args);
 
     frmMain& form_;
     QWidget* owner_;
+    QObject windowsClosed_;  // receives the windows' closing; what is still due goes with the tools
     tools::WindowLine line_;
     tools::TrendPoller poller_;
     std::unique_ptr<tools::TrendWindow> trend_;

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <utility>
 
 #include "BuildSettings.h"
@@ -12,6 +13,7 @@
 #include "app/SettingsStore.h"
 #include "module/ModuleRequests.h"
 #include "module/PanelLayout.h"
+#include "protocol/LineWaits.h"
 #include "serial/PortMap.h"
 
 namespace {
@@ -108,7 +110,8 @@ frmMain::frmMain(AppContext& context)
       context_(context),
       view_(this),
       timerPCComm_(context.makeTimer()),
-      Timer1_(context.makeTimer()) {
+      Timer1_(context.makeTimer()),
+      replyWait_(context.makeTimer()) {
     setObjectName("frmMain");
     setWindowTitle(tr("TMX-810 热电偶型 调试软件 ") + build::MakerHostUpper + " V1.2");
     setWindowIcon(Icon());
@@ -136,7 +139,7 @@ frmMain::frmMain(AppContext& context)
         connect(form::control<QPushButton>(this, name), &QPushButton::clicked, this, handler);
 
     Timer1_->setEnabled(false);
-    Timer1_->setInterval(300);
+    Timer1_->setInterval(static_cast<int>(Waits.replySettle.count()));
     Load();
 }
 
@@ -149,7 +152,7 @@ void frmMain::Load() {
     view_.setListIndex("Parity", 0);
     oComm_->InitObject(*timerPCComm_);
     // The command path subscribes to Timer1 here, before any search engine can: see CommandLink.
-    link_ = std::make_unique<CommandLink>(*oComm_, *Timer1_, *this, context_.messenger);
+    link_ = std::make_unique<CommandLink>(*oComm_, *Timer1_, *replyWait_, *this, context_.messenger);
     line_ = std::make_unique<SharedLine>(*oComm_, *timerPCComm_, context_.ticks);
     link_->shareWith(line_.get());
     commands_ = std::make_unique<PanelLogic>(view_, *link_, context_.messenger);
@@ -237,7 +240,7 @@ void frmMain::SetLineSettingsEnabled(bool enabled) {
 
 void frmMain::cmdOpenPort_Click() {
     const int position = view_.listIndex("ComboPort");
-    if (position < 0) return;
+    if (position < 0) return AppendMonitor(said(tr("打开失败: 未选择串口")));
     const int ComPort = QString::fromStdString(view_.text("ComboPort")).mid(3).toInt();  // after "COM"
     const int Baudrate = QString::fromStdString(view_.text("Combt")).toInt();
     // A port that does not open leaves the panel as after load, and one monitor line says why.
@@ -282,6 +285,14 @@ std::optional<std::string> frmMain::ToolsUnavailable() const {
     return std::nullopt;
 }
 
+client::LineSettings frmMain::PanelLine() const {
+    const auto stopBits = view_.listIndex("StopBit") == 1 ? client::StopBits::Two : client::StopBits::One;
+    const auto parity = static_cast<client::Parity>(std::clamp(view_.listIndex("Parity"), 0, 2));
+    return {QString::fromStdString(view_.text("Combt")).toInt(), parity, stopBits};
+}
+
+std::string frmMain::LineLabel() const { return PortName() + " " + client::Describe(PanelLine()); }
+
 std::string frmMain::PortName() const { return "COM" + std::to_string(oComm_->PortNumber()); }
 
 std::string frmMain::DeviceName() const { return DeviceOf(oComm_->PortNumber()); }
@@ -318,6 +329,8 @@ void frmMain::Unload() {
     line_.reset();
     link_.reset();
     oComm_.reset();
-    Timer1_->setEnabled(false);  // the window stays, hidden: nothing of it may tick on
+    // The window stays, hidden: nothing of it may tick on.
+    Timer1_->setEnabled(false);
+    replyWait_->setEnabled(false);
     Unloaded.raise();
 }

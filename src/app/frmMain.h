@@ -10,6 +10,7 @@
 
 #include "app/AppContext.h"
 #include "app/MonitorBox.h"
+#include "client/Line.h"
 #include "link/CommandLink.h"
 #include "link/LinkHost.h"
 #include "link/SharedLine.h"
@@ -42,6 +43,7 @@ class frmMain final : public QWidget, public LinkHost {
     bool AllowMonitor() const override { return AllowMonitor_; }
     // Adds text and CR LF at the end of the monitor and brings the end into view.
     void AppendMonitor(const std::string& text) override;
+    std::string LineLabel() const override;
     void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override;
 
     // The pending request kind and the command path; valid from load until the window is closed.
@@ -61,6 +63,8 @@ class frmMain final : public QWidget, public LinkHost {
     bool Searching() const { return search_ && search_->oAC(); }
     // Why no tool can use the line: the port is not open by "打开", or a search runs.
     std::optional<std::string> ToolsUnavailable() const;
+    // The rate, parity and stop bits chosen in the port panel.
+    client::LineSettings PanelLine() const;
     // The open port by name ("COM3") and the device behind it ("" when none is known).
     std::string PortName() const;
     std::string DeviceName() const;
@@ -101,6 +105,7 @@ class frmMain final : public QWidget, public LinkHost {
     QtFormView view_;
     std::unique_ptr<WindowTimer> timerPCComm_;
     std::unique_ptr<WindowTimer> Timer1_;
+    std::unique_ptr<WindowTimer> replyWait_;
     std::unique_ptr<cComm> oComm_;
     // Built on oComm_ at load and released before it at unload, in reverse order.
     std::unique_ptr<CommandLink> link_;

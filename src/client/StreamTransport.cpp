@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "client/Reopening.h"
+#include "protocol/LineWaits.h"
 
 namespace client {
 namespace {
 using Seen = modbus::EchoFilter::Seen;
 using Micros = std::chrono::microseconds;
 
-// What the system holds back before a reader sees bytes (a USB adapter's latency, the scheduler): added
-// to the silence that ends a frame, so that a reply is not cut where the line had none.
-constexpr Micros DeliverySlack{20'000};
 // How long a module may take to begin its reply once an echoed request has ended.
 constexpr Micros EchoTurnaround{20'000};
 // Bytes read at a time while waiting for the line to be quiet.
@@ -140,7 +138,7 @@ ByteArray StreamTransport::receive(std::size_t most, Micros until) {
     return bytes;
 }
 
-Micros StreamTransport::frameGap() const { return InterFrameSilence(line_) + DeliverySlack; }
+Micros StreamTransport::frameGap() const { return InterFrameSilence(line_) + Waits.deliverySlack; }
 
 void StreamTransport::traced(Direction direction, const ByteArray& frame) const {
     if (trace_ && !frame.empty()) trace_(direction, frame);

@@ -2,6 +2,7 @@
 
 #include "link/Module1.h"
 #include "platform/Texts.h"
+#include "protocol/LineWaits.h"
 
 namespace {
 // The monitor lines that say why a checked frame was not taken as the reply.
@@ -43,15 +44,24 @@ std::string ReceivedLine(const ByteArray& frame) {
     return texts::Tr("CommandLink", "接收: ") + "\r\n" + Module1::GetHEXString(frame);
 }
 
-CommandLink::CommandLink(cComm& oComm, WindowTimer& Timer1, LinkHost& host, Messenger& messenger)
-    : oComm_(oComm), Timer1_(Timer1), host_(host), messenger_(messenger) {
+CommandLink::CommandLink(cComm& oComm, WindowTimer& Timer1, WindowTimer& replyWait, LinkHost& host,
+                         Messenger& messenger)
+    : oComm_(oComm), Timer1_(Timer1), replyWait_(replyWait), host_(host), messenger_(messenger) {
     frameEnd_ = oComm_.OnComm.subscribe([this] { oComm_OnComm(); });
     // A search engine borrows Timer1 and re-arms it at the end of each of its ticks; this handler stops
     // the timer on every tick. Events call their handlers in subscription order, and this subscription is
     // made with the window, before any engine exists, so on a shared tick the stop here always runs
     // before the engine's re-arm and never undoes it.
     settled_ = Timer1_.Tick.subscribe([this] { Timer1_Timer(); });
+    replyWait_.stop();
+    replyWait_.setInterval(static_cast<int>(Waits.panelHold.count()));
+    waited_ = replyWait_.Tick.subscribe([this] { replyWait_Timer(); });
     SayEchoes();
+}
+
+void CommandLink::setPendingCmd(std::int32_t kind) {
+    pendingCmd_ = kind;
+    endWait();
 }
 
 void CommandLink::SayEchoes() {
@@ -77,12 +87,17 @@ void CommandLink::SendCommand(const std::string& commandText) {
 
 void CommandLink::Send(const ByteArray& frame) {
     if (!oComm_.PortOpen()) {
+        endWait();
         messenger_.show({texts::Tr("CommandLink", "串口未打开!"), "", MessageIcon::Information});
         return;
     }
-    // A frame the line did not take (an adapter pulled out) is logged as not sent.
+    // A frame the line did not take (an adapter pulled out) is logged as not sent, and awaits nothing.
     const bool sent = oComm_.SendData(frame);
     if (shared_) shared_->panelActive();
+    if (sent)
+        restartWait();
+    else
+        endWait();
     if (host_.AllowMonitor()) host_.AppendMonitor(SentLine(frame, sent));
 }
 
@@ -91,6 +106,7 @@ void CommandLink::Send(const ByteArray& frame) {
 void CommandLink::oComm_OnComm() {
     if (pendingCmd_ == kinds::Searching || ToolHasLine()) return;
     if (shared_) shared_->panelActive();
+    restartWait();
     Timer1_.stop();
     Timer1_.start();
 }
@@ -110,11 +126,11 @@ void CommandLink::ProcessReply() {
     recvBuf_ = oComm_.GetData();
     if (recvBuf_.size() < 2) return;
     if (!Module1::CheckCRC(recvBuf_, recvBuf_.size())) return;
-    const bool decodes = pendingCmd_ != kinds::LogOnly;
-    const std::optional<std::string> notTaken = decodes ? whyNotTaken() : std::nullopt;
-    if (decodes && !notTaken) {
+    const std::optional<std::string> notTaken = whyNotTaken();
+    if (!notTaken) {
+        endWait();
         try {
-            host_.DecodeReply(pendingCmd_, recvBuf_);
+            if (pendingCmd_ != kinds::LogOnly) host_.DecodeReply(pendingCmd_, recvBuf_);
         } catch (...) {
             // what the decoder had not shown yet stays unshown
         }
@@ -124,10 +140,33 @@ void CommandLink::ProcessReply() {
     if (notTaken) host_.AppendMonitor(*notTaken);
 }
 
+// A reply only logged is taken as it comes; one to decode must answer the request.
 std::optional<std::string> CommandLink::whyNotTaken() const {
     if (!pendingRequest_) return texts::Tr("CommandLink", NoRequest);
+    if (pendingCmd_ == kinds::LogOnly) return std::nullopt;
     const modbus::Reply reply = modbus::parse(*pendingRequest_, recvBuf_);
     if (const auto* why = std::get_if<modbus::NotAReply>(&reply))
         return texts::Tr("CommandLink", notAReplyLine(*why));
     return std::nullopt;
+}
+
+void CommandLink::restartWait() {
+    if (!pendingRequest_) return;
+    replyWait_.stop();
+    replyWait_.start();
+}
+
+void CommandLink::endWait() {
+    pendingRequest_.reset();
+    replyWait_.stop();
+}
+
+// The wait is over with no reply taken: one line names the station and the line it was asked on.
+void CommandLink::replyWait_Timer() {
+    if (!pendingRequest_) return;
+    const std::uint8_t station = pendingRequest_->station;
+    endWait();
+    if (host_.AllowMonitor())
+        host_.AppendMonitor(texts::Arg(texts::Tr("CommandLink", "未收到回复: 站 %1, %2"),
+                                       {std::to_string(station), host_.LineLabel()}));
 }

@@ -16,15 +16,14 @@
 #include "platform/Event.h"
 #include "platform/TickCounter.h"
 #include "platform/WindowTimer.h"
+#include "protocol/LineWaits.h"
 #include "serial/cComm.h"
 
 class SharedLine {
   public:
-    // Long enough for the panels' reply, its frame end and the settle delay after it.
-    static constexpr std::uint32_t PanelHoldMs = 2000;
-    // A reply whose bytes keep coming without its frame ending (a flood) is cut off this long after the
-    // wait for its first byte.
-    static constexpr std::uint32_t ReplyLimitMs = 1000;
+    // Waits.panelHold and Waits.replyLimit, in the tick counter's terms.
+    static constexpr auto PanelHoldMs = static_cast<std::uint32_t>(Waits.panelHold.count());
+    static constexpr auto ReplyLimitMs = static_cast<std::uint32_t>(Waits.replyLimit.count());
 
     struct Request {
         ByteArray frame;  // check included

@@ -231,15 +231,24 @@ int QtSerialLibrary::sio_write(int port, const std::uint8_t* buf, int len) {
     QSerialPort& s = p->serial;
     if (len <= 0) return 0;
     s.write(reinterpret_cast<const char*>(buf), len);
-    const QDeadlineTimer deadline(static_cast<qint64>(p->writeTimeoutMs));
-    while (s.bytesToWrite() > 0) {
-        const int waitMs = static_cast<int>(std::min<qint64>(deadline.remainingTime(), INT_MAX));
-        if (!s.waitForBytesWritten(waitMs) && (deadline.hasExpired() || broken(s))) break;
-    }
+    writeOut(s, QDeadlineTimer(static_cast<qint64>(p->writeTimeoutMs)));
     const qint64 unwritten = s.bytesToWrite();
     if (unwritten > 0) s.clear(QSerialPort::Output);  // a frame cut short is not finished by a later write
     if (broken(s)) return fail(port, PortError::Gone, DeviceError);
     return static_cast<int>(len - unwritten);
+}
+
+// Waits until the frame is written, the deadline has passed, or the device can take no more. The wait
+// also reads input, and stops before it writes when the read buffer is full: what a far end that floods
+// the line left there is dropped first, as the port object drops a flood anyway. A wait that ends
+// without writing for another reason ends the write at once instead of being tried again until the
+// deadline.
+void QtSerialLibrary::writeOut(QSerialPort& serial, const QDeadlineTimer& deadline) {
+    while (serial.bytesToWrite() > 0 && !deadline.hasExpired() && !broken(serial)) {
+        if (serial.bytesAvailable() >= ReadBufferSize) serial.skip(serial.bytesAvailable());
+        const int waitMs = static_cast<int>(std::min<qint64>(deadline.remainingTime(), INT_MAX));
+        if (!serial.waitForBytesWritten(waitMs) && serial.bytesAvailable() < ReadBufferSize) return;
+    }
 }
 
 int QtSerialLibrary::sio_SetWriteTimeouts(int port, std::uint32_t totalTimeoutMs) {

@@ -2,10 +2,12 @@
 // returns at once or within its bound, without an event loop: reads take what the system holds, writes
 // wait at most the total write timeout. A device that fails or vanishes gives negative results. At most
 // ReadBufferSize bytes wait in the library: a far end that keeps sending fills the system's queue and is
-// held back there, as by a driver, instead of filling memory. Opening a port drops what its device held
-// and asks its driver for low latency (Linux: a USB adapter hands over bytes at once); with setRs485 the
-// line settings also put it in the kernel's RS-485 mode, and a device without one is refused.
+// held back there, as by a driver, instead of filling memory; a frame is still written meanwhile. Opening a
+// port drops what its device held and asks its driver for low latency (Linux: a USB adapter hands over
+// bytes at once); with setRs485 the line settings also put it in the kernel's RS-485 mode, and a device
+// without one is refused.
 #pragma once
+#include <QDeadlineTimer>
 #include <QSerialPort>
 #include <map>
 #include <memory>
@@ -56,6 +58,7 @@ class QtSerialLibrary final : public SerialLibrary {
     };
 
     OpenPort* find(int port);
+    static void writeOut(QSerialPort& serial, const QDeadlineTimer& deadline);
     int setLine(int port, bool (QSerialPort::*set)(bool), int mode);
     QString deviceOf(int port);
     // Records why the call on `port` failed and returns `result`.

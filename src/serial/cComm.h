@@ -16,6 +16,7 @@
 #include "platform/TickCounter.h"
 #include "platform/WindowTimer.h"
 #include "protocol/Echo.h"
+#include "protocol/LineWaits.h"
 #include "serial/SerialLibrary.h"
 
 class cComm {
@@ -113,7 +114,7 @@ class cComm {
     std::int16_t swFlow_ = 0;
     std::int16_t dtrState_ = 1;
     std::int16_t rtsState_ = 1;
-    std::int32_t frameGap_ = 100;
+    std::int32_t frameGap_ = static_cast<std::int32_t>(Waits.frameGap.count());
     ByteArray readChunk_;
     ByteArray rxBuffer_;
     std::uint32_t lastRxTick_ = 0;

@@ -1,9 +1,11 @@
 // The main window's line as the tool dialogs use it. The dialogs run the core's blocking operations
-// (scan, apply, calibration) in a worker thread on `transport()`, which queues each request behind the
+// (scan, apply, calibration) in a worker thread on a `transport()`, which queues each request behind the
 // panels' on the window's port and never blocks the window; everything else is called on the window's
 // thread.
 #pragma once
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "client/Clock.h"
@@ -26,7 +28,9 @@ class ToolLine {
 
     // For a worker thread: requests on the window's port, and the clock to wait by. setLine changes the
     // open port's settings; a task that changed them sets them back, or calls use() on where it ended.
-    virtual client::Transport& transport() = 0;
+    // Each call waits for the window's thread to serve it, unless `stop` is requested: then it returns
+    // at once, unanswered (a Timeout, or false).
+    virtual std::unique_ptr<client::Transport> transport(std::stop_token stop) = 0;
     virtual client::Clock& clock() = 0;
 
     // Makes the window talk to the module at `at`: its rate, parity and stop bits in the port panel (the

@@ -1,6 +1,5 @@
 #include "tools/ToolTask.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 namespace tools {
@@ -17,47 +16,36 @@ void CancellableClock::sleepFor(client::Milliseconds duration) {
         clock_.sleepFor(std::min(left, Slice));
 }
 
-ToolTask::ToolTask(ToolLine& line, QObject* parent) : QObject(parent), line_(line) {}
+ToolTask::ToolTask(ToolLine& line) : line_(line) {}
 
+// The worker waits at most a pause's slice once cancelled and stopped. What it posted is still queued,
+// and goes with the queue.
 ToolTask::~ToolTask() {
     if (!running()) return;
-    closing_ = true;
     cancel();
-    // The worker may wait for a request that the window's thread answers: serve it until the work has
-    // returned; its last post wakes this loop.
-    while (!returned_)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    stop_.request_stop();
     worker_.join();
 }
 
 bool ToolTask::start(Work work) {
     if (running()) return false;
     cancelled_ = false;
-    returned_ = false;
-    transport_.emplace(line_.transport(), cancelled_);
+    stop_ = {};
+    lineTransport_ = line_.transport(stop_.get_token());
+    transport_.emplace(*lineTransport_, cancelled_);
     clock_.emplace(line_.clock(), cancelled_);
     worker_ = std::thread([this, work = std::move(work)] {
         work(*this);
-        returned_ = true;
-        QMetaObject::invokeMethod(
-            this, [this] { joinFinished(); }, Qt::QueuedConnection);
+        windowThread_.post([this] { joinFinished(); });
     });
     return true;
 }
 
 void ToolTask::cancel() { cancelled_ = true; }
 
-void ToolTask::post(std::function<void()> update) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, update = std::move(update)] {
-            if (!closing_) update();
-        },
-        Qt::QueuedConnection);
-}
+void ToolTask::post(std::function<void()> update) { windowThread_.post(std::move(update)); }
 
 void ToolTask::joinFinished() {
-    if (closing_) return;
     worker_.join();  // the work has returned: the thread is at its end
     emit finished(cancelled_);
 }

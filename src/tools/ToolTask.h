@@ -1,15 +1,18 @@
 // Runs one of the core's blocking operations (scan, apply, calibration) on a worker thread over the
 // window's line, hands what it finds to the window's thread, and stops it on request: once cancelled, the
 // line it sees sends nothing more (a request comes back as a Timeout) and a pause ends at once, so the
-// operation runs out within the one request already on the line.
+// operation runs out within the one request already on the line. A task that goes does not wait for that
+// request: its worker stops waiting for the window's thread, and the task joins it without serving events.
 #pragma once
 #include <QObject>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
+#include "tools/ThreadQueue.h"
 #include "tools/ToolLine.h"
 
 namespace tools {
@@ -51,9 +54,8 @@ class ToolTask final : public QObject {
     // The work, on the worker thread; it reaches the line only through the task.
     using Work = std::function<void(ToolTask& task)>;
 
-    explicit ToolTask(ToolLine& line, QObject* parent = nullptr);
-    // Cancels a running task and waits for it while serving the window's events, so that the request
-    // it may be waiting for is still answered; nothing it posted runs any more.
+    explicit ToolTask(ToolLine& line);
+    // Cancels a running task, ends its wait for the window's thread and joins it; nothing it posted runs.
     ~ToolTask() override;
 
     // Starts `work` on the line's transport and clock as they are now, unless a task runs already.
@@ -77,10 +79,11 @@ class ToolTask final : public QObject {
 
     ToolLine& line_;
     std::atomic<bool> cancelled_ = false;
-    std::atomic<bool> returned_ = false;
-    bool closing_ = false;
+    std::stop_source stop_;  // the task goes: its waits for the window's thread end
+    std::unique_ptr<client::Transport> lineTransport_;
     std::optional<CancellableTransport> transport_;
     std::optional<CancellableClock> clock_;
+    ThreadQueue windowThread_;  // what the worker hands to the window's thread
     std::thread worker_;
 };
 

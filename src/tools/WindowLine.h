@@ -1,7 +1,8 @@
 // The main window's line for the tool dialogs: each request of a worker thread is handed to the window's
 // thread, queued on the shared line behind the panels', and its answer handed back, so that the window
 // never waits for a module. close() releases every worker still waiting (their requests answer with
-// silence) and refuses what comes after: the window closes it before it lets the dialogs go.
+// silence) and refuses what comes after: the window closes it before it lets the dialogs go. A request
+// made on the window's thread would wait for itself: it is a programming error and ends the program.
 #pragma once
 #include <QObject>
 #include <condition_variable>
@@ -9,10 +10,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "client/SystemClock.h"
 #include "link/SharedLine.h"
+#include "tools/ThreadQueue.h"
 #include "tools/ToolLine.h"
 
 namespace tools {
@@ -40,7 +43,7 @@ class WindowLine final : public ToolLine {
     std::string portName() const override { return window_.portName(); }
     std::string deviceName() const override { return window_.deviceName(); }
     commission::Address address() const override { return window_.address(); }
-    client::Transport& transport() override { return transport_; }
+    std::unique_ptr<client::Transport> transport(std::stop_token stop) override;
     client::Clock& clock() override { return clock_; }
     void use(const commission::Address& at) override { window_.use(at); }
 
@@ -48,29 +51,30 @@ class WindowLine final : public ToolLine {
     // Whether the line has been closed, shared with the workers' waits.
     struct Gate {
         std::mutex mutex;
-        std::condition_variable changed;
+        std::condition_variable_any changed;
         bool closed = false;
     };
     class Bridge final : public client::Transport {
       public:
-        explicit Bridge(WindowLine& owner) : owner_(owner) {}
+        Bridge(WindowLine& owner, std::stop_token stop) : owner_(owner), stop_(std::move(stop)) {}
         bool setLine(const client::LineSettings& line) override;
         client::Answer transact(const modbus::Request& request, client::Milliseconds wait) override;
 
       private:
         WindowLine& owner_;
+        std::stop_token stop_;
     };
     // Runs `work` on the window's thread; it calls `answer` once, now or later. Waits for the answer;
-    // nothing when the line is closed first or the caller is the window's thread itself.
+    // nothing when the line is closed or `stop` is requested first.
     template <class T>
-    std::optional<T> onWindow(std::function<void(std::function<void(T)> answer)> work);
+    std::optional<T> onWindow(const std::stop_token& stop,
+                              std::function<void(std::function<void(T)> answer)> work);
 
     SharedLine& line_;
     Window window_;
-    Bridge transport_{*this};
     client::SystemClock clock_;
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
-    QObject windowThread_;  // the receiver of the work handed over; its pending work goes with it
+    ThreadQueue windowThread_;  // the work handed over; what is pending goes with it
 };
 
 }  // namespace tools

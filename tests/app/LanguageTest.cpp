@@ -185,6 +185,7 @@ TEST_F(Languages, InEnglishTheMonitorLinesAndMessagesAreFromTheEnglishCatalog) {
     click(&form, "Command1");  // the hidden automatic search, on a machine without ports
     clock.advance(300 + 16 * 10);
     serial.openable = {2, 3};
+    click(&form, "cmdOpenPort");  // no port chosen
     serial.unplug(3);
     view.setListIndex("ComboPort", 1);
     click(&form, "cmdOpenPort");
@@ -205,12 +206,15 @@ TEST_F(Languages, InEnglishTheMonitorLinesAndMessagesAreFromTheEnglishCatalog) {
     click(&form, "Command61");
     serial.deliver(serial.written.back());
     clock.advance(500);
+    click(&form, "Command25");  // 模块温度, unanswered
+    clock.advance(3000);
 
     const std::set<QString> words = catalogWords();
     const QString monitor = QString::fromStdString(form.MonitorText());
     for (const char* line : {"The port is not open!", "Open failed: COM3 (/dev/ttyFAKE3): no such device",
                              "Probing: COM-16, baud rate = 300", "Search finished!",
-                             "Sent: ", "Received: ", "Ignored: wrong station address"})
+                             "Sent: ", "Received: ", "Ignored: wrong station address",
+                             "Open failed: no port chosen", "No reply: station 1, COM2 300 8N1"})
         EXPECT_TRUE(monitor.contains(line) || std::any_of(messenger.shown.begin(), messenger.shown.end(),
                                                           [&](const Message& m) { return m.text == line; }))
             << line;

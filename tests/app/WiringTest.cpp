@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 #include "link/Module1.h"
 #include "serial/Global.h"
+#include "tools/DialogTesting.h"
 
 using Module1::WithCRC;
 
@@ -115,4 +116,40 @@ TEST_F(Wiring, ClosingTheWindowDuringASearchReleasesItsEngineSafely) {
     window->close();
     clock.advance(1000);
     EXPECT_TRUE(serial.open.empty());
+}
+
+// A read that gets no answer says so once its wait is over, naming the station asked and the port with
+// the line settings chosen in the panel.
+TEST_F(Wiring, AReadLeftUnansweredSaysSoWithTheStationAndTheLine) {
+    auto window = openOnCom2();
+    click(window.get(), "cmdClosePort");
+    window->view().setListIndex("Parity", 2);
+    window->view().setListIndex("StopBit", 1);
+    click(window.get(), "cmdOpenPort");
+    window->view().setText("Slaveaddr", "12");
+    click(window.get(), "Command12");  // 读取所有
+    clock.advance(3000);
+    EXPECT_EQ(lastLines(*window, 1), "未收到回复: 站 12, COM2 9600 8E2\r\n");
+    EXPECT_EQ(window->view().text("CH1"), " ");
+    snapshot(window.get(), "main-no-reply");
+}
+
+// A copy of the read-all reply with other values, 1.5 s after the reply was shown and with nothing
+// pending, is logged and marked, and the boxes keep the values of the reply to the press.
+TEST_F(Wiring, AReplyThatComesWhenNothingIsPendingIsLoggedAndNotShown) {
+    auto window = openOnCom2();
+    const auto readAll = [](std::uint8_t first) {
+        ByteArray frame{0x01, 0x03, 0x10};
+        for (int i = 0; i < 8; ++i) frame.insert(frame.end(), {0x00, static_cast<std::uint8_t>(first + i)});
+        return WithCRC(frame);
+    };
+    click(window.get(), "Command12");  // 读取所有
+    reply(readAll(0xEB));
+    EXPECT_EQ(window->view().text("CH1"), "23.5");
+    clock.advance(1500);
+    reply(readAll(0x10));
+    EXPECT_EQ(window->view().text("CH1"), "23.5");
+    EXPECT_EQ(window->view().text("CH8"), "24.2");
+    EXPECT_EQ(lastLines(*window, 3),
+              "接收: \r\n" + Module1::GetHEXString(readAll(0x10)) + "\r\n未采用: 没有等待回复的请求\r\n");
 }

@@ -190,7 +190,7 @@ TEST_F(MainWindow, PortPanelFollowsItsStateTable) {
     }
 }
 
-TEST_F(MainWindow, OpenWithNoPortSelectedOpensAndWritesNothing) {
+TEST_F(MainWindow, OpenWithNoPortSelectedOpensAndWritesNothingAndSaysSo) {
     serial.openable = {1, 2};
     auto w = showMain();
     serial.clearRecord();
@@ -198,6 +198,8 @@ TEST_F(MainWindow, OpenWithNoPortSelectedOpensAndWritesNothing) {
     EXPECT_TRUE(serial.calls.empty());
     EXPECT_EQ(stored("ComPort"), "absent");
     EXPECT_EQ(stored("Baudrate"), "absent");
+    EXPECT_EQ(w->MonitorText(), InitialMonitor + "打开失败: 未选择串口\r\n");
+    EXPECT_TRUE(messenger.shown.empty());
 }
 
 TEST_F(MainWindow, MonitorStartsWithItsFourLinesAndClrLeavesASpaceBeforeTheNextLine) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -44,11 +45,21 @@ void FarEnd::serve() {
         const ByteArray reply = answer_(frame);
         if (reply.empty()) continue;
         if (!put(reply)) return;
-        if (habits_.repeatAfter) {
-            std::this_thread::sleep_for(*habits_.repeatAfter);
-            if (!put(reply)) return;
-        }
+        if (habits_.repeatAfter && !putRepeat(reply)) return;
     }
+}
+
+// The repeat goes out `repeatAfter` after the reply, or at once when a request comes sooner (a master that
+// did not wait for the line's silence meets it). When this thread wakes too late, after a request that
+// came in time, the repeat would have been on the line before that request: it is left out rather than
+// put after it.
+bool FarEnd::putRepeat(const ByteArray& reply) const {
+    const auto due = std::chrono::steady_clock::now() + *habits_.repeatAfter;
+    pollfd p{master_, POLLIN, 0};
+    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(*habits_.repeatAfter).count();
+    const bool requestCame = ::poll(&p, 1, static_cast<int>(waitMs)) > 0 && (p.revents & POLLIN);
+    if (requestCame && std::chrono::steady_clock::now() >= due) return true;
+    return put(reply);
 }
 
 bool FarEnd::put(const ByteArray& bytes) const { return ::write(master_, bytes.data(), bytes.size()) >= 0; }

@@ -34,6 +34,7 @@ class FarEnd {
     void serve();
 
     bool put(const ByteArray& bytes) const;
+    bool putRepeat(const ByteArray& reply) const;
 
     Answer answer_;
     Habits habits_;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <QDir>
+#include <QTest>
 #include <map>
 
 #include "ToolOnSim.h"
@@ -170,6 +171,23 @@ TEST_F(AllReads, InEnglishLeaveEveryControlShowingTheModule) {
     if (dir.isEmpty()) return;
     ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
     EXPECT_TRUE(shell->grab().save(dir + "/screenshots/main-read-en.png"));
+}
+
+// A read to a station that no module has goes unanswered: once its wait is over the monitor says so,
+// naming the station and the line, and a read to the module's station is answered as before.
+TEST_F(AllReads, AReadToAStationWithNoModuleSaysNothingCameBack) {
+    ASSERT_NO_FATAL_FAILURE(openPort());
+    view().setText("Slaveaddr", "9");
+    ASSERT_TRUE(pressUnanswered("Command8"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->MonitorText().find("未收到回复: 站 9, COM1 9600 8N1\r\n") != std::string::npos;
+        },
+        ReplyTimeoutMs));
+    view().setText("Slaveaddr", "17");
+    EXPECT_TRUE(press("Command8"));
+    EXPECT_EQ(view().text("CH1"), "23");
+    EXPECT_TRUE(messenger.shown.empty());
 }
 
 // Behind an adapter that echoes every request: each read shows the module as on a plain line, and the

@@ -4,6 +4,7 @@
 // its boxes only values that valid replies carried, and logs every frame it sent and every reply it took.
 #include <QProcess>
 #include <QTimer>
+#include <ctime>
 #include <random>
 
 #include "faults/FaultRig.h"
@@ -155,16 +156,24 @@ TEST_F(OnSocat, ASustainedFloodLeavesMemoryBoundedAndTheReplyAfterItIsShown) {
 // The serial library alone under a flood, read as the port object reads a line it does not drain: one
 // chunk per 50 ms tick, with the event loop running in between. It holds no more than its read buffer
 // (the far end is held back), so memory stays flat, and every read hands over a full chunk.
-TEST(SerialLibraryFlood, HoldsNoMoreThanItsReadBufferWhenReadSlowerThanTheLineSends) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SocatLine line(dir.filePath("tool"), dir.filePath("peer"));
-    LinePeer peer(dir.filePath("peer"), {});
-    ASSERT_TRUE(peer.ok());
-    PortMap ports({{1, dir.filePath("tool")}}, {});
-    QtSerialLibrary library(ports);
-    ASSERT_EQ(library.sio_open(1), 0);
+// Port 1 of the serial library, open on a socat line whose far end floods when asked.
+class SerialLibraryFlood : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(peer.ok());
+        ASSERT_EQ(library.sio_open(1), 0);
+    }
+    void TearDown() override { library.sio_close(1); }
 
+    QTemporaryDir dir;
+    SocatLine line{dir.filePath("tool"), dir.filePath("peer")};
+    LinePeer peer{dir.filePath("peer"), {}};
+    PortMap ports{{{1, dir.filePath("tool")}}, {}};
+    QtSerialLibrary library{ports};
+};
+
+TEST_F(SerialLibraryFlood, HoldsNoMoreThanItsReadBufferWhenReadSlowerThanTheLineSends) {
     std::size_t read = 0;
     int shortReads = 0;
     QTimer tick;
@@ -189,7 +198,58 @@ TEST(SerialLibraryFlood, HoldsNoMoreThanItsReadBufferWhenReadSlowerThanTheLineSe
     EXPECT_LT(peer.flooded(), read + (256u << 10)) << "the far end is held back by what the line holds";
     EXPECT_LT(largest - before, 16 * 1024) << "resident memory grew by " << largest - before << " KiB";
     EXPECT_EQ(shortReads, 0);
-    library.sio_close(1);
+}
+
+// The CPU time the calling thread has used, in ms.
+double threadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The serial library writes a frame while the far end floods and its read buffer is full: the frame
+// goes out whole, and the write costs the calling thread no busy wait to its write timeout.
+TEST_F(SerialLibraryFlood, WritesAFrameWhileItsReadBufferIsFull) {
+    ASSERT_EQ(library.sio_ioctl(1, 12, LineMode::Bit8), 0);
+    peer.flood(true);
+    pause(500);  // the event loop fills the read buffer; nobody reads it
+
+    const ByteArray frame = WithCRC({0x01, 0x03, 0x00, 0x28, 0x00, 0x08});
+    const double cpuBefore = threadCpuMs();
+    const int written = library.sio_write(1, frame.data(), static_cast<int>(frame.size()));
+    const double cpuMs = threadCpuMs() - cpuBefore;
+    peer.flood(false);
+    RecordProperty("write_cpu_us", static_cast<int>(cpuMs * 1000));
+    EXPECT_EQ(written, static_cast<int>(frame.size()));
+    EXPECT_LT(cpuMs, 100) << "a write that waits spins no more than it must";
+    // The line takes what the far end sent only as it is read, as the port object's polls read it: socat
+    // passes the frame on once its own write towards the tool is no longer held up.
+    EXPECT_TRUE(waitFor([&] {
+        std::uint8_t chunk[cComm::ReadChunkSize];
+        while (library.sio_read(1, chunk, sizeof chunk) > 0) {
+        }
+        return !peer.requests().empty();
+    }));
+    EXPECT_EQ(peer.requests(), std::vector<ByteArray>{frame});
+}
+
+// A read pressed while the far end floods goes out and is logged as sent, and costs the window's thread
+// no busy wait.
+TEST_F(OnSocat, AReadPressedDuringAFloodGoesOut) {
+    peer->flood(true);
+    pause(500);
+    TickMeter meter;
+    const double cpuBefore = threadCpuMs();
+    click("Command12");
+    const double cpuMs = threadCpuMs() - cpuBefore;
+    pause(300);
+    peer->flood(false);
+    RecordProperty("send_cpu_us", static_cast<int>(cpuMs * 1000));
+    EXPECT_LT(cpuMs, 100);
+    ASSERT_TRUE(waitFor([&] { return !peer->requests().empty(); }));
+    EXPECT_EQ(peer->requests(), logged().sent);
+    EXPECT_EQ(window().MonitorText().find("发送失败"), std::string::npos);
+    expectResponsive(meter);
 }
 
 // The adapter pulled out while the port is open and plugged in again: the monitor says both, the port is

@@ -6,6 +6,7 @@
 #include "link/CommandLink.h"
 #include "link/FakeLinkHost.h"
 #include "link/Module1.h"
+#include "protocol/LineWaits.h"
 #include "support/FakeClock.h"
 #include "support/FakeLine.h"
 #include "support/FakeSerialLibrary.h"
@@ -41,7 +42,7 @@ class CommandPath : public ::testing::Test, public FakeLine {
 
     FakeLinkHost host;
     RecordingMessenger messenger;
-    CommandLink link{comm, Timer1, host, messenger};
+    CommandLink link{comm, Timer1, replyWait, host, messenger};
 };
 
 TEST_F(CommandPath, SendsTheTextAsAFrameWithItsCheckLowByteFirstAndLogsIt) {
@@ -111,12 +112,13 @@ TEST_F(CommandPath, ExceptionReplyWithAValidCheckIsDecodedAsThePendingKindAndLog
     EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n01 83 02 C0 F1"});
 }
 
-TEST_F(CommandPath, KindZeroFromCreationOnIsOnlyLogged) {
+TEST_F(CommandPath, AFrameBeforeAnyRequestIsLoggedAsAwaitedByNobody) {
     EXPECT_EQ(link.PendingCmd(), 0);
     EXPECT_TRUE(link.RecvBuf().empty());
     receive(temperatureReply);
     EXPECT_TRUE(host.decoded.empty());
-    EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n01 03 02 00 EB F8 0B"});
+    EXPECT_EQ(host.monitor,
+              (std::vector<std::string>{"接收: \r\n01 03 02 00 EB F8 0B", "未采用: 没有等待回复的请求"}));
 }
 
 TEST_F(CommandPath, WithoutTheMonitorFramesStillGoOutAndRepliesAreStillDecoded) {
@@ -159,9 +161,8 @@ TEST_F(CommandPath, ADecoderThatFailsStillLeavesTheMonitorLine) {
     host.onDecode = [] { throw std::out_of_range("reply too short"); };
     ask(2, ReadCH1);
     receive(exceptionReply);
-    receive(temperatureReply);
-    EXPECT_EQ(host.events, (std::vector<std::string>{"decode", "monitor", "decode", "monitor"}));
-    EXPECT_EQ(host.monitor.back(), "接收: \r\n01 03 02 00 EB F8 0B");
+    EXPECT_EQ(host.events, (std::vector<std::string>{"decode", "monitor"}));
+    EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n01 83 02 C0 F1"});
 }
 
 TEST_F(CommandPath, BurstsWithinTheSettleDelayAreTakenAsOneReply) {
@@ -179,15 +180,34 @@ TEST_F(CommandPath, BurstsWithinTheSettleDelayAreTakenAsOneReply) {
     EXPECT_EQ(host.monitor.size(), 1u);
 }
 
-TEST_F(CommandPath, EveryLaterFrameIsDecodedAsTheKindPendingWhenItIsTaken) {
+// A request awaits one reply: a copy with other values that comes after it, when nothing is pending, is
+// logged and not decoded; each of two presses still has its own reply decoded, and a second request
+// before the first reply takes the reply that comes.
+TEST_F(CommandPath, AReplyTakenEndsTheWaitSoALaterCopyIsOnlyLoggedWhileEachPressDecodesItsOwn) {
+    ask(2, ReadCH1);
+    receive(temperatureReply);
+    clock.advance(1500);
+    receive(otherReply);
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}}));
+    EXPECT_EQ(host.monitor,
+              (std::vector<std::string>{"接收: \r\n01 03 02 00 EB F8 0B", "接收: \r\n01 03 02 01 2C B8 09",
+                                        "未采用: 没有等待回复的请求"}));
+
+    host.decoded.clear();
+    for (const ByteArray& reply : {otherReply, temperatureReply}) {
+        ask(2, ReadCH1);
+        receive(reply);
+    }
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{2, otherReply}, {2, temperatureReply}}));
+
+    host.decoded.clear();
     link.setPendingCmd(2);
-    link.SendCommand("01 03 00 28 00 01");
-    link.setPendingCmd(3);  // a second request before the first reply
-    link.SendCommand("01 03 00 30 00 01");
+    link.SendCommand(ReadCH1);
+    ask(3, "01 03 00 30 00 01");  // a second request before the first reply
     receive(temperatureReply);
     receive(otherReply);
-    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{3, temperatureReply}, {3, otherReply}}));
-    EXPECT_EQ(host.monitor.size(), 4u);
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{3, temperatureReply}}));
+    EXPECT_EQ(host.monitor.back(), "未采用: 没有等待回复的请求");
 }
 
 TEST_F(CommandPath, WhileSearchingNothingIsTakenFromThePortObject) {
@@ -229,9 +249,9 @@ TEST_F(CommandPath, ReplyIsTakenOneTimerIntervalAfterTheFrameEnd) {
     auto watch = comm.OnComm.subscribe([&] { frameEndAt = clock.now(); });
     std::optional<std::int64_t> decodedAt;
     host.onDecode = [&] { decodedAt = clock.now(); };
-    ask(2, ReadCH1);
     // The window gives Timer1 300 ms; after a search without an answer it keeps the search's 10 ms.
     for (int interval : {300, 10}) {
+        ask(2, ReadCH1);
         Timer1.setInterval(interval);
         frameEndAt.reset();
         decodedAt.reset();
@@ -311,19 +331,19 @@ TEST_F(CommandPath, AKindSetWithoutItsRequestTakesNoReply) {
 
 // The request stays pending, so the same reply again is decoded again; a reply only logged is never
 // examined.
-TEST_F(CommandPath, ASecondIdenticalReplyIsDecodedAgainAndKindZeroOnlyLogs) {
+TEST_F(CommandPath, ASecondIdenticalReplyIsOnlyLoggedAndKindZeroTakesAnyReply) {
     ask(2, ReadCH1);
     receive(temperatureReply);
     receive(temperatureReply);
-    EXPECT_EQ(host.decoded,
-              (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}, {2, temperatureReply}}));
-    EXPECT_EQ(host.monitor.size(), 2u);
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}}));
+    EXPECT_EQ(host.monitor.size(), 3u);
+    EXPECT_EQ(host.monitor.back(), "未采用: 没有等待回复的请求");
 
     ask(0, "01 06 01 F4 FF EC");
     const ByteArray otherStation = Module1::WithCRC({0x07, 0x03, 0x02, 0x00, 0xEB});
     receive(otherStation);
     EXPECT_EQ(host.monitor, std::vector<std::string>{"接收: \r\n" + Module1::GetHEXString(otherStation)});
-    EXPECT_EQ(host.decoded.size(), 2u);
+    EXPECT_EQ(host.decoded.size(), 1u);
 }
 
 TEST_F(CommandPath, WithoutTheMonitorAFrameNotTakenLeavesNoLine) {
@@ -331,6 +351,82 @@ TEST_F(CommandPath, WithoutTheMonitorAFrameNotTakenLeavesNoLine) {
     ask(2, ReadCH1);
     receive(Module1::WithCRC({0x07, 0x03, 0x02, 0x00, 0xEB}));
     EXPECT_TRUE(host.events.empty());
+}
+
+// A request whose wait ends with no reply taken gets one line naming its station and the line; the wait
+// counts from the frame sent or the last frame end seen, and a reply that comes after it is awaited by
+// nobody.
+TEST_F(CommandPath, AWaitThatEndsWithoutAReplySaysSoOnce) {
+    const auto hold = Waits.panelHold.count();
+    const ByteArray otherStation = Module1::WithCRC({0x07, 0x03, 0x02, 0x00, 0xEB});
+    const struct {
+        const char* name;
+        const char* request;
+        std::function<void(FakeSerialLibrary&, FakeClock&)> meanwhile;
+        std::int64_t saidAt;  // from the request sent; 0: never
+    } cases[] = {
+        {"silence", ReadCH1, [](FakeSerialLibrary&, FakeClock&) {}, hold},
+        {"silence, station 7", "07 03 00 28 00 01", [](FakeSerialLibrary&, FakeClock&) {}, hold},
+        // Collected at 1550, its frame end at 1700: the wait runs on from there.
+        {"only another station's frame", ReadCH1,
+         [&](FakeSerialLibrary& l, FakeClock& c) {
+             c.advance(1520);
+             l.deliver(otherStation);
+         },
+         1700 + hold},
+        {"answered", ReadCH1,
+         [](FakeSerialLibrary& l, FakeClock& c) {
+             c.advance(1520);
+             l.deliver(temperatureReply);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.advance(10000);
+        const std::int64_t sentAt = clock.now();
+        ask(2, c.request);
+        c.meanwhile(lib, clock);
+        std::optional<std::int64_t> saidAt;
+        while (clock.now() < sentAt + 3 * hold && !saidAt) {
+            clock.advance(1);
+            if (!host.monitor.empty() && host.monitor.back().rfind("未收到回复", 0) == 0)
+                saidAt = clock.now();
+        }
+        if (c.saidAt == 0) {
+            EXPECT_FALSE(saidAt);
+            continue;
+        }
+        ASSERT_TRUE(saidAt);
+        EXPECT_EQ(*saidAt - sentAt, c.saidAt);
+        const std::string station = c.request[1] == '7' ? "7" : "1";
+        EXPECT_EQ(host.monitor.back(), "未收到回复: 站 " + station + ", COM1 9600 8N1");
+        const std::size_t lines = host.monitor.size();
+        clock.advance(3 * hold);
+        EXPECT_EQ(host.monitor.size(), lines) << "said once";
+        receive(temperatureReply);
+        EXPECT_EQ(host.monitor.back(), "未采用: 没有等待回复的请求") << "a late reply";
+    }
+    EXPECT_EQ(host.decoded, (std::vector<FakeLinkHost::Decode>{{2, temperatureReply}}));
+}
+
+// Nothing awaits a reply to a frame that did not go out: no line says that none came.
+TEST_F(CommandPath, AFrameNotSentAwaitsNoReply) {
+    const struct {
+        const char* name;
+        std::function<void(CommandPath&)> fault;
+    } cases[] = {
+        {"adapter pulled out", [](CommandPath& t) { t.lib.unplug(1); }},
+        {"port closed", [](CommandPath& t) { t.comm.CloseComm(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault(*this);
+        link.setPendingCmd(2);
+        link.SendCommand(ReadCH1);
+        clock.advance(3 * Waits.panelHold.count());
+        for (const std::string& line : host.monitor) EXPECT_EQ(line.find("未收到回复"), std::string::npos);
+    }
 }
 
 // Behind an adapter that echoes, each request comes back before its reply: the panels get the reply,

@@ -19,6 +19,7 @@ class FakeLinkHost final : public LinkHost {
         monitor.push_back(text);
         events.push_back("monitor");
     }
+    std::string LineLabel() const override { return "COM1 9600 8N1"; }
     void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override {
         decoded.push_back({kind, RecvBuf});
         events.push_back("decode");

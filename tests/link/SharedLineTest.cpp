@@ -57,7 +57,7 @@ class TurnsOnTheLine : public ::testing::Test, public FakeLine {
     // Before the line: its end answers what is still waiting.
     std::vector<SharedLine::Outcome> outcomes;
     std::vector<std::int64_t> endedAt;
-    CommandLink link{comm, Timer1, host, messenger};
+    CommandLink link{comm, Timer1, replyWait, host, messenger};
     SharedLine line{comm, poll, clock};
 };
 

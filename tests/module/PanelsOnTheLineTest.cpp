@@ -16,6 +16,7 @@ class PanelsOnTheLine : public ::testing::Test, public FakeLine {
     struct Host final : LinkHost {
         bool AllowMonitor() const override { return true; }
         void AppendMonitor(const std::string& text) override { monitor.push_back(text); }
+        std::string LineLabel() const override { return "COM1 9600 8N1"; }
         void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override {
             commands->DecodeReply(kind, RecvBuf);
         }
@@ -32,7 +33,7 @@ class PanelsOnTheLine : public ::testing::Test, public FakeLine {
 
     Host host;
     RecordingMessenger messenger;
-    CommandLink link{comm, Timer1, host, messenger};
+    CommandLink link{comm, Timer1, replyWait, host, messenger};
     FakeForm form{ModuleControls()};
     PanelLogic commands{form, link, messenger};
 };

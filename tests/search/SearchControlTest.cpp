@@ -237,7 +237,7 @@ TEST(SearchWithCommandPath, ReachesAllOKWithTheCommandPathSubscribedFirst) {
     rig.windowTick.reset();
     FakeLinkHost host;
     RecordingMessenger messenger;
-    CommandLink link(rig.comm, rig.Timer1, host, messenger);
+    CommandLink link(rig.comm, rig.Timer1, rig.replyWait, host, messenger);
     FakeForm form(windowControls());
     SearchControl control(rig.comm, rig.Timer1, rig.loop, link, form,
                           [&](const std::string& line) { host.AppendMonitor(line); });

@@ -76,19 +76,24 @@ TEST_F(ToolDialogTest, ClosedWhileItsTaskRunsADialogCancelsItAndClosesOnceTheTas
     EXPECT_EQ(line.linesSet.back(), line.window.line);
 }
 
-// The window answers the request the scan waits for only while its thread serves events: a dialog
-// that joined its worker outright would hang here.
-TEST_F(ToolDialogTest, DestroyedWhileItsTaskWaitsForTheWindowADialogServesItUntilTheTaskHasReturned) {
+// The window answers the request the scan waits for only while its thread serves events. A dialog that
+// goes while its task waits ends the task without serving them, and nothing more goes out.
+TEST_F(ToolDialogTest, DestroyedWhileItsTaskWaitsForTheWindowADialogEndsItWithoutServingTheWindow) {
     auto scan = std::make_unique<tools::ScanDialog>(line);
     scan->show();
     line.holdFrom(5);
     click(scan.get(), "start");
     ASSERT_TRUE(eventually([&] { return line.held() == 1; }));
-    QTimer::singleShot(20, [&] { line.release(); });
+    const std::size_t linesSet = line.linesSet.size();
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
     {
         Watchdog deadlock(std::chrono::seconds(60));
         scan.reset();
     }
-    EXPECT_EQ(line.bus.requests.size(), 6u);
-    EXPECT_EQ(line.linesSet.back(), line.window.line) << "the line set back on the way out";
+    EXPECT_FALSE(served) << "no event loop ran in the dialog's end";
+    line.release();
+    eventually([&] { return served; });
+    EXPECT_EQ(line.bus.requests.size(), 6u) << "the request that was on the line, answered for nobody";
+    EXPECT_EQ(line.linesSet.size(), linesSet) << "nothing more reached the line";
 }

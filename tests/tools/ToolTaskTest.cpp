@@ -136,25 +136,31 @@ TEST_F(ToolTaskTest, ACancelLetsTheRequestOnTheLineEndAndSendsNoOther) {
     EXPECT_EQ(answers[1], client::Answer(client::Timeout{}));
 }
 
-// The window answers the request the worker waits for only while its thread serves events: a task
-// that joined its worker outright would hang here.
-TEST_F(ToolTaskTest, DestroyedWhileItsWorkWaitsForTheWindowItServesTheWindowUntilTheWorkHasReturned) {
+// The window answers the request the worker waits for only while its thread serves events. A task that
+// goes does not serve them: its worker stops waiting, returns, and is joined; what it posted never runs,
+// and the request held is answered later for nobody.
+TEST_F(ToolTaskTest, DestroyedWhileItsWorkWaitsForTheWindowItEndsWithoutServingTheWindow) {
     auto task = std::make_unique<ToolTask>(line);
     line.holdFrom(0);
     bool postedRan = false;
-    client::Answer second;
+    std::vector<client::Answer> answers;
     task->start([&](ToolTask& t) {
-        t.transport().transact(Probe, Milliseconds(50));
+        answers.push_back(t.transport().transact(Probe, Milliseconds(50)));
         t.post([&] { postedRan = true; });
-        second = t.transport().transact(Probe, Milliseconds(50));
+        answers.push_back(t.transport().transact(Probe, Milliseconds(50)));
     });
     ASSERT_TRUE(eventually([&] { return line.held() == 1; }));
-    QTimer::singleShot(20, [&] { line.release(); });
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
     {
         Watchdog deadlock(std::chrono::seconds(60));
         task.reset();
     }
-    EXPECT_EQ(line.bus.requests.size(), 1u);
-    EXPECT_EQ(second, client::Answer(client::Timeout{}));
-    EXPECT_FALSE(postedRan) << "nothing posted reaches a task that is going";
+    EXPECT_FALSE(served) << "no event loop ran in the task's end";
+    EXPECT_EQ(answers, (std::vector<client::Answer>(2, client::Timeout{})));
+    line.release();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(postedRan) << "nothing posted reaches a task that has gone";
+    EXPECT_EQ(line.bus.requests.size(), 1u) << "only the request that was on the line";
 }

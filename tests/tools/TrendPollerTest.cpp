@@ -79,7 +79,7 @@ class Trend : public ::testing::Test, public FakeLine {
 
     FakeLinkHost host;
     RecordingMessenger messenger;
-    CommandLink link{comm, Timer1, host, messenger};
+    CommandLink link{comm, Timer1, replyWait, host, messenger};
     SharedLine line{comm, poll, clock};
     std::optional<std::string> why;
     std::vector<std::pair<modbus::Request, ByteArray>> shown;
@@ -221,7 +221,8 @@ TEST_F(WorkerOnTheLine, ItsRequestsAndLineChangesAreServedOnTheWindowsThread) {
     std::vector<client::Answer> answers;
     std::vector<bool> taken;
     std::thread worker([&] {
-        client::Transport& t = windowLine.transport();
+        const auto transport = windowLine.transport({});
+        client::Transport& t = *transport;
         answers.push_back(t.transact(modbus::Read(7, registers::ModuleTemperature.address, 1),
                                      std::chrono::milliseconds(500)));
         taken.push_back(t.setLine({19200, client::Parity::Even, client::StopBits::One}));
@@ -246,7 +247,8 @@ TEST_F(WorkerOnTheLine, CloseReleasesAWaitingWorkerAndRefusesWhatComesAfter) {
     std::vector<client::Answer> answers;
     std::thread worker([&] {
         waiting = true;
-        client::Transport& t = windowLine.transport();
+        const auto transport = windowLine.transport({});
+        client::Transport& t = *transport;
         answers.push_back(t.transact(modbus::Read(7, 5, 1), std::chrono::milliseconds(500)));
         answers.push_back(t.transact(modbus::Read(7, 5, 1), std::chrono::milliseconds(500)));
         done = true;
@@ -259,4 +261,15 @@ TEST_F(WorkerOnTheLine, CloseReleasesAWaitingWorkerAndRefusesWhatComesAfter) {
     QCoreApplication::processEvents();
     run(1000);
     EXPECT_TRUE(lib.written.empty()) << "work handed over before the close is dropped";
+}
+
+// A request made on the window's thread would wait for that very thread: it ends the program with a
+// message instead of answering with a silent Timeout.
+TEST_F(WorkerOnTheLine, ARequestOrLineChangeOnTheWindowsThreadIsALoudError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto transport = windowLine.transport({});
+    EXPECT_DEATH(transport->transact(modbus::Read(7, 5, 1), std::chrono::milliseconds(500)),
+                 "on the window's thread");
+    EXPECT_DEATH(transport->setLine({19200}), "on the window's thread");
+    EXPECT_TRUE(linesSet.empty());
 }

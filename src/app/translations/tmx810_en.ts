@@ -115,6 +115,10 @@ The language changes at the next start.</source>
         <source>串口未打开!</source>
         <translation>The port is not open!</translation>
     </message>
+    <message>
+        <source>未收到回复: 站 %1, %2</source>
+        <translation>No reply: station %1, %2</translation>
+    </message>
 </context>
 <context>
     <name>ModuleTexts</name>
@@ -321,6 +325,13 @@ The language changes at the next start.</source>
     </message>
 </context>
 <context>
+    <name>WindowTools</name>
+    <message>
+        <source>无法使用 %1: 串口不支持该设置</source>
+        <translation>Cannot use %1: the port does not take these settings</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
     <message>
         <source>TMX-810 调试软件</source>
@@ -449,6 +460,10 @@ The language changes at the next start.</source>
     <message>
         <source>串口未打开</source>
         <translation>the port is not open</translation>
+    </message>
+    <message>
+        <source>打开失败: 未选择串口</source>
+        <translation>Open failed: no port chosen</translation>
     </message>
 </context>
 <context>
