@@ -1,5 +1,7 @@
 #include "tools/TrendPoller.h"
 
+#include <QCoreApplication>
+
 #include "client/Transport.h"
 #include "link/CommandLink.h"
 #include "protocol/Registers.h"
@@ -16,7 +18,8 @@ TrendPoller::~TrendPoller() = default;
 
 std::optional<std::string> TrendPoller::unavailable() const {
     if (auto why = window_.unavailable()) return why;
-    if (!window_.station()) return "站地址无效";
+    if (!window_.station())
+        return QCoreApplication::translate("tools::TrendPoller", "站地址无效").toStdString();
     return std::nullopt;
 }
 

@@ -34,7 +34,7 @@ QPushButton* Button(const QString& text, const char* name, bool checkable = fals
 QString DefaultLogPath() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return QDir(folder).filePath(QStringLiteral("趋势-%1.csv").arg(stamp));
+    return QDir(folder).filePath(TrendWindow::tr("趋势-%1.csv").arg(stamp));
 }
 
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
@@ -42,11 +42,11 @@ QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser chooseFile)
     : QWidget(parent, Qt::Window), source_(source), chooseFile_(std::move(chooseFile)) {
-    setWindowTitle(QStringLiteral("连续读取与趋势"));
+    setWindowTitle(TrendWindow::tr("连续读取与趋势"));
     setFont(form::songti(UiPt));
     if (!chooseFile_)
         chooseFile_ = [this] {
-            return ChooseFile(this, QStringLiteral("记录到 CSV 文件"), QStringLiteral("CSV 文件 (*.csv)"),
+            return ChooseFile(this, TrendWindow::tr("记录到 CSV 文件"), TrendWindow::tr("CSV 文件 (*.csv)"),
                               QFileDialog::AcceptSave, DefaultLogPath());
         };
 
@@ -75,8 +75,8 @@ TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser choos
     stoppedConnection_ = source_.OnStopped.subscribe([this] {
         setRunning(false);
         const auto why = source_.unavailable();
-        state_->setText(why ? QStringLiteral("已停止：%1").arg(QString::fromStdString(*why))
-                            : QStringLiteral("已停止"));
+        state_->setText(why ? TrendWindow::tr("已停止：%1").arg(QString::fromStdString(*why))
+                            : TrendWindow::tr("已停止"));
     });
     source_.setMonitored(false);
     showCounts({});
@@ -92,12 +92,12 @@ QWidget* TrendWindow::makeControls() {
     interval_->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
     interval_->setSuffix(QStringLiteral(" s"));
     interval_->setValue(1.0);
-    start_ = Button(QStringLiteral("开始"), "start");
-    stop_ = Button(QStringLiteral("停止"), "stop");
-    pause_ = Button(QStringLiteral("暂停"), "pause", true);
-    follow_ = Button(QStringLiteral("跟随最新"), "follow", true);
+    start_ = Button(TrendWindow::tr("开始"), "start");
+    stop_ = Button(TrendWindow::tr("停止"), "stop");
+    pause_ = Button(TrendWindow::tr("暂停"), "pause", true);
+    follow_ = Button(TrendWindow::tr("跟随最新"), "follow", true);
     follow_->setChecked(plot_->following());
-    auto* clear = Button(QStringLiteral("清除"), "clear");
+    auto* clear = Button(TrendWindow::tr("清除"), "clear");
 
     connect(start_, &QPushButton::clicked, this, &TrendWindow::start);
     connect(stop_, &QPushButton::clicked, this, &TrendWindow::stop);
@@ -113,7 +113,7 @@ QWidget* TrendWindow::makeControls() {
     auto* controls = new QWidget;
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("读取间隔")));
+    row->addWidget(new QLabel(TrendWindow::tr("读取间隔")));
     row->addWidget(interval_);
     row->addWidget(start_);
     row->addWidget(stop_);
@@ -130,20 +130,20 @@ QWidget* TrendWindow::makeSide() {
     legend_->setObjectName(QStringLiteral("legend"));
     connect(legend_, &TrendLegend::curveShownChanged, plot_, &TrendPlot::setCurveShown);
 
-    monitored_ = new QCheckBox(QStringLiteral("在监视窗口显示"));
+    monitored_ = new QCheckBox(TrendWindow::tr("在监视窗口显示"));
     monitored_->setObjectName(QStringLiteral("monitored"));
     connect(monitored_, &QCheckBox::toggled, this, [this](bool shown) { source_.setMonitored(shown); });
 
-    logStart_ = Button(QStringLiteral("开始记录…"), "logStart");
-    logStop_ = Button(QStringLiteral("停止记录"), "logStop");
+    logStart_ = Button(TrendWindow::tr("开始记录…"), "logStart");
+    logStop_ = Button(TrendWindow::tr("停止记录"), "logStop");
     logStop_->setEnabled(false);
-    logState_ = new QLabel(QStringLiteral("未记录"));
+    logState_ = new QLabel(TrendWindow::tr("未记录"));
     logState_->setObjectName(QStringLiteral("logState"));
     logState_->setWordWrap(true);
     connect(logStart_, &QPushButton::clicked, this, &TrendWindow::startLog);
     connect(logStop_, &QPushButton::clicked, this,
-            [this] { stopLog(QStringLiteral("已记录到 %1").arg(FileName(log_.path()))); });
-    auto* logBox = new QGroupBox(QStringLiteral("记录到 CSV 文件"));
+            [this] { stopLog(TrendWindow::tr("已记录到 %1").arg(FileName(log_.path()))); });
+    auto* logBox = new QGroupBox(TrendWindow::tr("记录到 CSV 文件"));
     auto* logButtons = new QHBoxLayout;
     logButtons->addWidget(logStart_);
     logButtons->addWidget(logStop_);
@@ -165,8 +165,8 @@ QWidget* TrendWindow::makeSide() {
 void TrendWindow::refreshAvailability() {
     if (source_.running()) return;
     const auto why = source_.unavailable();
-    state_->setText(why ? QStringLiteral("无法开始：%1").arg(QString::fromStdString(*why))
-                        : QStringLiteral("就绪"));
+    state_->setText(why ? TrendWindow::tr("无法开始：%1").arg(QString::fromStdString(*why))
+                        : TrendWindow::tr("就绪"));
 }
 
 void TrendWindow::start() {
@@ -175,14 +175,14 @@ void TrendWindow::start() {
     if (!series_.empty()) series_.breakLine();
     const double seconds = interval_->value();
     setRunning(true);
-    state_->setText(QStringLiteral("正在读取，每 %1 s 一次").arg(seconds, 0, 'f', 1));
+    state_->setText(TrendWindow::tr("正在读取，每 %1 s 一次").arg(seconds, 0, 'f', 1));
     source_.start(client::Milliseconds(std::lround(seconds * 1000)));
 }
 
 void TrendWindow::stop() {
     source_.stop();
     setRunning(false);
-    state_->setText(QStringLiteral("已停止"));
+    state_->setText(TrendWindow::tr("已停止"));
 }
 
 void TrendWindow::setRunning(bool running) {
@@ -196,11 +196,11 @@ void TrendWindow::takeSample(const TrendSample& sample) {
     plot_->seriesChanged();
     legend_->showStats(series_);
     if (log_.isOpen() && !log_.write(sample))
-        stopLog(QStringLiteral("无法写入 %1，记录已停止：%2").arg(FileName(log_.path()), log_.error()));
+        stopLog(TrendWindow::tr("无法写入 %1，记录已停止：%2").arg(FileName(log_.path()), log_.error()));
 }
 
 void TrendWindow::showCounts(const TrendCounts& counts) {
-    counts_->setText(QStringLiteral("样本 %1　超时 %2　错误回复 %3　跳过 %4")
+    counts_->setText(TrendWindow::tr("样本 %1　超时 %2　错误回复 %3　跳过 %4")
                          .arg(counts.samples)
                          .arg(counts.timeouts)
                          .arg(counts.badReplies)
@@ -211,12 +211,12 @@ void TrendWindow::startLog() {
     const QString path = chooseFile_();
     if (path.isEmpty()) return;
     if (!log_.open(path)) {
-        stopLog(QStringLiteral("无法打开 %1：%2").arg(FileName(path), log_.error()));
+        stopLog(TrendWindow::tr("无法打开 %1：%2").arg(FileName(path), log_.error()));
         return;
     }
     logStart_->setEnabled(false);
     logStop_->setEnabled(true);
-    logState_->setText(QStringLiteral("正在记录到 %1").arg(FileName(path)));
+    logState_->setText(TrendWindow::tr("正在记录到 %1").arg(FileName(path)));
     logState_->setToolTip(QDir::toNativeSeparators(path));
 }
 
@@ -234,7 +234,7 @@ void TrendWindow::showEvent(QShowEvent* event) {
 
 void TrendWindow::closeEvent(QCloseEvent* event) {
     if (source_.running()) stop();
-    if (log_.isOpen()) stopLog(QStringLiteral("已记录到 %1").arg(FileName(log_.path())));
+    if (log_.isOpen()) stopLog(TrendWindow::tr("已记录到 %1").arg(FileName(log_.path())));
     QWidget::closeEvent(event);
 }
 

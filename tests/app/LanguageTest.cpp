@@ -25,10 +25,12 @@
 #include "app/AppWindow.h"
 #include "app/Program.h"
 #include "app/QtTranslation.h"
+#include "app/WindowTools.h"
 #include "app/frmSplash.h"
 #include "link/Module1.h"
 #include "tools/AboutBox.h"
 #include "tools/HelpWindow.h"
+#include "tools/TrendWindow.h"
 
 namespace {
 
@@ -346,6 +348,44 @@ TEST_F(Languages, InEnglishTheUsageWindowAndAboutSpeakEnglish) {
         EXPECT_TRUE(help.grab().save(dir + "/screenshots/en-help.png"));
         EXPECT_TRUE(about.grab().save(dir + "/screenshots/en-about.png"));
     }
+}
+
+// The trend opened from its menu on the open port: its buttons, labels, legend and status in English, the
+// curves' names among them. Rendered for a look.
+TEST_F(Languages, InEnglishTheTrendWindowSpeaksEnglish) {
+    const Translation english(Language::English);
+    serial.openable = {2};
+    AppWindow window(context);
+    window.show();
+    frmMain& form = window.form();
+    form.view().setListIndex("ComboPort", 0);
+    click(&form, "cmdOpenPort");
+    ASSERT_TRUE(form.oComm().PortOpen());
+    form.view().setText("Slaveaddr", "1");
+    for (QAction* menu : window.menuBar()->actions())
+        for (QAction* entry : menu->menu()->actions())
+            if (entry->text() == "Continuous Reading and Trend…") entry->trigger();
+    ASSERT_NE(window.tools(), nullptr);
+    tools::TrendWindow* trend = window.tools()->trendWindow();
+    ASSERT_NE(trend, nullptr);
+    QStringList shown = shownTexts(trend);
+    const auto* legend = trend->findChild<QTableWidget*>();
+    ASSERT_NE(legend, nullptr);
+    for (int row = 0; row < legend->rowCount(); ++row)
+        if (legend->item(row, 0)) shown << "legend: " + legend->item(row, 0)->text();
+    for (int column = 0; column < legend->columnCount(); ++column)
+        shown << "legend: " + legend->horizontalHeaderItem(column)->text();
+    const std::set<QString> words = catalogWords();
+    for (const QString& text : shown) EXPECT_TRUE(fromTheEnglishCatalog(text, words));
+    EXPECT_TRUE(shown.contains("legend: Module")) << shown.join('\n').toStdString();
+    EXPECT_EQ(trend->windowTitle(), "Continuous Reading and Trend");
+    const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (!dir.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
+        QCoreApplication::processEvents();  // the status line laid out for its text
+        EXPECT_TRUE(trend->grab().save(dir + "/screenshots/en-trend.png"));
+    }
+    form.close();
 }
 
 TEST(LanguageOption, TakesTheLanguageOfOneRunOutOfTheArguments) {

@@ -623,4 +623,151 @@ The language changes at the next start.</source>
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>tools::TrendLegend</name>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>当前 ℃</source>
+        <translation>Now ℃</translation>
+    </message>
+    <message>
+        <source>最小 ℃</source>
+        <translation>Min ℃</translation>
+    </message>
+    <message>
+        <source>最大 ℃</source>
+        <translation>Max ℃</translation>
+    </message>
+    <message>
+        <source>平均 ℃</source>
+        <translation>Mean ℃</translation>
+    </message>
+</context>
+<context>
+    <name>tools::TrendPlot</name>
+    <message>
+        <source>无数据</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>Paused</translation>
+    </message>
+</context>
+<context>
+    <name>tools::TrendPoller</name>
+    <message>
+        <source>站地址无效</source>
+        <translation>the station address is not valid</translation>
+    </message>
+</context>
+<context>
+    <name>tools::TrendSeries</name>
+    <message>
+        <source>模块温度</source>
+        <translation>Module</translation>
+    </message>
+</context>
+<context>
+    <name>tools::TrendWindow</name>
+    <message>
+        <source>趋势-%1.csv</source>
+        <translation>trend-%1.csv</translation>
+    </message>
+    <message>
+        <source>连续读取与趋势</source>
+        <translation>Continuous Reading and Trend</translation>
+    </message>
+    <message>
+        <source>记录到 CSV 文件</source>
+        <translation>Log to a CSV file</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>已停止：%1</source>
+        <translation>Stopped: %1</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>跟随最新</source>
+        <translation>Follow latest</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>读取间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>在监视窗口显示</source>
+        <translation>Show in the traffic monitor</translation>
+    </message>
+    <message>
+        <source>开始记录…</source>
+        <translation>Start logging…</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop logging</translation>
+    </message>
+    <message>
+        <source>未记录</source>
+        <translation>Not logging</translation>
+    </message>
+    <message>
+        <source>已记录到 %1</source>
+        <translation>Logged to %1</translation>
+    </message>
+    <message>
+        <source>无法开始：%1</source>
+        <translation>Cannot start: %1</translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>正在读取，每 %1 s 一次</source>
+        <translation>Reading every %1 s</translation>
+    </message>
+    <message>
+        <source>无法写入 %1，记录已停止：%2</source>
+        <translation>Cannot write %1; logging stopped: %2</translation>
+    </message>
+    <message>
+        <source>样本 %1&#x3000;超时 %2&#x3000;错误回复 %3&#x3000;跳过 %4</source>
+        <translation>Samples %1   timeouts %2   bad replies %3   skipped %4</translation>
+    </message>
+    <message>
+        <source>无法打开 %1：%2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>正在记录到 %1</source>
+        <translation>Logging to %1</translation>
+    </message>
+</context>
 </TS>
