@@ -6,7 +6,6 @@
 #include <QMenuBar>
 
 #include "app/QtTranslation.h"
-#include "app/SettingsStore.h"
 #include "app/WindowTools.h"
 #include "app/frmMain.h"
 
@@ -88,10 +87,10 @@ void AppWindow::buildLanguageMenu(QMenu* help) {
     }
 }
 
+// Said only when the next start will differ from this run.
 void AppWindow::chooseLanguage(Language language) {
-    const bool change = language != StoredLanguage(context_.settings);
     StoreLanguage(context_.settings, language);
-    if (change || language != context_.language)
+    if (language != context_.language)
         context_.messenger.show(
             {tr("界面语言将在下次启动时改变。\nThe language changes at the next start.").toStdString(), "",
              MessageIcon::Information});

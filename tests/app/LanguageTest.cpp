@@ -468,8 +468,9 @@ TEST_F(Languages, TheLanguageMenuRemembersTheChoiceForTheNextStart) {
         EXPECT_EQ(hasChinese(QString::fromStdString(messenger.shown[0].text)), run == Language::Chinese);
         EXPECT_TRUE(entries[other == Language::English]->isChecked());
 
-        entries[run == Language::English]->trigger();  // back to the run's own, as stored before
+        entries[run == Language::English]->trigger();  // back to the run's own: nothing to say
         EXPECT_EQ(stored("Language"), NameOf(run));
+        EXPECT_EQ(messenger.shown.size(), 1u);
         window.form().close();
     }
 }
