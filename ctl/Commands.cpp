@@ -24,7 +24,7 @@
 #include "client/Scan.h"
 #include "client/SystemClock.h"
 #include "client/Watch.h"
-#include "link/Module1.h"
+#include "protocol/HexText.h"
 
 namespace ctl {
 
@@ -46,8 +46,8 @@ std::vector<std::string> split(const std::string& text) {
 int rateOf(const std::string& text) { return *BaudOfCode(need(ParseBaudCode(text))); }
 
 LineSettings lineOf(const std::string& baud, const std::string& parity, const std::string& stopBits) {
-    return {rateOf(baud), static_cast<Parity>(need(ParseParityCode(parity))),
-            static_cast<StopBits>(need(ParseStopBitsCode(stopBits)))};
+    return {rateOf(baud), modbus::ParityOfCode(need(ParseParityCode(parity))),
+            modbus::StopBitsOfCode(need(ParseStopBitsCode(stopBits)))};
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ using FrameTrace = client::StreamTransport::FrameTrace;
 void traceFrame(Direction direction, const ByteArray& frame) {
     static constexpr const char* arrows[] = {" -> ", " <- echo ", " <- "};
     std::cerr << IsoTime(std::chrono::system_clock::now()) << arrows[static_cast<int>(direction)]
-              << Module1::GetHEXString(frame) << std::endl;
+              << modbus::HexText(frame) << std::endl;
 }
 
 // Said once per port, on standard error.

@@ -21,13 +21,13 @@ std::string writeFailedText(const ApplyReport& r) {
     return WriteFailureText(*r.failure, r.attempted, r.readBack) + writtenBefore(r);
 }
 
-std::string degreesText(long tenths) { return DegreesText(static_cast<Tenths>(tenths)); }
+std::string degreesText(long tenths) { return registers::DegreesText(static_cast<Tenths>(tenths)); }
 
 std::string notStable(const Stability& s) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", s.within.count() / 1000.0);
-    return "not " + std::to_string(s.samples) + " readings within " + DegreesText(s.spread) + " °C in " +
-           seconds + " s";
+    return "not " + std::to_string(s.samples) + " readings within " + registers::DegreesText(s.spread) +
+           " °C in " + seconds + " s";
 }
 }  // namespace
 
@@ -145,7 +145,7 @@ std::string CalibrationText(const ChannelCalibration& c, const CalibrationPlan& 
             return notStable(plan.stability);
         case ChannelResult::BeyondLimit:
             return "a correction of " + degreesText(c.correction) + " °C is beyond the limit of " +
-                   DegreesText(plan.limit) + " °C: check the type and the wiring, or force it";
+                   registers::DegreesText(plan.limit) + " °C: check the type and the wiring, or force it";
         case ChannelResult::OutsideDocumented:
             return OffsetRefusal(static_cast<Tenths>(c.offsetBefore + c.correction));
         case ChannelResult::OutsideRegister:

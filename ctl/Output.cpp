@@ -4,17 +4,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "protocol/Registers.h"
+
 namespace ctl {
 namespace {
 constexpr std::size_t MinimumColumn = 7;  // "-3276.8"
 constexpr const char* FaultText = "fault";
-
-std::string decimalText(Decimal d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%d.%d", d.tenths < 0 ? "-" : "", std::abs(d.tenths) / 10,
-                  std::abs(d.tenths) % 10);
-    return text;
-}
 
 // The value as text in the table and CSV; empty for no value.
 std::string text(const Value& value) {
@@ -22,7 +17,7 @@ std::string text(const Value& value) {
         std::string operator()(NoValue) const { return ""; }
         std::string operator()(FaultMark) const { return FaultText; }
         std::string operator()(std::int64_t v) const { return std::to_string(v); }
-        std::string operator()(Decimal d) const { return decimalText(d); }
+        std::string operator()(Decimal d) const { return registers::DegreesText(d.tenths); }
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(Time t) const { return IsoTime(t); }
     } visitor;

@@ -78,10 +78,10 @@ const std::pair<std::string_view, Setter> LineKeys[] = {
                           [](PlantLine& l, std::uint16_t c) { l.line.baud = *client::BaudOfCode(c); })},
     {"parity",
      store<std::uint16_t>(client::ParseParityCode,
-                          [](PlantLine& l, std::uint16_t c) { l.line.parity = client::Parity(c); })},
-    {"stop-bits",
-     store<std::uint16_t>(client::ParseStopBitsCode,
-                          [](PlantLine& l, std::uint16_t c) { l.line.stopBits = client::StopBits(c); })},
+                          [](PlantLine& l, std::uint16_t c) { l.line.parity = modbus::ParityOfCode(c); })},
+    {"stop-bits", store<std::uint16_t>(
+                      client::ParseStopBitsCode,
+                      [](PlantLine& l, std::uint16_t c) { l.line.stopBits = modbus::StopBitsOfCode(c); })},
     {"stations",
      store<std::vector<std::uint8_t>>(
          pollableStations, [](PlantLine& l, std::vector<std::uint8_t> s) { l.stations = std::move(s); })},

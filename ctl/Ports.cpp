@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include <QSerialPortInfo>
 #else
+#include "BuildSettings.h"
 #include "serial/PortNumbering.h"
 #include "serial/SettingsFile.h"
 #include "serial/SystemPorts.h"
@@ -26,7 +27,7 @@ std::string DeviceOf(const std::string& port) { return port; }
 #else
 namespace {
 // The window's settings store, whose [Ports] names ports.
-constexpr const char* WindowStore = "tmx810-config";
+constexpr const char* WindowStore = build::WindowProgram;
 
 // The window's numbering of the ports there are now; the [Ports] entries it cannot use go to `unusable`.
 PortNumbering systemNumbering(std::vector<PortNumbering::Unusable>* unusable = nullptr) {
@@ -71,7 +72,7 @@ std::vector<PortEntry> NumberedPorts(std::vector<std::string>* unused) {
             if (std::find(absent.begin(), absent.end(), n) != absent.end())
                 description += " (not plugged in)";
         }
-        ports.push_back({"COM" + std::to_string(n), device, description});
+        ports.push_back({PortNumbering::NameOf(n), device, description});
     }
     return ports;
 }

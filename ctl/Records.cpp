@@ -1,8 +1,7 @@
 #include "Records.h"
 
-#include <cstdio>
-
 #include "commission/Apply.h"
+#include "protocol/HexText.h"
 
 namespace ctl {
 namespace {
@@ -213,9 +212,8 @@ SeenText seenText(client::Seen seen) {
 Value detailOf(const client::Hit& hit) {
     const SeenText seen = seenText(hit.seen);
     if (hit.exception) {
-        char code[8];
-        std::snprintf(code, sizeof code, " (%02X)", *hit.exception);
-        return seen.detail + modbus::ExceptionName(*hit.exception) + code;
+        return seen.detail + modbus::ExceptionName(*hit.exception) + " (" + modbus::HexByte(*hit.exception) +
+               ")";
     }
     if (hit.why) return seen.detail + client::WhyNotAReply(*hit.why);
     return NoValue{};
@@ -225,8 +223,8 @@ Value detailOf(const client::Hit& hit) {
 Record HitRecord(const client::Hit& hit, std::size_t portWidth) {
     return {{"port", hit.port, "", true, portWidth},
             {"baud", std::int64_t{hit.line.baud}, "bit/s"},
-            parity(static_cast<std::uint16_t>(hit.line.parity)),
-            stopBits(static_cast<std::uint16_t>(hit.line.stopBits)),
+            parity(modbus::CodeOf(hit.line.parity)),
+            stopBits(modbus::CodeOf(hit.line.stopBits)),
             {"station", std::int64_t{hit.station}, "", true},
             {"id", hit.identifier ? Value{std::int64_t{*hit.identifier}} : Value{NoValue{}}},
             {"seen", std::string(seenText(hit.seen).name), "", false, SeenWidth},

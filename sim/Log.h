@@ -8,7 +8,8 @@
 
 namespace sim {
 
-// "01 03 00 28": two upper-case digits per byte, single spaces between.
+// "01 03 00 28": two upper-case digits per byte, single spaces between. The virtual module links none of
+// the tool's libraries, so that it stays an independent peer; this is its own.
 std::string hex(const Bytes& bytes);
 
 class Log {

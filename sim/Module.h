@@ -1,4 +1,6 @@
 // The TMX-810 as its registers see it: the register map, requests at the PDU level, power cycles.
+// The map is the module's own, written apart from the tool's (src/protocol) on purpose: a peer that
+// shared the tool's table would repeat a mistake in it instead of catching it.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <BuildSettings.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -224,25 +225,30 @@ std::optional<int> parseSensor(std::string_view text) {
     return *channel - 1;
 }
 
+// CLI11 reads the command line; each option's values then go to its handler, in the table's order.
+// Unknown arguments are left to us, so that they are named as the hand-written usage says.
 Options parseOptions(std::span<const char* const> arguments) {
-    Options options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        const std::size_t equals = argument.find('=');
-        const std::string_view name = argument.substr(0, equals);
-        const auto known = std::find_if(std::begin(Specs), std::end(Specs),
-                                        [&](const OptionSpec& s) { return name == s.name; });
-        if (known == std::end(Specs)) throw UsageError("unknown option '" + std::string(argument) + "'");
-        std::string_view value;
-        if (equals != std::string_view::npos) {
-            if (!known->takesValue) throw UsageError(std::string(name) + " takes no value");
-            value = argument.substr(equals + 1);
-        } else if (known->takesValue) {
-            if (i + 1 == arguments.size()) throw UsageError(std::string(name) + " needs a value");
-            value = arguments[++i];
-        }
-        known->handle(options, name, value);
+    CLI::App app{"tmx810-sim"};
+    app.set_help_flag();  // --help is in the table: it shows usage()
+    app.allow_extras();
+    std::vector<std::vector<std::string>> values(std::size(Specs));
+    for (std::size_t i = 0; i < std::size(Specs); ++i) {
+        const OptionSpec& spec = Specs[i];
+        if (spec.takesValue)
+            app.add_option(spec.name, values[i])->allow_extra_args(false);
+        else
+            app.add_flag(spec.name, values[i])->disable_flag_override();
     }
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // CLI11 takes them last first
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        throw UsageError(error.what());
+    }
+    if (!app.remaining().empty()) throw UsageError("unknown option '" + app.remaining().front() + "'");
+    Options options;
+    for (std::size_t i = 0; i < std::size(Specs); ++i)
+        for (const std::string& value : values[i]) Specs[i].handle(options, Specs[i].name, value);
     if (!options.link.empty() && !options.device.empty())
         throw UsageError("--link goes with a pseudo-terminal, not with --device");
     if (!options.listen.empty() && !(options.link.empty() && options.device.empty()))

@@ -1,6 +1,7 @@
 // Modbus RTU framing and CRC by libmodbus. libmodbus reads and writes a file descriptor, so the codec
 // hands it frames through a socket pair of its own: the line layer stays free to pace bytes and to
-// judge line settings, and every CRC is computed by code this project did not write.
+// judge line settings, and every CRC is computed by code this project did not write: the tool's own CRC
+// (src/protocol) is kept out of the virtual module on purpose, so that each checks the other.
 #pragma once
 #include <cstdint>
 #include <string>

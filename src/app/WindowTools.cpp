@@ -4,7 +4,6 @@
 #include <QPixmapCache>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
 
 #include "app/frmMain.h"
 #include "module/ValueCoding.h"
@@ -14,24 +13,6 @@
 #include "tools/ProfileDialogs.h"
 #include "tools/ScanDialog.h"
 #include "tools/TrendWindow.h"
-
-namespace {
-// The port panel's list positions of a line's stop bits and parity; nothing for 1.5 stop bits, which
-// the panel does not offer.
-std::optional<int> StopBitsIndex(client::StopBits stopBits) {
-    switch (stopBits) {
-        case client::StopBits::One:
-            return 0;
-        case client::StopBits::Two:
-            return 1;
-        case client::StopBits::OneAndHalf:
-            break;
-    }
-    return std::nullopt;
-}
-
-int ParityIndex(client::Parity parity) { return static_cast<int>(parity); }
-}  // namespace
 
 WindowTools::WindowTools(frmMain& form, AppContext& context, QWidget* owner)
     : form_(form),
@@ -58,9 +39,7 @@ tools::WindowLine::Window WindowTools::lineWindow() {
         .address = [this] { return address(); },
         .setLine =
             [this](const client::LineSettings& line) {
-                const auto stopBits = StopBitsIndex(line.stopBits);
-                if (!stopBits || !form_.oComm().SetLine(line.baud, *stopBits, ParityIndex(line.parity)))
-                    return false;
+                if (!form_.SetPortLine(line)) return false;
                 form_.line().lend(line != address().line);  // the panels wait while the port is lent
                 return true;
             },
@@ -85,8 +64,7 @@ commission::Address WindowTools::address() const {
 }
 
 void WindowTools::use(const commission::Address& at) {
-    const auto stopBits = StopBitsIndex(at.line.stopBits);
-    if (!stopBits || !form_.UseLine(at.line.baud, *stopBits, ParityIndex(at.line.parity))) {
+    if (!form_.UseLine(at.line)) {
         form_.AppendMonitor(QCoreApplication::translate("WindowTools", "无法使用 %1: 串口不支持该设置")
                                 .arg(QString::fromStdString(client::Describe(at.line)))
                                 .toStdString());

@@ -14,6 +14,7 @@
 #include "module/ModuleRequests.h"
 #include "module/PanelLayout.h"
 #include "protocol/LineWaits.h"
+#include "protocol/Registers.h"
 #include "serial/PortMap.h"
 
 namespace {
@@ -23,19 +24,24 @@ const QString Config = QStringLiteral("Config");
 // A translated text as the form tables and the monitor take it: UTF-8.
 std::string said(const QString& text) { return text.toStdString(); }
 
+// The port panel's rates: those of the module's baud-rate codes.
+std::vector<std::string> RateTexts() {
+    std::vector<std::string> rates;
+    for (std::int32_t rate : registers::BaudRates) rates.push_back(std::to_string(rate));
+    return rates;
+}
+
 // Title and port panel; the module panels follow (ModuleControls), then the monitor. Built at each load,
 // in the language of the run.
 std::vector<ControlSpec> HeadControls() {
     using K = ControlKind;
-    const std::vector<std::string> rates = {"300",   "600",   "1200",  "2400",  "4800",  "9600",
-                                            "19200", "38400", "43000", "56000", "57600", "115200"};
     // clang-format off
     return {
         {K::Label,  "Label5",       "",       said(frmMain::tr("TMX-810 调试软件")), 225,  120, 9840, 615, 27.75, true},
         {K::Frame,  "Frame1",       "",       said(frmMain::tr("通迅口")),       240,  840, 3810, 1095, 9},
         {K::List,   "ComboPort",    "Frame1", "",                             120,  240, 975,  300, 9},
         {K::List,   "Combt",        "Frame1", "",                             1200, 240, 1215, 330, 10.5, false,
-         said(frmMain::tr("不支持43000")), rates},
+         said(frmMain::tr("不支持43000")), RateTexts()},
         {K::List,   "StopBit",      "Frame1", "",                             2520, 240, 1215, 330, 10.5, false,
          said(frmMain::tr("PC端停止位不支持1.5位")), {"1", "2"}},
         {K::List,   "Parity",       "Frame1", "",                             2520, 600, 1215, 330, 10.5, false,
@@ -61,6 +67,21 @@ std::vector<ControlSpec> MonitorControls() {
         {K::Button, "Command23", "", "CLR", 8730, 8610, 825, 330},
     };
 }
+
+// The port panel's positions of stop bits and parity, which are also the port object's codes: stop bits
+// 0 one, 1 two (the PC's port offers no 1.5); parity 0 none, 1 odd, 2 even.
+std::optional<int> StopBitIndex(modbus::StopBits stopBits) {
+    switch (stopBits) {
+        case modbus::StopBits::One:
+            return 0;
+        case modbus::StopBits::Two:
+            return 1;
+        case modbus::StopBits::OneAndHalf:
+            break;
+    }
+    return std::nullopt;
+}
+int ParityIndex(modbus::Parity parity) { return static_cast<int>(parity); }
 
 // The controls that an open port disables and "关闭" enables again.
 const char* const LineSettings[] = {"Command1", "Combt", "StopBit", "Parity"};
@@ -184,7 +205,7 @@ void frmMain::ListPorts() {
     auto* list = form::control<QComboBox>(this, "ComboPort");
     list->clear();
     for (int i = 0; i < found; ++i) {
-        list->addItem(QStringLiteral("COM%1").arg(ports[i]));
+        list->addItem(QString::fromStdString(PortNumbering::NameOf(ports[i])));
         list->setItemData(i, context_.portDevice(ports[i]), Qt::ToolTipRole);
     }
     // A stored position beyond the list selects nothing, like no stored position.
@@ -197,8 +218,9 @@ void frmMain::SayPortSettings() {
     for (const auto& [entry, why] : context_.ports->unusable())
         AppendMonitor(said(tr("串口设置未使用: ") + entry + ": " + why));
     for (const int n : context_.ports->absent())
-        AppendMonitor(said(tr("串口设备不在: %1: 未插入, COM%2 为它保留")
-                               .arg(QString::fromStdString(PortLabel(n)), QString::number(n))));
+        AppendMonitor(said(tr("串口设备不在: %1: 未插入, %2 为它保留")
+                               .arg(QString::fromStdString(PortLabel(n)),
+                                    QString::fromStdString(PortNumbering::NameOf(n)))));
 }
 
 void frmMain::UsePortOptions() {
@@ -209,14 +231,14 @@ void frmMain::UsePortOptions() {
 }
 
 std::string frmMain::PortLabel(std::int32_t port) const {
-    const std::string com = "COM" + std::to_string(port);
+    const std::string com = PortNumbering::NameOf(port);
     const std::string device = DeviceOf(port);
     return device.empty() ? com : com + " (" + device + ")";
 }
 
 std::string frmMain::DeviceOf(std::int32_t port) const {
     const std::string device = context_.portDevice(port).toStdString();
-    return device == "COM" + std::to_string(port) ? "" : device;
+    return device == PortNumbering::NameOf(port) ? "" : device;
 }
 
 std::string frmMain::OpenFailure(std::int32_t result) const {
@@ -241,7 +263,7 @@ void frmMain::SetLineSettingsEnabled(bool enabled) {
 void frmMain::cmdOpenPort_Click() {
     const int position = view_.listIndex("ComboPort");
     if (position < 0) return AppendMonitor(said(tr("打开失败: 未选择串口")));
-    const int ComPort = QString::fromStdString(view_.text("ComboPort")).mid(3).toInt();  // after "COM"
+    const int ComPort = PortNumbering::NumberOf(view_.text("ComboPort")).value_or(0);
     const int Baudrate = QString::fromStdString(view_.text("Combt")).toInt();
     // A port that does not open leaves the panel as after load, and one monitor line says why.
     const std::int32_t result =
@@ -293,7 +315,7 @@ client::LineSettings frmMain::PanelLine() const {
 
 std::string frmMain::LineLabel() const { return PortName() + " " + client::Describe(PanelLine()); }
 
-std::string frmMain::PortName() const { return "COM" + std::to_string(oComm_->PortNumber()); }
+std::string frmMain::PortName() const { return PortNumbering::NameOf(oComm_->PortNumber()); }
 
 std::string frmMain::DeviceName() const { return DeviceOf(oComm_->PortNumber()); }
 
@@ -301,12 +323,17 @@ void frmMain::ShowOnPanels(const modbus::Request& request, const ByteArray& repl
     if (const auto kind = PanelKindOf(request)) DecodeReply(*kind, reply);
 }
 
-bool frmMain::UseLine(int baud, int stopBits, int parity) {
-    const int rate = form::control<QComboBox>(this, "Combt")->findText(QString::number(baud));
-    if (rate < 0 || !oComm_->SetLine(baud, stopBits, parity)) return false;
+bool frmMain::SetPortLine(const modbus::LineSettings& line) {
+    const auto stopBits = StopBitIndex(line.stopBits);
+    return stopBits && oComm_->SetLine(line.baud, *stopBits, ParityIndex(line.parity));
+}
+
+bool frmMain::UseLine(const modbus::LineSettings& line) {
+    const int rate = form::control<QComboBox>(this, "Combt")->findText(QString::number(line.baud));
+    if (rate < 0 || !SetPortLine(line)) return false;
     view_.setListIndex("Combt", rate);
-    view_.setListIndex("StopBit", stopBits);
-    view_.setListIndex("Parity", parity);
+    view_.setListIndex("StopBit", *StopBitIndex(line.stopBits));
+    view_.setListIndex("Parity", ParityIndex(line.parity));
     context_.settings.SaveSetting(Config, "Baudrate", QString::number(rate));
     return true;
 }

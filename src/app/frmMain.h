@@ -18,6 +18,7 @@
 #include "module/QtPanelBinding.h"
 #include "platform/Event.h"
 #include "platform/QtForm.h"
+#include "protocol/LineSettings.h"
 #include "protocol/Modbus.h"
 #include "search/SearchControl.h"
 #include "serial/cComm.h"
@@ -70,10 +71,12 @@ class frmMain final : public QWidget, public LinkHost {
     std::string DeviceName() const;
     // Shows a reply to `request` in the panels' boxes, as the panel read of the same registers does.
     void ShowOnPanels(const modbus::Request& request, const ByteArray& reply);
-    // Selects the rate, stop bits and parity (0 one, 1 two; 0 none, 1 odd, 2 even) in the port panel
-    // once the open port has taken them; false (and nothing changed) when the list has no such rate or
-    // the port does not take them.
-    bool UseLine(int baud, int stopBits, int parity);
+    // Sets the open port to the line, leaving the port panel as it is; false (and nothing changed) when
+    // the port does not take it (1.5 stop bits, which the PC's port does not offer, included).
+    bool SetPortLine(const modbus::LineSettings& line);
+    // Selects the line in the port panel once the open port has taken it; false (and nothing changed)
+    // when the list has no such rate or the port does not take it.
+    bool UseLine(const modbus::LineSettings& line);
 
     // Raised when the window begins to close, before the port object and the line go.
     Event<> Unloading;

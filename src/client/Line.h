@@ -1,23 +1,19 @@
-// The settings of a serial line and the times they give: a character's time on the line, how long a
+// The times a serial line's settings give: a character's time on the line, how long a
 // frame takes, the silence that ends a frame.
 #pragma once
 #include <chrono>
 #include <cstddef>
 #include <string>
 
+#include "protocol/LineSettings.h"
+
 namespace client {
 
 using Milliseconds = std::chrono::milliseconds;
 
-enum class Parity { None, Odd, Even };
-enum class StopBits { One, OneAndHalf, Two };
-
-struct LineSettings {
-    int baud = 9600;
-    Parity parity = Parity::None;
-    StopBits stopBits = StopBits::One;
-    bool operator==(const LineSettings&) const = default;
-};
+using modbus::LineSettings;
+using modbus::Parity;
+using modbus::StopBits;
 
 // "9600 8N1", "19200 8E2", "9600 8N1.5".
 std::string Describe(const LineSettings& line);

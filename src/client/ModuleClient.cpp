@@ -1,8 +1,9 @@
 #include "client/ModuleClient.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
+
+#include "protocol/HexText.h"
 
 namespace client {
 namespace {
@@ -35,12 +36,6 @@ std::string WhyNotAReply(modbus::NotAReply why) {
 }
 
 namespace {
-std::string hex(unsigned value, int digits) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
-
 // Applies `f` to the value of a result, or passes its failure on.
 template <class T, class F>
 auto then(Result<T>&& result, F f) -> Result<decltype(f(std::get<T>(result)))> {
@@ -68,7 +63,7 @@ std::optional<Failure> FailureOf(const Answer& answer, std::uint8_t station, Mil
     if (const auto* e = std::get_if<modbus::Exception>(&answer))
         return Failure{Fault::Exception,
                        "exception from station " + std::to_string(e->station) + ": " +
-                           modbus::ExceptionName(e->code) + " (" + hex(e->code, 2) + ")",
+                           modbus::ExceptionName(e->code) + " (" + modbus::HexByte(e->code) + ")",
                        e->code};
     if (const auto* lost = std::get_if<LinkLost>(&answer)) return Failure{Fault::LinkLost, lost->why};
     return std::nullopt;
@@ -154,10 +149,10 @@ Result<Done> ModuleClient::write(const SettingWrite& setting, bool verify) {
     const auto& back = std::get<std::vector<std::uint16_t>>(held);
     for (std::size_t i = 0; i < back.size(); ++i)
         if (back[i] != setting.values[i])
-            return Failure{Fault::ReadBackDiffers, "read back differs from what was written at register 0x" +
-                                                       hex(static_cast<unsigned>(address + i), 4) +
-                                                       ": wrote " + std::to_string(setting.values[i]) +
-                                                       ", read " + std::to_string(back[i])};
+            return Failure{Fault::ReadBackDiffers,
+                           "read back differs from what was written at register 0x" +
+                               modbus::HexWord(static_cast<std::uint16_t>(address + i)) + ": wrote " +
+                               std::to_string(setting.values[i]) + ", read " + std::to_string(back[i])};
     return Done{};
 }
 

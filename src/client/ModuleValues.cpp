@@ -65,13 +65,13 @@ std::string TypeName(std::uint16_t code) {
 }
 
 std::optional<int> BaudOfCode(std::uint16_t code) {
-    if (code >= lists::Bauds.size()) return std::nullopt;
-    return wholeNumber(lists::Bauds[code]);
+    if (code >= registers::BaudRates.size() || code < registers::BaudCode.written->min) return std::nullopt;
+    return registers::BaudRates[code];
 }
 
 std::optional<std::uint16_t> BaudCodeOf(int rate) {
-    for (std::uint16_t code = 0; code < lists::Bauds.size(); ++code)
-        if (BaudOfCode(code) == rate && registers::BaudCode.written->contains(code)) return code;
+    const auto code = registers::BaudCodeOfRate(rate);
+    if (code && registers::BaudCode.written->contains(*code)) return code;
     return std::nullopt;
 }
 
@@ -119,9 +119,7 @@ bool OffsetAllowed(Tenths offset, bool force) {
 }
 
 std::string OffsetRefusal(Tenths offset) {
-    const int magnitude = std::abs(int{offset});
-    return "offset: " + std::string(offset < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
-           std::to_string(magnitude % 10) +
+    return "offset: " + registers::DegreesText(offset) +
            " °C is outside the documented range -12.8 to 12.7 °C; --force writes it anyway";
 }
 
@@ -136,8 +134,12 @@ Entry<std::uint16_t> ParseStationAddress(std::string_view text) {
 Entry<std::uint16_t> ParseBaudCode(std::string_view text) {
     if (const auto rate = wholeNumber(text))
         if (auto code = BaudCodeOf(*rate)) return *code;
-    return "baud rate: one of 1200 2400 4800 9600 19200 38400 56000 57600 115200, not '" + std::string(text) +
-           "'";
+    std::string rates;
+    for (int rate : ModuleRates()) {
+        if (!rates.empty()) rates += ' ';
+        rates += std::to_string(rate);
+    }
+    return "baud rate: one of " + rates + ", not '" + std::string(text) + "'";
 }
 
 Entry<std::uint16_t> ParseParityCode(std::string_view text) {
@@ -175,8 +177,8 @@ Entry<std::vector<std::uint8_t>> ParseStations(std::string_view text) {
 
 std::vector<int> ModuleRates() {
     std::vector<int> rates;
-    for (std::uint16_t code = 0; code < lists::Bauds.size(); ++code)
-        if (registers::BaudCode.written->contains(code)) rates.push_back(*BaudOfCode(code));
+    for (std::uint16_t code = 0; code < registers::BaudRates.size(); ++code)
+        if (registers::BaudCode.written->contains(code)) rates.push_back(registers::BaudRates[code]);
     return rates;
 }
 

@@ -16,7 +16,7 @@ namespace client {
 
 using Tenths = std::int16_t;
 // The reading of a failed sensor.
-inline constexpr Tenths FaultMark = -2048;
+inline constexpr Tenths FaultMark = registers::FaultMark;
 // Tenths of a degree Celsius; nothing when the sensor has failed.
 using Temperature = std::optional<Tenths>;
 Temperature TemperatureOf(std::uint16_t word);

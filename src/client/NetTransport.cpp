@@ -77,7 +77,7 @@ std::variant<ByteArray, NetProblem> NetTransport::receiveRtu(Milliseconds firstB
     const Milliseconds gap = InterFrameSilence(line_) + latency_;
     auto deadline = Steady::now() + firstByteWait;
     for (;;) {
-        const auto length = ReplyLength(reply);
+        const auto length = modbus::ReplyLength(reply);
         if (length && reply.size() >= *length) return reply;
         auto bytes = connection_->receiveUpTo(length ? *length - reply.size() : 1, leftUntil(deadline));
         if (std::holds_alternative<NetProblem>(bytes)) return bytes;

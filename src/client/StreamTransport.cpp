@@ -119,7 +119,7 @@ Answer StreamTransport::receiveReply(const modbus::Request& request, ByteArray h
 ByteArray StreamTransport::receiveFrame(ByteArray reply, Micros firstByteBy) {
     Micros until = reply.empty() ? firstByteBy : now() + frameGap();
     for (;;) {
-        const auto length = ReplyLength(reply);
+        const auto length = modbus::ReplyLength(reply);
         if (length && reply.size() >= *length) {
             reply.resize(*length);  // what follows the reply is not taken
             return reply;

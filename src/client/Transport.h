@@ -30,11 +30,6 @@ using Answer = std::variant<modbus::Values, modbus::Exception, modbus::NotAReply
 // The answer that a frame, check included, gives to the request; silence when there is no byte at all.
 Answer AnswerOf(const modbus::Request& request, const ByteArray& frame);
 
-// The length of a reply whose first bytes are `head`: known from the function code (an exception, an
-// echo) or from the byte count of a read; nothing while too few bytes have come, or for a function the
-// tool never asks for.
-std::optional<std::size_t> ReplyLength(const ByteArray& head);
-
 class Transport {
   public:
     virtual ~Transport() = default;

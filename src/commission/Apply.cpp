@@ -38,9 +38,9 @@ std::uint16_t AnsweringCode(Key key, const Address& at) {
         case Key::Baud:
             return BaudCodeOf(at.line.baud).value_or(0);
         case Key::Parity:
-            return static_cast<std::uint16_t>(at.line.parity);
+            return modbus::CodeOf(at.line.parity);
         default:
-            return static_cast<std::uint16_t>(at.line.stopBits);
+            return modbus::CodeOf(at.line.stopBits);
     }
 }
 
@@ -197,8 +197,8 @@ Whereabouts ApplyReport::where() const {
 
 LineSettings LineOf(const LineProfile& line, const ModuleState& current) {
     const std::uint16_t baud = line.baudCode.value_or(current.baudCode);
-    return {BaudOfCode(baud).value_or(0), static_cast<Parity>(line.parityCode.value_or(current.parityCode)),
-            static_cast<StopBits>(line.stopBitsCode.value_or(current.stopBitsCode))};
+    return {BaudOfCode(baud).value_or(0), modbus::ParityOfCode(line.parityCode.value_or(current.parityCode)),
+            modbus::StopBitsOfCode(line.stopBitsCode.value_or(current.stopBitsCode))};
 }
 
 ApplyReport ApplyProfile(Transport& transport, Clock& clock, const Address& from, const Profile& profile,

@@ -139,15 +139,6 @@ bool knownSection(std::string_view name) {
 }
 }  // namespace
 
-std::string DegreesText(Tenths tenths) {
-    const int magnitude = std::abs(int{tenths});
-    std::string text = tenths < 0 ? "-" : "";
-    text += std::to_string(magnitude / 10);
-    text += '.';
-    text += std::to_string(magnitude % 10);
-    return text;
-}
-
 std::string KeyName(const ProfileValue& v) {
     const std::string channel = std::to_string(v.channel + 1);
     switch (v.key) {
@@ -172,7 +163,7 @@ std::string ValueText(const ProfileValue& v) {
         case Key::Type:
             return client::TypeName(v.code);
         case Key::Offset:
-            return DegreesText(static_cast<Tenths>(v.code));
+            return registers::DegreesText(static_cast<Tenths>(v.code));
         case Key::Station:
             return std::to_string(v.code);
         case Key::Baud:
@@ -258,7 +249,7 @@ std::string ProfileText(const Profile& p) {
     for (int i = 0; i < registers::Channels; ++i)
         if (p.types[i]) out << "type" << i + 1 << " = " << client::TypeName(*p.types[i]) << "\n";
     for (int i = 0; i < registers::Channels; ++i)
-        if (p.offsets[i]) out << "offset" << i + 1 << " = " << DegreesText(*p.offsets[i]) << "\n";
+        if (p.offsets[i]) out << "offset" << i + 1 << " = " << registers::DegreesText(*p.offsets[i]) << "\n";
     const LineProfile& l = p.line;
     if (l == LineProfile{}) return out.str();
     out << "\n[line]\n";

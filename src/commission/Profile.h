@@ -78,9 +78,6 @@ struct ProfileError {
     bool operator==(const ProfileError&) const = default;
 };
 
-// Tenths as the profile writes them: "-0.5", "12.7", "0.0".
-std::string DegreesText(Tenths tenths);
-
 std::variant<Profile, ProfileError> ParseProfile(std::string_view text);
 
 // The file of a profile, with a header that explains it; ParseProfile reads it back to the same profile.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "protocol/HexText.h"
 #include "protocol/Modbus.h"
 
 namespace Module1 {
@@ -14,24 +15,10 @@ void GetCRC(const ByteArray& Data, std::size_t Nums, std::uint8_t& crcL, std::ui
 }
 
 bool CheckCRC(const ByteArray& Data, std::size_t Nums) {
-    if (Nums < 3 || Nums > Data.size()) return false;
-    std::uint8_t crcL = 0;
-    std::uint8_t crcH = 0;
-    GetCRC(Data, Nums - 2, crcL, crcH);
-    return crcL == Data[Nums - 2] && crcH == Data[Nums - 1];
+    return Nums <= Data.size() && modbus::HasValidCheck({Data.data(), Nums});
 }
 
-std::string GetHEXString(const ByteArray& bData) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bData.size() * 3);
-    for (std::uint8_t b : bData) {
-        if (!text.empty()) text += ' ';
-        text += digits[b >> 4];
-        text += digits[b & 0x0F];
-    }
-    return text;
-}
+std::string GetHEXString(const ByteArray& bData) { return modbus::HexText(bData); }
 
 namespace {
 

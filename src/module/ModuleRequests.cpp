@@ -7,6 +7,7 @@
 #include "link/Module1.h"
 #include "module/PanelLayout.h"
 #include "module/ValueCoding.h"
+#include "protocol/HexText.h"
 #include "protocol/Modbus.h"
 #include "protocol/Registers.h"
 
@@ -24,7 +25,7 @@ std::string head(Function function, const Register& block, int index, Spelling s
     if (spelling == Spelling::LowerLastDigit)
         address.back() = static_cast<char>(std::tolower(static_cast<unsigned char>(address.back())));
     std::string text = " ";
-    text += ValueCoding::HexByte(static_cast<std::uint8_t>(function));
+    text += modbus::HexByte(static_cast<std::uint8_t>(function));
     text += ' ';
     return text + address;
 }
@@ -40,7 +41,7 @@ std::string singleWriteText(const Register& r, int index = 0, Spelling spelling 
 // The whole block: address, count and byte count, then the values.
 std::string blockWriteText(const Register& block) {
     return head(Function::WriteMultipleRegisters, block, 0, Spelling::Upper) + " " +
-           ValueCoding::WordBytes(block.count) + " " + ValueCoding::HexByte(2 * block.count) + " ";
+           ValueCoding::WordBytes(block.count) + " " + modbus::HexByte(2 * block.count) + " ";
 }
 
 std::string channel(const std::string& stem, int n) { return stem + std::to_string(n); }

@@ -3,6 +3,16 @@
 #include <map>
 
 #include "platform/Texts.h"
+#include "protocol/Registers.h"
+
+const std::vector<std::string> lists::Bauds = [] {
+    std::vector<std::string> texts;
+    for (std::size_t code = 0; code < registers::BaudRates.size(); ++code)
+        texts.push_back(registers::BaudCode.written->min > static_cast<std::int32_t>(code)
+                            ? "不支持"
+                            : std::to_string(registers::BaudRates[code]));
+    return texts;
+}();
 
 namespace {
 using K = ControlKind;
@@ -12,7 +22,6 @@ constexpr double SmallPt = 9;
 // The window's default font, named on the controls inside a frame, which would otherwise take their
 // frame's font.
 constexpr double WindowPt = 14.25;
-constexpr int Channels = 8;
 
 ControlSpec frame(std::string name, std::string caption, int left, int top, int width, int height) {
     return {K::Frame, std::move(name), "", std::move(caption), left, top, width, height, PanelPt};
@@ -52,7 +61,7 @@ ControlSpec withTooltip(ControlSpec controlSpec, std::string tooltip) {
 }
 
 void addTemperatureRows(std::vector<ControlSpec>& c) {
-    for (int n = 1; n <= Channels; ++n) {
+    for (int n = 1; n <= registers::Channels; ++n) {
         const int top = 315 + 450 * (n - 1);
         const std::string ch = "CH" + std::to_string(n);
         c.push_back(textBox(ch, "Frame3", "", 105, top, 975));
@@ -64,7 +73,7 @@ void addTemperatureRows(std::vector<ControlSpec>& c) {
 }
 
 void addOffsetRows(std::vector<ControlSpec>& c) {
-    for (int n = 1; n <= Channels; ++n) {
+    for (int n = 1; n <= registers::Channels; ++n) {
         const int top = 360 + 450 * (n - 1);
         c.push_back(button(ChannelRows()[n - 1].offsetSet, "Frame2", texts::Tr("PanelLayout", "设置"), 135,
                            top, 855, 375));
@@ -81,7 +90,7 @@ void addOffsetRows(std::vector<ControlSpec>& c) {
 }
 
 void addTypeRows(std::vector<ControlSpec>& c) {
-    for (int n = 1; n <= Channels; ++n) {
+    for (int n = 1; n <= registers::Channels; ++n) {
         const int top = n == 1 ? 360 : 405 + 450 * (n - 1);
         const std::string ch = "CH" + std::to_string(n);
         c.push_back(button(ChannelRows()[n - 1].typeSet, "Frame4", texts::Tr("PanelLayout", "设置"), 135, top,

@@ -10,8 +10,8 @@
 
 namespace lists {
 inline const std::vector<std::string> Types{"K", "J", "R", "S", "T", "E", "B", "N"};
-inline const std::vector<std::string> Bauds{"不支持", "不支持", "1200",  "2400",  "4800",  "9600",
-                                            "19200",  "38400",  "43000", "56000", "57600", "115200"};
+// The rate of each baud-rate code; "不支持" for a code the module does not offer.
+extern const std::vector<std::string> Bauds;
 inline const std::vector<std::string> Parities{"NONE", "ODD", "EVEN"};
 inline const std::vector<std::string> StopBits{"1.0", "1.5", "2.0"};
 }  // namespace lists

@@ -4,14 +4,11 @@
 #include "module/ModuleTexts.h"
 #include "module/PanelLayout.h"
 #include "module/ValueCoding.h"
+#include "protocol/LineSettings.h"
+#include "protocol/Modbus.h"
+#include "protocol/Registers.h"
 
 namespace {
-constexpr int Baud43000 = 8;  // the module is never to be set to it
-constexpr int Baud9600 = 5;
-constexpr float SensorFailed = -2048;  // the raw value of a failed sensor
-constexpr std::uint8_t ExceptionFlag = 0x80;
-constexpr std::size_t CheckBytes = 2;
-
 // The kind of each control of the panels, from their table.
 ControlKind kindOf(const std::string& name) {
     static const std::map<std::string, ControlKind> kinds = [] {
@@ -40,7 +37,9 @@ bool PanelLogic::press(const std::string& button) {
 }
 
 void PanelLogic::listChanged(const std::string& list) {
-    if (list == "bt" && form_.listIndex("bt") == Baud43000) form_.setListIndex("bt", Baud9600);
+    static const int forbidden = *registers::BaudCodeOfRate(registers::ForbiddenRate);
+    static const int fallback = *registers::BaudCodeOfRate(modbus::LineSettings{}.baud);  // 9600
+    if (list == "bt" && form_.listIndex("bt") == forbidden) form_.setListIndex("bt", fallback);
 }
 
 // Blank what the reply will fill, then ask.
@@ -91,19 +90,20 @@ void PanelLogic::refill(const RefillButton& button) {
 // An exception reply (function code with its top bit set) carries no value, and the last two bytes of
 // any reply are its check: neither is ever shown as a value.
 void PanelLogic::DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) {
-    if (RecvBuf.size() > 1 && (RecvBuf[1] & ExceptionFlag)) return;
+    if (RecvBuf.size() > 1 && (RecvBuf[1] & modbus::ExceptionFlag)) return;
     for (const auto& step : DecodeSteps(kind)) decode(step, RecvBuf);
 }
 
 void PanelLogic::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
-    if (RecvBuf.size() < step.byte + BytesTaken(step.rule) + CheckBytes) return;
+    if (RecvBuf.size() < step.byte + BytesTaken(step.rule) + modbus::CheckBytes) return;
     const std::uint8_t first = RecvBuf[step.byte];
     const std::uint8_t second = BytesTaken(step.rule) == 2 ? RecvBuf[step.byte + 1] : 0;
     switch (step.rule) {
         case Rule::Temperature:
             ValueCoding::byte_to_Integer(Nums, first, second);
-            form_.setText(step.control, Nums == SensorFailed ? ModuleTexts::Said(ModuleTexts::SensorFailed)
-                                                             : ValueCoding::TenthsText(Nums));
+            form_.setText(step.control, Nums == registers::FaultMark
+                                            ? ModuleTexts::Said(ModuleTexts::SensorFailed)
+                                            : ValueCoding::TenthsText(Nums));
             break;
         case Rule::Offset:
             ValueCoding::byte_to_Integer(Nums, first, second);

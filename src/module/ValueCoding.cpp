@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+
+#include "protocol/HexText.h"
+#include "protocol/Registers.h"
 
 namespace ValueCoding {
 namespace {
@@ -15,12 +17,6 @@ double roundHalfEven(double x) {
     return std::abs(x - std::trunc(x)) == 0.5 ? 2 * std::round(x / 2) : nearest;
 }
 }  // namespace
-
-std::string HexByte(std::uint8_t value) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
 
 std::optional<double> ReadDecimal(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -58,13 +54,14 @@ std::optional<std::uint8_t> StationOf(std::string_view Slaveaddr) {
 
 std::optional<std::string> StationPrefix(std::string_view Slaveaddr) {
     const auto station = StationOf(Slaveaddr);
-    return station ? std::optional(HexByte(*station)) : std::nullopt;
+    return station ? std::optional(modbus::HexByte(*station)) : std::nullopt;
 }
 
-std::string ListIndexByte(int index) { return HexByte(static_cast<std::uint8_t>(index & 0xFF)); }
+std::string ListIndexByte(int index) { return modbus::HexByte(static_cast<std::uint8_t>(index & 0xFF)); }
 
 std::string WordBytes(std::uint16_t value) {
-    return HexByte(static_cast<std::uint8_t>(value >> 8)) + " " + HexByte(static_cast<std::uint8_t>(value));
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    return modbus::HexText(bytes);
 }
 
 std::optional<std::string> OffsetBytes(std::string_view text) {
@@ -86,10 +83,8 @@ void byte_to_Integer(float& Nums, std::uint8_t high, std::uint8_t low) {
 }
 
 std::string TenthsText(float v) {
-    const float quotient = v / 10.0f;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(quotient));
-    return text;
+    const std::string text = registers::DegreesText(static_cast<int>(v));
+    return text.ends_with(".0") ? text.substr(0, text.size() - 2) : text;
 }
 
 std::string DecimalText(std::uint8_t high, std::uint8_t low) { return std::to_string(high * 256 + low); }

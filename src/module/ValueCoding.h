@@ -20,9 +20,6 @@ std::optional<std::string> StationPrefix(std::string_view Slaveaddr);
 // The station of that prefix as a number.
 std::optional<std::uint8_t> StationOf(std::string_view Slaveaddr);
 
-// "HH": the byte in two upper-case hexadecimal digits.
-std::string HexByte(std::uint8_t value);
-
 // The low byte of a list index: 0 -> "00", 11 -> "0B", -1 (no selection) -> "FF".
 std::string ListIndexByte(int index);
 
@@ -41,8 +38,8 @@ std::optional<std::string> AddressBytes(std::string_view text);
 // Nums becomes the two bytes read as a big-endian two's-complement 16-bit number.
 void byte_to_Integer(float& Nums, std::uint8_t high, std::uint8_t low);
 
-// The single-precision quotient v / 10 with up to seven significant digits: 235 -> "23.5", -5 -> "-0.5",
-// 250 -> "25"; for every 16-bit v the exact one-decimal value.
+// The 16-bit value v in tenths as degrees, without a decimal for a whole degree: 235 -> "23.5",
+// -5 -> "-0.5", 250 -> "25".
 std::string TenthsText(float v);
 
 // high * 256 + low in decimal, "0" to "65535".

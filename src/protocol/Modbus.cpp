@@ -1,26 +1,12 @@
 #include "protocol/Modbus.h"
 
-#include <cstdio>
 #include <map>
 #include <utility>
 
+#include "protocol/HexText.h"
+
 namespace modbus {
 namespace {
-constexpr std::uint8_t ExceptionFlag = 0x80;
-constexpr std::size_t CheckBytes = 2;
-constexpr std::size_t ExceptionLength = 5;  // station, function, code, check
-constexpr std::size_t EchoLength = 8;       // station, function, address, value or count, check
-constexpr std::size_t ReadLength = 8;       // station, function, address, count, check
-
-void putWord(ByteArray& bytes, std::uint16_t word) {
-    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
-}
-
-std::uint16_t wordAt(const ByteArray& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
-}
-
 std::optional<NotAReply> lengthFault(const ByteArray& frame, std::size_t length) {
     if (frame.size() < length) return NotAReply::TooShort;
     if (frame.size() > length) return NotAReply::TooLong;
@@ -32,7 +18,7 @@ Reply parseRead(const Request& request, const ByteArray& frame) {
     if (auto fault = lengthFault(frame, RegisterByte(request.count) + CheckBytes)) return *fault;
     Values values{frame[0], {}};
     for (std::size_t k = 0; k < request.count; ++k)
-        values.registers.push_back(wordAt(frame, RegisterByte(k)));
+        values.registers.push_back(WordAt(frame, RegisterByte(k)));
     return values;
 }
 
@@ -42,13 +28,22 @@ Reply parseEcho(const Request& request, const ByteArray& frame) {
     const bool single = request.function == Function::WriteSingleRegister;
     const std::uint16_t expected =
         single ? request.values.at(0) : static_cast<std::uint16_t>(request.values.size());
-    if (wordAt(frame, 2) != request.address || wordAt(frame, EchoValueByte) != expected)
+    if (WordAt(frame, 2) != request.address || WordAt(frame, EchoValueByte) != expected)
         return NotAReply::EchoDiffers;
     Values values{frame[0], {}};
     if (single) values.registers.push_back(expected);
     return values;
 }
 }  // namespace
+
+void PutWord(ByteArray& bytes, std::uint16_t word) {
+    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+}
+
+std::uint16_t WordAt(const ByteArray& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+}
 
 Request Read(std::uint8_t station, std::uint16_t address, std::uint16_t count) {
     return {station, Function::ReadHoldingRegisters, address, count, {}};
@@ -78,7 +73,7 @@ ByteArray WithCheck(ByteArray bytes) {
     return bytes;
 }
 
-bool HasValidCheck(const ByteArray& frame) {
+bool HasValidCheck(std::span<const std::uint8_t> frame) {
     if (frame.size() < CheckBytes + 1) return false;
     const std::size_t n = frame.size() - CheckBytes;
     const std::uint16_t crc = Crc16(frame.data(), n);
@@ -87,18 +82,18 @@ bool HasValidCheck(const ByteArray& frame) {
 
 ByteArray encode(const Request& request) {
     ByteArray frame{request.station, static_cast<std::uint8_t>(request.function)};
-    putWord(frame, request.address);
+    PutWord(frame, request.address);
     switch (request.function) {
         case Function::ReadHoldingRegisters:
-            putWord(frame, request.count);
+            PutWord(frame, request.count);
             break;
         case Function::WriteSingleRegister:
-            putWord(frame, request.values.at(0));
+            PutWord(frame, request.values.at(0));
             break;
         case Function::WriteMultipleRegisters:
-            putWord(frame, static_cast<std::uint16_t>(request.values.size()));
+            PutWord(frame, static_cast<std::uint16_t>(request.values.size()));
             frame.push_back(static_cast<std::uint8_t>(2 * request.values.size()));
-            for (std::uint16_t value : request.values) putWord(frame, value);
+            for (std::uint16_t value : request.values) PutWord(frame, value);
             break;
     }
     return WithCheck(std::move(frame));
@@ -107,8 +102,8 @@ ByteArray encode(const Request& request) {
 std::optional<Request> decodeRequest(const ByteArray& frame) {
     if (frame.size() < ReadLength || !HasValidCheck(frame)) return std::nullopt;
     const std::uint8_t station = frame[0];
-    const std::uint16_t address = wordAt(frame, 2);
-    const std::uint16_t word = wordAt(frame, 4);
+    const std::uint16_t address = WordAt(frame, 2);
+    const std::uint16_t word = WordAt(frame, 4);
     switch (static_cast<Function>(frame[1])) {
         case Function::ReadHoldingRegisters:
             if (frame.size() != ReadLength || word == 0) return std::nullopt;
@@ -121,9 +116,23 @@ std::optional<Request> decodeRequest(const ByteArray& frame) {
             if (word == 0 || frame[6] != 2 * word || frame.size() != valuesAt + 2 * word + CheckBytes)
                 return std::nullopt;
             std::vector<std::uint16_t> values;
-            for (std::size_t k = 0; k < word; ++k) values.push_back(wordAt(frame, valuesAt + 2 * k));
+            for (std::size_t k = 0; k < word; ++k) values.push_back(WordAt(frame, valuesAt + 2 * k));
             return WriteMultiple(station, address, std::move(values));
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> ReplyLength(const ByteArray& head) {
+    if (head.size() < 2) return std::nullopt;
+    if (head[1] & ExceptionFlag) return ExceptionLength;
+    switch (static_cast<Function>(head[1])) {
+        case Function::ReadHoldingRegisters:
+            if (head.size() < RegisterByte(0)) return std::nullopt;
+            return RegisterByte(0) + head[2] + CheckBytes;  // station, function, byte count, values, check
+        case Function::WriteSingleRegister:
+        case Function::WriteMultipleRegisters:
+            return EchoLength;
     }
     return std::nullopt;
 }
@@ -140,9 +149,7 @@ std::string ExceptionName(std::uint8_t code) {
                                                            {0x0A, "gateway path unavailable"},
                                                            {0x0B, "gateway target device failed to respond"}};
     if (const auto name = names.find(code); name != names.end()) return name->second;
-    char text[16];
-    std::snprintf(text, sizeof text, "exception %02X", code);
-    return text;
+    return "exception " + HexByte(code);
 }
 
 Reply parse(const Request& request, const ByteArray& frame) {

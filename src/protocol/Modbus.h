@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -35,12 +36,25 @@ Request Read(std::uint8_t station, std::uint16_t address, std::uint16_t count);
 Request WriteSingle(std::uint8_t station, std::uint16_t address, std::uint16_t value);
 Request WriteMultiple(std::uint8_t station, std::uint16_t address, std::vector<std::uint16_t> values);
 
+// The frame's layout: every frame ends with two check bytes; a reply's function code with its top bit set
+// is an exception.
+inline constexpr std::size_t CheckBytes = 2;
+inline constexpr std::uint8_t ExceptionFlag = 0x80;
+inline constexpr std::size_t ExceptionLength = 5;  // station, function, code, check
+inline constexpr std::size_t EchoLength = 8;       // station, function, address, value or count, check
+inline constexpr std::size_t ReadLength = 8;       // a read request: station, function, address, count, check
+
+// A 16-bit word on the line, high byte first: appended to the bytes, or read at `at`.
+void PutWord(ByteArray& bytes, std::uint16_t word);
+std::uint16_t WordAt(const ByteArray& bytes, std::size_t at);
+
 // CRC-16/MODBUS of the first n bytes: initial value 0xFFFF, reflected polynomial 0xA001.
 std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n);
 // The bytes followed by their check, low byte first.
 ByteArray WithCheck(ByteArray bytes);
-// True when the frame ends with the check of the bytes before it, low byte first.
-bool HasValidCheck(const ByteArray& frame);
+// True when the frame (at least one byte and the check) ends with the check of the bytes before it, low
+// byte first.
+bool HasValidCheck(std::span<const std::uint8_t> frame);
 
 // The request's frame: station, function, address, then the count (3), the value (6) or the count, byte
 // count and values (16), then the check, low byte first.
@@ -51,6 +65,11 @@ std::optional<Request> decodeRequest(const ByteArray& frame);
 // Where the high byte of register k of a read's reply lies; a single write's echo has its value at byte 4.
 constexpr std::size_t RegisterByte(std::size_t k) { return 3 + 2 * k; }
 inline constexpr std::size_t EchoValueByte = 4;
+
+// The length of a reply whose first bytes are `head`: known from the function code (an exception, an
+// echo) or from the byte count of a read; nothing while too few bytes have come, or for a function the
+// tool never asks for.
+std::optional<std::size_t> ReplyLength(const ByteArray& head);
 
 // The registers a reply carries: those read, the value a single write echoes, none for a multiple write.
 struct Values {

@@ -1,6 +1,16 @@
 #include "protocol/Registers.h"
 
 #include <array>
+#include <cstdlib>
+
+std::string registers::DegreesText(int tenths) {
+    const int magnitude = std::abs(tenths);
+    std::string text = tenths < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10);
+    text += '.';
+    text += std::to_string(magnitude % 10);
+    return text;
+}
 
 std::span<const Register* const> RegisterMap() {
     using namespace registers;

@@ -1,9 +1,11 @@
 // The TMX-810's holding registers, one row per register or block: the one place where a register is
 // named. Every register holds 16 bits, high byte first on the line.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "BuildSettings.h"
@@ -50,6 +52,8 @@ struct Register {
 
 namespace registers {
 inline constexpr int Channels = 8;
+// What a temperature register reads while its sensor has failed.
+inline constexpr std::int16_t FaultMark = -2048;
 
 inline constexpr Register SearchProbe{"search probe", 0x0000, 5, Access::Read, Coding::Undecoded, {}};
 inline constexpr Register StationAddress{
@@ -57,6 +61,17 @@ inline constexpr Register StationAddress{
 // Codes 0 and 1 (300 and 600 baud) are not offered by the module, and 8 (43000) must never be set.
 inline constexpr Register BaudCode{"baud-rate code",  0x0003,           1,
                                    Access::ReadWrite, Coding::BaudCode, WriteRange{2, 11, 8}};
+// The rate of each baud-rate code, code 0 first: also the PC's rates, which the port panel lists.
+inline constexpr std::array<std::int32_t, 12> BaudRates{300,   600,   1200,  2400,  4800,  9600,
+                                                        19200, 38400, 43000, 56000, 57600, 115200};
+// The rate the module must never be set to, which the search does not probe either.
+inline constexpr std::int32_t ForbiddenRate = BaudRates[*BaudCode.written->except];
+// The code of a rate; nothing for a rate the table does not hold.
+constexpr std::optional<std::uint16_t> BaudCodeOfRate(std::int32_t rate) {
+    for (std::size_t code = 0; code < BaudRates.size(); ++code)
+        if (BaudRates[code] == rate) return static_cast<std::uint16_t>(code);
+    return std::nullopt;
+}
 inline constexpr Register ModuleTemperature{"module temperature", 0x0005, 1, Access::Read,
                                             Coding::Temperature,  {}};
 inline constexpr Register Identifier{"identifier", 0x0021, 1, Access::Read, Coding::Identifier, {}};
@@ -83,6 +98,11 @@ inline constexpr Register Offsets{"channel offset",  0x01F4,         Channels,
                                   Access::ReadWrite, Coding::Offset, WriteRange{-32768, 32767, {}}};
 inline constexpr Register Types{
     "thermocouple type", 0x0258, Channels, Access::ReadWrite, Coding::ThermocoupleType, WriteRange{0, 7, {}}};
+}  // namespace registers
+
+namespace registers {
+// A temperature's or offset's tenths in degrees, always with one decimal: -128 -> "-12.8", 250 -> "25.0".
+std::string DegreesText(int tenths);
 }  // namespace registers
 
 // Every row of the map, by address.

@@ -5,6 +5,7 @@
 #include "platform/Texts.h"
 #include "protocol/Modbus.h"
 #include "protocol/Registers.h"
+#include "serial/PortNumbering.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void SearchControl::oAC_AllOK() {
 }
 
 void SearchControl::SelectFoundPort() {
-    const int entry = findEntry(form_, "ComboPort", "COM" + std::to_string(oAC_->ComPort()));
+    const int entry = findEntry(form_, "ComboPort", PortNumbering::NameOf(oAC_->ComPort()));
     if (entry >= 0) form_.setListIndex("ComboPort", entry);
 }
 

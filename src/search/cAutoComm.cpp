@@ -1,21 +1,19 @@
 #include "search/cAutoComm.h"
 
-#include <sstream>
-
 #include "link/Module1.h"
+#include "protocol/Registers.h"
 
 namespace {
-constexpr const char* BaudListText = "300,600,1200,2400,4800,9600,19200,38400,56000,57600,115200";
-
-std::vector<std::int32_t> parseRates(const std::string& text) {
+// The module's rates but the one it must never be set to.
+std::vector<std::int32_t> probedRates() {
     std::vector<std::int32_t> rates;
-    std::istringstream in(text);
-    for (std::string piece; std::getline(in, piece, ',');) rates.push_back(std::stoi(piece));
+    for (std::int32_t rate : registers::BaudRates)
+        if (rate != registers::ForbiddenRate) rates.push_back(rate);
     return rates;
 }
 }  // namespace
 
-cAutoComm::cAutoComm(EventLoop& loop) : loop_(loop), baudList_(parseRates(BaudListText)) {}
+cAutoComm::cAutoComm(EventLoop& loop) : loop_(loop), baudList_(probedRates()) {}
 
 void cAutoComm::InitComm(cComm& oFrmComm, WindowTimer& oFrmTimer, const ByteArray& arrSendBuff) {
     oFrmComm.CloseComm();

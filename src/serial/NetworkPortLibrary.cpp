@@ -8,15 +8,10 @@
 
 namespace {
 constexpr std::size_t MbapHeader = 7;  // transaction, protocol, length, unit id
-constexpr std::size_t CheckBytes = 2;
-
-std::uint16_t wordAt(const ByteArray& b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
-}
 
 // The RTU frame as an MBAP request: its station the unit id, its check left off.
 ByteArray mbapOf(const std::uint8_t* frame, std::size_t size, std::uint16_t transaction) {
-    const std::size_t length = size - CheckBytes;  // unit id and PDU
+    const std::size_t length = size - modbus::CheckBytes;  // unit id and PDU
     ByteArray adu{static_cast<std::uint8_t>(transaction >> 8), static_cast<std::uint8_t>(transaction), 0, 0,
                   static_cast<std::uint8_t>(length >> 8),      static_cast<std::uint8_t>(length)};
     adu.insert(adu.end(), frame, frame + length);
@@ -92,9 +87,9 @@ bool NetworkPortLibrary::collect(Connection& c) {
     into.insert(into.end(), bytes.begin(), bytes.end());
     // Each whole ADU of the transaction last sent becomes the RTU frame it carries; others are dropped.
     while (c.mbap && c.pending.size() >= MbapHeader - 1) {
-        const std::size_t length = MbapHeader - 1 + wordAt(c.pending, 4);
+        const std::size_t length = MbapHeader - 1 + modbus::WordAt(c.pending, 4);
         if (c.pending.size() < length) break;
-        if (wordAt(c.pending, 0) == c.transaction && length > MbapHeader - 1) {
+        if (modbus::WordAt(c.pending, 0) == c.transaction && length > MbapHeader - 1) {
             const ByteArray frame = modbus::WithCheck(
                 ByteArray(c.pending.begin() + MbapHeader - 1, c.pending.begin() + static_cast<long>(length)));
             c.ready.insert(c.ready.end(), frame.begin(), frame.end());

@@ -123,7 +123,7 @@ void PortMap::refresh(const QStringList& found) {
 }
 
 QString PortMap::device(int n) const {
-    if (comNames_) return n >= 1 ? QStringLiteral("COM%1").arg(n) : QString();
+    if (comNames_) return n >= 1 ? QString::fromStdString(PortNumbering::NameOf(n)) : QString();
     return qt(numbering_.device(n));
 }
 

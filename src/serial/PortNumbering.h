@@ -56,6 +56,8 @@ class PortNumbering {
 
     // n of "COM<n>" (any case, no leading zero); nothing for any other name.
     static std::optional<int> NumberOf(std::string_view name);
+    // "COM<n>": the name of port n.
+    static std::string NameOf(int n) { return "COM" + std::to_string(n); }
     // A [Ports] value that names a module behind the network (tcp://, modbus-tcp://) rather than a device.
     static bool IsNetworkPort(std::string_view device);
 

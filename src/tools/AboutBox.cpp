@@ -14,6 +14,7 @@
 
 #include "BuildSettings.h"
 #include "platform/QtForm.h"
+#include "protocol/HexText.h"
 
 namespace tools {
 namespace {
@@ -63,7 +64,7 @@ QString licenceOfFont(const QString& family) {
     return AboutBox::tr("见该字体自己的许可证");
 }
 
-QString hex(std::uint16_t code) { return "0x" + QString::number(code, 16).toUpper().rightJustified(4, '0'); }
+QString hex(std::uint16_t code) { return "0x" + QString::fromStdString(modbus::HexWord(code)); }
 
 QString orUnknown(const char* text) { return *text ? QString::fromUtf8(text) : AboutBox::tr("(未指定)"); }
 

@@ -8,7 +8,9 @@ using commission::ApplyOutcome;
 using commission::ChannelResult;
 using commission::Key;
 
-QString degrees(long tenths) { return QString::number(tenths / 10.0, 'f', 1) + QStringLiteral(" °C"); }
+QString degrees(long tenths) {
+    return QString::fromStdString(registers::DegreesText(static_cast<int>(tenths))) + QStringLiteral(" °C");
+}
 
 // The Modbus exceptions by their Chinese names.
 QString exceptionName(std::uint8_t code) {

@@ -110,7 +110,7 @@ class ProfileView final : public QWidget {
             table_->item(i, 0)->setText(
                 valueText<std::uint16_t>(p.types[i], [](std::uint16_t c) { return q(client::TypeName(c)); }));
             table_->item(i, 1)->setText(valueText<client::Tenths>(
-                p.offsets[i], [](client::Tenths t) { return q(commission::DegreesText(t)); }));
+                p.offsets[i], [](client::Tenths t) { return q(registers::DegreesText(t)); }));
         }
     }
 
@@ -321,8 +321,8 @@ QStringList ApplyProfileDialog::lineChanges() const {
     };
     change(commission::Key::Station, from.station, to.station);
     change(commission::Key::Baud, commission::AnsweringCode(commission::Key::Baud, from), to.baudCode);
-    change(commission::Key::Parity, static_cast<std::uint16_t>(from.line.parity), to.parityCode);
-    change(commission::Key::StopBits, static_cast<std::uint16_t>(from.line.stopBits), to.stopBitsCode);
+    change(commission::Key::Parity, modbus::CodeOf(from.line.parity), to.parityCode);
+    change(commission::Key::StopBits, modbus::CodeOf(from.line.stopBits), to.stopBitsCode);
     return changes;
 }
 

@@ -69,7 +69,7 @@ void TrendPoller::onBeat() {
 void TrendPoller::ask(const modbus::Request& request, std::function<void(const Registers*)> then) {
     const ByteArray frame = modbus::encode(request);
     std::weak_ptr<int> alive = alive_;
-    line_.request({frame, client::ReplyLength, ReplyWaitMs},
+    line_.request({frame, modbus::ReplyLength, ReplyWaitMs},
                   [this, alive, request, frame, then](const SharedLine::Outcome& outcome) {
                       if (alive.expired()) return;
                       log(SentLine(frame, outcome.sent));

@@ -58,7 +58,7 @@ client::Answer WindowLine::Bridge::transact(const modbus::Request& request, clie
     WindowLine& owner = owner_;
     const auto answer = owner.onWindow<client::Answer>(stop_, [&owner, request, wait](auto answer) {
         owner.line_.request(
-            {modbus::encode(request), client::ReplyLength, static_cast<std::uint32_t>(wait.count())},
+            {modbus::encode(request), modbus::ReplyLength, static_cast<std::uint32_t>(wait.count())},
             [request, answer](const SharedLine::Outcome& outcome) {
                 answer(client::AnswerOf(request, outcome.reply));
             });

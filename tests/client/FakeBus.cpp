@@ -66,8 +66,8 @@ void FakeBus::restart(Module& m) {
     if (m.vanishesOnRestart) m.presentUntil = clock_.now();
     m.station = static_cast<std::uint8_t>(m.registers[registers::StationAddress.address]);
     m.line = {client::BaudOfCode(m.registers[registers::BaudCode.address]).value_or(0),
-              static_cast<client::Parity>(m.registers[registers::Parity.address]),
-              static_cast<client::StopBits>(m.registers[registers::StopBits.address])};
+              modbus::ParityOfCode(m.registers[registers::Parity.address]),
+              modbus::StopBitsOfCode(m.registers[registers::StopBits.address])};
     auto& identifier = m.registers[registers::Identifier.address];
     identifier = static_cast<std::uint16_t>(identifier * 31 + 7);
     m.poweredUpAt = clock_.now();

@@ -4,25 +4,6 @@
 
 using namespace client;
 
-TEST(ReplyLength, ComesFromTheFunctionCodeOrTheByteCount) {
-    const struct {
-        ByteArray head;
-        std::optional<std::size_t> length;
-    } cases[] = {
-        {{}, {}},
-        {{0x01}, {}},
-        {{0x01, 0x03}, {}},                // a read's byte count has not come yet
-        {{0x01, 0x03, 0x10}, 3 + 16 + 2},  // eight registers
-        {{0x01, 0x03, 0x02}, 7},
-        {{0x01, 0x83}, 5},  // an exception
-        {{0x01, 0x86, 0x02}, 5},
-        {{0x01, 0x06}, 8},
-        {{0x01, 0x10}, 8},
-        {{0x01, 0x04}, {}},  // a function never asked for: the silence ends it
-    };
-    for (const auto& c : cases) EXPECT_EQ(ReplyLength(c.head), c.length) << c.head.size();
-}
-
 TEST(LineTiming, FollowsTheCharacterTime) {
     EXPECT_NEAR(CharacterMicros({9600, Parity::None, StopBits::One}), 1041.7, 0.1);        // 10 bits
     EXPECT_NEAR(CharacterMicros({9600, Parity::Even, StopBits::Two}), 1250.0, 0.1);        // 12 bits

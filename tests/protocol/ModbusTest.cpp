@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "protocol/HexText.h"
 #include "protocol/Modbus.h"
 #include "protocol/Registers.h"
 
@@ -190,4 +191,40 @@ TEST(Parse, SaysWhyAFrameIsNoReply) {
          NotAReply::EchoDiffers},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(parse(c.request, c.frame)), describe(c.why)) << c.name;
+}
+
+TEST(ReplyLength, ComesFromTheFunctionCodeOrTheByteCount) {
+    const struct {
+        ByteArray head;
+        std::optional<std::size_t> length;
+    } cases[] = {
+        {{}, {}},
+        {{0x01}, {}},
+        {{0x01, 0x03}, {}},                // a read's byte count has not come yet
+        {{0x01, 0x03, 0x10}, 3 + 16 + 2},  // eight registers
+        {{0x01, 0x03, 0x02}, 7},
+        {{0x01, 0x83}, 5},  // an exception
+        {{0x01, 0x86, 0x02}, 5},
+        {{0x01, 0x06}, 8},
+        {{0x01, 0x10}, 8},
+        {{0x01, 0x04}, {}},  // a function never asked for: the silence ends it
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReplyLength(c.head), c.length) << c.head.size();
+}
+
+TEST(HexText, WritesTwoUpperCaseDigitsPerByteWithTheGivenSeparator) {
+    const ByteArray bytes{0x00, 0x0F, 0xAB, 0xFF};
+    EXPECT_EQ(HexText(bytes), "00 0F AB FF");
+    EXPECT_EQ(HexText(bytes, ""), "000FABFF");
+    EXPECT_EQ(HexText({}), "");
+    EXPECT_EQ(HexByte(0x0A), "0A");
+    EXPECT_EQ(HexWord(0x01F4), "01F4");
+    EXPECT_EQ(HexWord(0x0028), "0028");
+}
+
+TEST(Words, GoOnTheLineHighByteFirst) {
+    ByteArray bytes{0x01};
+    PutWord(bytes, 0x01F4);
+    EXPECT_EQ(bytes, (ByteArray{0x01, 0x01, 0xF4}));
+    EXPECT_EQ(WordAt(bytes, 1), 0x01F4);
 }

@@ -89,3 +89,22 @@ TEST(RegisterMap, WrittenRangesAreTheValuesTheModuleTakes) {
     EXPECT_TRUE(StationAddress.written->contains(65535));
     EXPECT_FALSE(StationAddress.written->contains(65536));
 }
+
+// The module's baud-rate codes: code 5 is 9600, 8 the rate never set; a rate outside the table has none.
+TEST(BaudRates, GiveEachCodeItsRateAndEachRateItsCode) {
+    using namespace registers;
+    EXPECT_EQ(BaudRates[5], 9600);
+    EXPECT_EQ(ForbiddenRate, 43000);
+    for (std::size_t code = 0; code < BaudRates.size(); ++code)
+        EXPECT_EQ(BaudCodeOfRate(BaudRates[code]), code) << BaudRates[code];
+    for (int rate : {0, 110, 9601, 230400}) EXPECT_EQ(BaudCodeOfRate(rate), std::nullopt) << rate;
+}
+
+TEST(DegreesText, WritesTenthsWithOneDecimal) {
+    const struct {
+        int tenths;
+        const char* text;
+    } cases[] = {{0, "0.0"},    {5, "0.5"},        {-5, "-0.5"},        {-128, "-12.8"},
+                 {250, "25.0"}, {32767, "3276.7"}, {-32768, "-3276.8"}, {-10, "-1.0"}};
+    for (const auto& c : cases) EXPECT_EQ(registers::DegreesText(c.tenths), c.text) << c.tenths;
+}

@@ -73,6 +73,8 @@ TEST(PortNumbering, ComNamesAreNumbersWithoutLeadingZeros) {
                  {"COM01", {}},        {"COM0", {}},          {"COM", {}},     {"COM3x", {}},
                  {"/dev/ttyUSB0", {}}, {"COM1234567890", {}}, {"COM-1", {}}};
     for (const auto& c : cases) EXPECT_EQ(PortNumbering::NumberOf(c.name), c.number) << c.name;
+    for (int n = 1; n <= PortNumbering::LastPort; ++n)
+        EXPECT_EQ(PortNumbering::NumberOf(PortNumbering::NameOf(n)), n);
 }
 
 TEST(PortNumbering, TheSettingsFilesPortsAreNamedAndTheRestSaidUnusable) {

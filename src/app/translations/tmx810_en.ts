@@ -446,10 +446,6 @@ The language changes at the next start.</source>
         <translation>Port setting not used: </translation>
     </message>
     <message>
-        <source>串口设备不在: %1: 未插入, COM%2 为它保留</source>
-        <translation>Port device absent: %1: not plugged in, COM%2 is kept for it</translation>
-    </message>
-    <message>
         <source>打开失败: </source>
         <translation>Open failed: </translation>
     </message>
@@ -464,6 +460,10 @@ The language changes at the next start.</source>
     <message>
         <source>打开失败: 未选择串口</source>
         <translation>Open failed: no port chosen</translation>
+    </message>
+    <message>
+        <source>串口设备不在: %1: 未插入, %2 为它保留</source>
+        <translation>Port device absent: %1: not plugged in, %2 is kept for it</translation>
     </message>
 </context>
 <context>
