@@ -1,7 +1,6 @@
 // The window's languages: Chinese, its own, in which every text is written, and English from the
 // program's catalog. Chinese unless English is asked for, whatever the system's locale.
 #pragma once
-#include <QString>
 #include <QTranslator>
 #include <memory>
 #include <optional>
