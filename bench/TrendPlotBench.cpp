@@ -57,7 +57,7 @@ void Fill(tools::TrendSeries& series) {
     const auto start = std::chrono::system_clock::now() - std::chrono::hours(24);
     for (int s = 0; s < Samples; ++s) {
         const double hours = s / 3600.0;
-        tools::TrendSample sample{start + std::chrono::seconds(s), {}};
+        tools::TrendSample sample{start + std::chrono::seconds(s), {}, {}};
         const bool readFailed = s % 997 == 0;
         for (int curve = 0; curve < tools::TrendCurves && !readFailed; ++curve) {
             if (curve == 3 && hours > 10 && hours < 11) continue;

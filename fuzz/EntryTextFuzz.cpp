@@ -7,14 +7,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "PanelForm.h"
 #include "link/Module1.h"
 #include "module/PanelLayout.h"
 #include "module/PanelLogic.h"
 #include "module/ValueCoding.h"
+#include "support/FakeForm.h"
 #include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
 
@@ -68,16 +70,17 @@ ByteArray readReply(std::uint8_t high, std::uint8_t low) {
 
 // The panels, made once: their commands keep nothing from one press to the next.
 struct Panels {
-    PanelForm form;
+    FakeForm form{ModuleControls()};
     FakeRequestSink sink;
     RecordingMessenger messenger;
     PanelLogic commands{form, sink, messenger};
     Panels() {
         form.onListChanged = [this](const std::string& list) { commands.listChanged(list); };
+        form.keep();
     }
     // The form as made, nothing sent or shown.
     void reset() {
-        form.reset();
+        form.putBack();
         sink.sent.clear();
         messenger.shown.clear();
     }
@@ -92,6 +95,32 @@ const std::vector<std::string>& buttons() {
     }();
     return names;
 }
+
+const std::vector<std::string>& offsetBoxes() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int channel = 1; channel <= 8; ++channel) n.push_back("just" + std::to_string(channel));
+        return n;
+    }();
+    return names;
+}
+
+// Each list of the panels and how many entries it has.
+struct ListSize {
+    std::string name;
+    int count;
+};
+
+const std::vector<ListSize>& listSizes() {
+    static const std::vector<ListSize> all = [] {
+        std::vector<ListSize> l;
+        for (const auto& control : ModuleControls())
+            if (control.kind == ControlKind::List || control.kind == ControlKind::EditList)
+                l.push_back({control.name, static_cast<int>(control.items.size())});
+        return l;
+    }();
+    return all;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,19 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkEncoders(station, offset, address);
 
     static Panels panels;
-    panels.reset();
-    PanelForm& form = panels.form;
+    FakeForm& form = panels.form;
     FakeRequestSink& sink = panels.sink;
     RecordingMessenger& messenger = panels.messenger;
     PanelLogic& commands = panels.commands;
 
     form.setText("Slaveaddr", station);
-    for (int n = 1; n <= 8; ++n) form.setText("just" + std::to_string(n), offset);
+    for (const std::string& box : offsetBoxes()) form.setText(box, offset);
     form.setText("fhGPRSaddr", address);
-    for (const auto& control : ModuleControls())
-        if (control.kind == ControlKind::List || control.kind == ControlKind::EditList)
-            form.setListIndex(control.name,
-                              input.ConsumeIntegralInRange<int>(-1, form.listCount(control.name) - 1));
+    for (const auto& [list, count] : listSizes())
+        form.setListIndex(list, input.ConsumeIntegralInRange<int>(-1, count - 1));
 
     require(commands.press(button));
     require(sink.sent.size() <= 1);
@@ -129,21 +155,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Module1::GetHEXString({request[0]}) == *ValueCoding::StationPrefix(station));
     }
 
-    // A sent offset and address come back through the decoder as texts that encode to the same bytes.
-    const auto checkEcho = [&](const std::string& echoed, std::int32_t kind, const std::string& box) {
+    // An offset and an address that the encoders take are sent, and come back through the decoder as texts
+    // that encode to the same bytes. Those they refuse were pressed above already, when the input chose so.
+    using Encoder = std::optional<std::string> (*)(std::string_view);
+    const auto checkEcho = [&](const std::string& echoed, std::int32_t kind, const std::string& box,
+                               const std::string& value, Encoder encode) {
+        if (!ValueCoding::StationPrefix(station) || !encode(value)) return;
         form.setText("Slaveaddr", station);
-        form.setText(box, box == "fhGPRSaddr" ? address : offset);
+        form.setText(box, value);
         sink.sent.clear();
         commands.press(echoed);
-        if (sink.sent.empty()) return;
+        require(sink.sent.size() == 1);
         const ByteArray request = bytesOf(sink.sent[0].text);
         commands.DecodeReply(kind, readReply(request[4], request[5]));
-        const std::string shown = form.text(box);
-        const auto again =
-            box == "fhGPRSaddr" ? ValueCoding::AddressBytes(shown) : ValueCoding::OffsetBytes(shown);
+        const auto again = encode(form.text(box));
         require(again && bytesOf(*again) == ByteArray(request.begin() + 4, request.begin() + 6));
     };
-    checkEcho("Command3", 31, "just1");
-    checkEcho("Command21", 9, "fhGPRSaddr");
+    checkEcho("Command3", 31, "just1", offset, &ValueCoding::OffsetBytes);
+    checkEcho("Command21", 9, "fhGPRSaddr", address, &ValueCoding::AddressBytes);
+    // Put back at the end, so that the input frees what it allocated (libFuzzer looks for a leak otherwise).
+    panels.reset();
     return 0;
 }

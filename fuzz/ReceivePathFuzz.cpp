@@ -3,16 +3,14 @@
 // timer, and pass the command path's checks into the panels' decoder of the request that the input's first
 // byte chooses (sent to station 0, so that a reply from any station answers it). Nothing may decode from a
 // reply whose check fails, no decoder may fail, no message but the reset confirmation (and that only for the
-// reset) may show, a reply may change only the controls its kind decodes into, nothing but a decoder changes
-// a box, and every reply logged is a checked frame.
+// reset) may show, replies may set only the controls their kind decodes into (not even to the value they
+// showed), nothing but a decoder sets a control, and every reply logged is a checked frame.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "PanelForm.h"
 #include "link/CommandLink.h"
 #include "link/Module1.h"
 #include "module/ModuleRequests.h"
@@ -22,6 +20,7 @@
 #include "module/ValueCoding.h"
 #include "serial/SerialLibrary.h"
 #include "support/FakeClock.h"
+#include "support/FakeForm.h"
 #include "support/FakeRequestSink.h"
 #include "support/RecordingMessenger.h"
 
@@ -58,28 +57,7 @@ const std::vector<KindRequest>& allKinds() {
     return all;
 }
 
-// The controls a reply can change, and what each shows: its text and its selection.
-const std::vector<std::string>& shownControls() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (const auto& control : ModuleControls())
-            if (control.kind == ControlKind::TextBox || control.kind == ControlKind::List ||
-                control.kind == ControlKind::EditList)
-                n.push_back(control.name);
-        return n;
-    }();
-    return names;
-}
-
-using Snapshot = std::vector<std::pair<std::string, int>>;
-
-Snapshot snapshot(const FormView& form) {
-    Snapshot s;
-    for (const auto& name : shownControls()) s.emplace_back(form.text(name), form.listIndex(name));
-    return s;
-}
-
-// Each checked reply may change only the controls its kind decodes into.
+// Each checked reply is decoded without a failure; what it may change is checked at the end of the input.
 class Host final : public LinkHost {
   public:
     bool AllowMonitor() const override { return true; }
@@ -87,20 +65,13 @@ class Host final : public LinkHost {
     std::string LineLabel() const override { return "COM1 9600 8N1"; }
     void DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) override {
         require(Module1::CheckCRC(RecvBuf, RecvBuf.size()));
-        const Snapshot before = snapshot(*form);
         try {
             commands->DecodeReply(kind, RecvBuf);
         } catch (...) {
             std::abort();  // a decoder that fails is a fault the command path would hide
         }
-        const Snapshot after = snapshot(*form);
-        std::set<std::string> decodedInto;
-        for (const auto& step : DecodeSteps(kind)) decodedInto.insert(step.control);
-        for (std::size_t i = 0; i < after.size(); ++i)
-            if (after[i] != before[i]) require(decodedInto.count(shownControls()[i]) > 0);
         ++decoded;
     }
-    FormView* form = nullptr;
     PanelLogic* commands = nullptr;
     std::vector<std::string> lines;
     int decoded = 0;
@@ -108,15 +79,16 @@ class Host final : public LinkHost {
 
 // The panels, made once: their decoder keeps nothing from one reply to the next.
 struct Panels {
-    PanelForm form;
+    FakeForm form{ModuleControls()};
     RecordingMessenger messenger;
     FakeRequestSink unused;  // only the decoder runs: the panels send nothing
     PanelLogic commands{form, unused, messenger};
     Panels() {
         form.onListChanged = [this](const std::string& list) { commands.listChanged(list); };
+        form.keep();
     }
     void reset() {
-        form.reset();
+        form.putBack();
         messenger.shown.clear();
     }
 };
@@ -197,7 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Burst> line = bursts(data + 1, size - 1);
 
     static Panels panels;
-    panels.reset();
     RecordingMessenger& messenger = panels.messenger;
 
     FakeClock clock;
@@ -206,7 +177,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cComm oComm(serial, clock);
     oComm.InitObject(timerPCComm);
     Host host;
-    host.form = &panels.form;
     host.commands = &panels.commands;
     CommandLink link(oComm, Timer1, replyWait, host, messenger);
     require(oComm.OpenComm(Port, 9600, 0, 0) == cComm::Opened);
@@ -222,7 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& message : messenger.shown)
         require(kind == kinds::Reset && message.text == ModuleTexts::ResetDone);
     require(oComm.DataLen() <= cComm::RxBufferSize);
-    if (host.decoded == 0) require(panels.form.untouched());  // nothing but a decoder sets a control
+    // Only the decoder sets controls, and only those the input's kind decodes into; none without a reply.
+    const std::vector<std::string> set = panels.form.setSinceKept();
+    if (host.decoded == 0) require(set.empty());
+    const auto& steps = DecodeSteps(kind);
+    for (const std::string& control : set)
+        require(std::any_of(steps.begin(), steps.end(),
+                            [&](const auto& step) { return step.control == control; }));
 
     for (const std::string& text : host.lines) {
         if (text.rfind(Refused, 0) == 0) continue;  // why the frame before was not taken
@@ -233,5 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto frame = Module1::GetByteArrForHexString(text.substr(Received.size()), " ");
         require(frame && Module1::CheckCRC(*frame, frame->size()));
     }
+    // Put back at the end, so that the input frees what it allocated (libFuzzer looks for a leak otherwise).
+    panels.reset();
     return 0;
 }

@@ -14,6 +14,13 @@
 #include "tools/ScanDialog.h"
 #include "tools/TrendWindow.h"
 
+namespace {
+// The panels' boxes of what a module is and how it talks: the station address, the identifier, then the
+// rate, stop bits and parity it was read at.
+const char* const IdentityBoxes[] = {"fhGPRSaddr", "random_ID"};
+const char* const LineSettingLists[] = {"bt", "usart_stop", "usart_PS"};
+}  // namespace
+
 WindowTools::WindowTools(frmMain& form, AppContext& context, QWidget* owner)
     : form_(form),
       owner_(owner),
@@ -50,7 +57,11 @@ tools::WindowLine::Window WindowTools::lineWindow() {
 tools::TrendPoller::Window WindowTools::pollerWindow() {
     return {
         .unavailable = [this] { return form_.ToolsUnavailable(); },
-        .station = [this] { return ValueCoding::StationOf(form_.view().text("Slaveaddr")); },
+        .module = [this]() -> std::optional<tools::TrendModule> {
+            const auto station = ValueCoding::StationOf(form_.view().text("Slaveaddr"));
+            if (!station) return std::nullopt;
+            return tools::TrendModule{form_.PortName(), *station, address().line};
+        },
         .showOnPanels = [this](const modbus::Request& request,
                                const ByteArray& reply) { form_.ShowOnPanels(request, reply); },
         .monitor = [this](const std::string& text) { form_.AppendMonitor(text); },
@@ -72,6 +83,15 @@ void WindowTools::use(const commission::Address& at) {
     }
     form_.line().lend(false);
     form_.view().setText("Slaveaddr", std::to_string(at.station));
+    forgetModule();
+}
+
+// After the window turned to another module, or the module to other settings, the panels' boxes of its
+// identity and line settings showed the one before: they are cleared, to be read again.
+void WindowTools::forgetModule() {
+    FormView& view = form_.view();
+    for (const char* box : IdentityBoxes) view.setText(box, "");
+    for (const char* list : LineSettingLists) view.setListIndex(list, -1);
 }
 
 // A window that closes is let go once its closing is over (a dialog that closes while its task runs

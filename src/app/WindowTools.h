@@ -48,7 +48,9 @@ class WindowTools {
     tools::WindowLine::Window lineWindow();
     tools::TrendPoller::Window pollerWindow();
     commission::Address address() const;
+    // Makes the form talk to the module at `at`.
     void use(const commission::Address& at);
+    void forgetModule();
     // Makes the tool's window unless it is open, then shows it and brings it to the front.
     template <class W, class... Args>
     void show(std::unique_ptr<W>& window, Args&&... args);

@@ -159,8 +159,9 @@ const std::vector<BlockWrite>& BlockWrites() {
 
 const std::vector<CodeWrite>& CodeWrites() {
     static const std::vector<CodeWrite> rows{
-        {"Command59", kinds::LogOnly, singleWriteText(Restart), build::RestartCode},
-        {"Command61", kinds::Reset, singleWriteText(CommunicationReset), build::ResetCode},
+        // The module draws a new random identifier at power-up.
+        {"Command59", kinds::LogOnly, singleWriteText(Restart), build::RestartCode, {"random_ID"}},
+        {"Command61", kinds::Reset, singleWriteText(CommunicationReset), build::ResetCode, {}},
     };
     return rows;
 }

@@ -56,12 +56,14 @@ struct BlockWrite {
 };
 const std::vector<BlockWrite>& BlockWrites();
 
-// A write of a build's code (restart, communication reset): fixed text, then the code high byte first.
+// A write of a build's code (restart, communication reset): fixed text, then the code high byte first;
+// `blanked`: the boxes it makes stale, blanked as a read blanks its own.
 struct CodeWrite {
     std::string button;
     std::int32_t kind;
     std::string fixedText;
     std::uint16_t code;
+    std::vector<std::string> blanked;
 };
 const std::vector<CodeWrite>& CodeWrites();
 

@@ -46,13 +46,17 @@ void PanelLogic::listChanged(const std::string& list) {
 void PanelLogic::read(const ReadRequest& request) {
     const auto prefix = stationPrefix();
     if (!prefix) return;
-    for (const auto& name : request.blanked) {
+    blank(request.blanked);
+    send(request.kind, *prefix, request.literal);
+}
+
+void PanelLogic::blank(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
         if (kindOf(name) == ControlKind::TextBox)
             form_.setText(name, " ");
         else
             form_.setListIndex(name, -1);
     }
-    send(request.kind, *prefix, request.literal);
 }
 
 void PanelLogic::write(const RegisterWrite& request) {
@@ -79,6 +83,7 @@ void PanelLogic::write(const BlockWrite& request) {
 void PanelLogic::write(const CodeWrite& request) {
     const auto prefix = stationPrefix();
     if (!prefix) return;
+    blank(request.blanked);
     send(request.kind, *prefix, request.fixedText + ValueCoding::WordBytes(request.code));
 }
 

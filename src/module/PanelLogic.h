@@ -34,6 +34,8 @@ class PanelLogic {
 
   private:
     void read(const ReadRequest& request);
+    // Text boxes become " ", lists lose their selection.
+    void blank(const std::vector<std::string>& names);
     void write(const RegisterWrite& request);
     void write(const BlockWrite& request);
     void write(const CodeWrite& request);

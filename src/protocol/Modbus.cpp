@@ -1,5 +1,6 @@
 #include "protocol/Modbus.h"
 
+#include <array>
 #include <map>
 #include <utility>
 
@@ -57,12 +58,21 @@ Request WriteMultiple(std::uint8_t station, std::uint16_t address, std::vector<s
     return {station, Function::WriteMultipleRegisters, address, 0, std::move(values)};
 }
 
-std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n) {
-    std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < n; ++i) {
-        crc ^= bytes[i];
+// A byte at a time: entry b is what the eight bit steps of the polynomial make of b.
+constexpr auto CrcOfByte = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        auto crc = static_cast<std::uint16_t>(b);
         for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        table[b] = crc;
     }
+    return table;
+}();
+
+std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n) {
+    const std::uint16_t* table = CrcOfByte.data();  // plain indexing, inlined even in instrumented builds
+    std::uint16_t crc = 0xFFFF;
+    for (std::size_t i = 0; i < n; ++i) crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFF];
     return crc;
 }
 

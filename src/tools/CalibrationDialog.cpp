@@ -24,9 +24,9 @@ using commission::Tenths;
 
 enum Column { Channel, Reference, Reading, Before, OffsetBefore, OffsetAfter, After, Result, Detail };
 const QStringList Columns = {
-    QStringLiteral("通道"),        QStringLiteral("参考 (°C)"),   QStringLiteral("读数 (°C)"),
-    QStringLiteral("标定前 (°C)"), QStringLiteral("原偏移 (°C)"), QStringLiteral("新偏移 (°C)"),
-    QStringLiteral("标定后 (°C)"), QStringLiteral("结果"),        QStringLiteral("说明")};
+    QStringLiteral("通道"),       QStringLiteral("参考 (℃)"),   QStringLiteral("读数 (℃)"),
+    QStringLiteral("标定前 (℃)"), QStringLiteral("原偏移 (℃)"), QStringLiteral("新偏移 (℃)"),
+    QStringLiteral("标定后 (℃)"), QStringLiteral("结果"),       QStringLiteral("说明")};
 
 const struct {
     ChannelResult result;
@@ -109,7 +109,7 @@ QWidget* CalibrationDialog::channelsPage() {
     auto* common = new QFormLayout;
     common->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     commonReference_ = spin(-200, 1800, 0, 0.1, 1, "reference");
-    commonReference_->setSuffix(QStringLiteral(" °C"));
+    commonReference_->setSuffix(QStringLiteral(" ℃"));
     common->addRow(QStringLiteral("参考温度:"), commonReference_);
     perChannel_ = new QCheckBox(QStringLiteral("各通道分别设定参考温度"));
     perChannel_->setObjectName("perChannel");
@@ -123,7 +123,7 @@ QWidget* CalibrationDialog::channelsPage() {
         entry.chosen->setChecked(true);
         entry.reference = spin(-200, 1800, 0, 0.1, 1, "");
         entry.reference->setObjectName(QStringLiteral("reference%1").arg(i + 1));
-        entry.reference->setSuffix(QStringLiteral(" °C"));
+        entry.reference->setSuffix(QStringLiteral(" ℃"));
         const int row = i % 4, column = 2 * (i / 4);
         grid->addWidget(entry.chosen, row, column);
         grid->addWidget(entry.reference, row, column + 1);
@@ -168,7 +168,7 @@ QWidget* CalibrationDialog::stabilityPage() {
     samples_->setValue(defaults.samples);
     form->addRow(QStringLiteral("稳定读数个数:"), samples_);
     spread_ = spin(0.1, 10, defaults.spread / 10.0, 0.1, 1, "spread");
-    spread_->setSuffix(QStringLiteral(" °C"));
+    spread_->setSuffix(QStringLiteral(" ℃"));
     form->addRow(QStringLiteral("允许波动:"), spread_);
     interval_ = spin(0.1, 60, defaults.interval.count() / 1000.0, 0.1, 1, "interval");
     interval_->setSuffix(QStringLiteral(" s"));
@@ -177,10 +177,10 @@ QWidget* CalibrationDialog::stabilityPage() {
     within_->setSuffix(QStringLiteral(" s"));
     form->addRow(QStringLiteral("最长等待:"), within_);
     limit_ = spin(0, 25.5, plan.limit / 10.0, 0.1, 1, "limit");
-    limit_->setSuffix(QStringLiteral(" °C"));
+    limit_->setSuffix(QStringLiteral(" ℃"));
     form->addRow(QStringLiteral("最大修正:"), limit_);
     force_ = new QCheckBox(
-        QStringLiteral("超过最大修正, 或新偏移超出说明书的范围 -12.8 至 12.7 °C 时仍然写入 (强制)"));
+        QStringLiteral("超过最大修正, 或新偏移超出说明书的范围 -12.8 至 12.7 ℃ 时仍然写入 (强制)"));
     force_->setObjectName("force");
     force_->setChecked(plan.force);
     form->addRow(force_);
@@ -237,9 +237,9 @@ void CalibrationDialog::showPlan() {
     const commission::Address at = line().address();
     QStringList references;
     for (const auto& [channel, reference] : p.references)
-        references << QStringLiteral("CH%1 %2 °C").arg(channel + 1).arg(degrees(reference));
+        references << QStringLiteral("CH%1 %2 ℃").arg(channel + 1).arg(degrees(reference));
     plan_->setText(QStringLiteral("模块: 站地址 %1, %2 (%3)\n参考温度: %4\n稳定: 最近 %5 次读数波动不超过 "
-                                  "%6 °C, 间隔 %7 s, 最长等待 %8 s; 最大修正 %9 °C%10")
+                                  "%6 ℃, 间隔 %7 s, 最长等待 %8 s; 最大修正 %9 ℃%10")
                        .arg(at.station)
                        .arg(QString::fromStdString(client::Describe(at.line)),
                             QString::fromStdString(line().portName()), references.join(QStringLiteral(", ")))
@@ -303,7 +303,7 @@ void CalibrationDialog::showReading(const client::PerChannel<client::Temperature
         latest << QStringLiteral("CH%1 %2").arg(rows_[row] + 1).arg(text);
     }
     const auto seconds = (left.count() + 999) / 1000;
-    say(QStringLiteral("第 %1 次读数, 正在等待读数稳定, 最多还等 %2 s\n最新读数 (°C): %3")
+    say(QStringLiteral("第 %1 次读数, 正在等待读数稳定, 最多还等 %2 s\n最新读数 (℃): %3")
             .arg(readings_)
             .arg(seconds)
             .arg(latest.join(QStringLiteral(", "))));

@@ -9,7 +9,7 @@ using commission::ChannelResult;
 using commission::Key;
 
 QString degrees(long tenths) {
-    return QString::fromStdString(registers::DegreesText(static_cast<int>(tenths))) + QStringLiteral(" °C");
+    return QString::fromStdString(registers::DegreesText(static_cast<int>(tenths))) + QStringLiteral(" ℃");
 }
 
 // The Modbus exceptions by their Chinese names.
@@ -222,12 +222,12 @@ QString CalibrationText(const commission::ChannelCalibration& c, const commissio
             return QStringLiteral("修正量 %1 超过最大修正 %2: 请检查类型和接线, 或选择强制写入")
                 .arg(degrees(c.correction), degrees(plan.limit));
         case ChannelResult::OutsideDocumented:
-            return QStringLiteral("新偏移 %1 超出说明书的范围 -12.8 至 12.7 °C; 选择强制写入时仍然写入")
+            return QStringLiteral("新偏移 %1 超出说明书的范围 -12.8 至 12.7 ℃; 选择强制写入时仍然写入")
                 .arg(degrees(offset));
         case ChannelResult::OutsideRegister:
             return QStringLiteral("新偏移 %1 超出模块寄存器能保存的范围, 无法写入").arg(degrees(offset));
         case ChannelResult::OffTarget:
-            return c.after ? QStringLiteral("新读数 %1 °C 与参考温度不符").arg(*c.after / 10, 0, 'f', 2)
+            return c.after ? QStringLiteral("新读数 %1 ℃ 与参考温度不符").arg(*c.after / 10, 0, 'f', 2)
                            : QStringLiteral("写入后读数未稳定");
         case ChannelResult::Failed:
             if (c.offsetAfter)

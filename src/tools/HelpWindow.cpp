@@ -7,16 +7,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/QtForm.h"
+#include "tools/ToolLook.h"
 
 namespace tools {
-
-constexpr double FontPt = 9;
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("HelpWindow");
     setWindowTitle(tr("使用说明"));
-    setFont(form::songti(FontPt));
+    UseToolLook(*this);
     resize(640, 720);
 
     auto* text = new QTextBrowser;
@@ -28,7 +26,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
         QStringLiteral(
             "code, pre { font-family: \"%1\"; font-size: %2pt; color: #1a4f8b; } pre { margin-left: 24px; }")
             .arg(QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
-            .arg(FontPt - 1));
+            .arg(ToolPt - 1));
     // The catalog names the page in the window's language.
     text->setSource(QUrl(tr("qrc:/tools/help/usage.html")));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);

@@ -70,7 +70,7 @@ class ProfileView final : public QWidget {
         auto* channels = new QGroupBox(QStringLiteral("通道"));
         auto* channelsLayout = new QVBoxLayout(channels);
         table_->setObjectName("channels");
-        table_->setHorizontalHeaderLabels({QStringLiteral("类型"), QStringLiteral("偏移 (°C)")});
+        table_->setHorizontalHeaderLabels({QStringLiteral("类型"), QStringLiteral("偏移 (℃)")});
         QStringList rows;
         for (int i = 1; i <= registers::Channels; ++i) rows << QStringLiteral("CH%1").arg(i);
         table_->setVerticalHeaderLabels(rows);
@@ -245,7 +245,7 @@ void ApplyProfileDialog::load(const QString& path) {
     const Profile loaded = std::get<Profile>(parsed);
     // The window has no force: an offset outside the documented range is refused here.
     if (const auto refused = commission::OffsetsRefused(loaded, false); !refused.empty())
-        return say(QStringLiteral("%1: %2 超出说明书的范围 -12.8 至 12.7 °C; 未发送任何数据")
+        return say(QStringLiteral("%1: %2 超出说明书的范围 -12.8 至 12.7 ℃; 未发送任何数据")
                        .arg(path, ValuesLabel(refused)));
     profile_ = loaded;
     view_->show(*profile_);

@@ -1,6 +1,7 @@
 #include "tools/ScanDialog.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,6 +59,7 @@ QString where(const client::ScanStep& step) {
 
 ScanDialog::ScanDialog(ToolLine& line, QWidget* parent)
     : ToolDialog(line, QStringLiteral("总线扫描"), parent),
+      port_(new QLabel),
       stations_(new QLineEdit(QStringLiteral("1-247"))),
       progress_(new QProgressBar),
       table_(new QTableWidget(0, static_cast<int>(Columns.size()))) {
@@ -67,9 +69,9 @@ ScanDialog::ScanDialog(ToolLine& line, QWidget* parent)
 
     range_ = new QGroupBox(QStringLiteral("扫描范围"));
     auto* form = new QFormLayout(range_);
-    const QString device = QString::fromStdString(line.deviceName());
-    form->addRow(QStringLiteral("端口:"), new QLabel(QString::fromStdString(line.portName()) +
-                                                     (device.isEmpty() ? "" : " (" + device + ")")));
+    port_->setObjectName("port");
+    form->addRow(QStringLiteral("端口:"), port_);
+    showPort();
     addLineChoices(form, line.address().line);
     stations_->setObjectName("stations");
     stations_->setToolTip(QStringLiteral("1-247, 或如 1,2,5-9"));
@@ -77,8 +79,7 @@ ScanDialog::ScanDialog(ToolLine& line, QWidget* parent)
     body()->addWidget(range_);
 
     progress_->setObjectName("progress");
-    progress_->setFormat(QStringLiteral("%v / %m"));
-    progress_->setValue(0);
+    progress_->setTextVisible(false);
     body()->addWidget(progress_);
 
     auto* modules = new QGroupBox(QStringLiteral("找到的模块"));
@@ -177,15 +178,17 @@ std::variant<client::ScanPlan, QString> ScanDialog::plan() const {
 }
 
 void ScanDialog::start() {
+    showPort();
+    forgetFound();
     if (!lineAvailable()) return;
     auto chosen = plan();
     if (const auto* why = std::get_if<QString>(&chosen)) return say(*why);
     const client::ScanPlan scan = std::get<client::ScanPlan>(chosen);
     const client::LineSettings windowLine = line().address().line;
-    found_.clear();
-    table_->setRowCount(0);
     progress_->setRange(0, static_cast<int>(scan.ports.size() * scan.lines.size() * scan.stations.size()));
     progress_->setValue(0);
+    progress_->setFormat(QStringLiteral("%v / %m"));
+    progress_->setTextVisible(true);
     say(QStringLiteral("正在扫描…"));
     run(
         [this, scan, windowLine](ToolTask& task) {
@@ -206,9 +209,13 @@ void ScanDialog::start() {
         [this](bool cancelled) { finish(tally_, cancelled); });
 }
 
+// The probe at `at` goes out after `done` others.
 void ScanDialog::step(const QString& at, int done) {
-    progress_->setValue(done + 1);
-    say(QStringLiteral("正在扫描 %1 (%2/%3)").arg(at).arg(done + 1).arg(progress_->maximum()));
+    progress_->setValue(done);
+    say(QStringLiteral("正在扫描 %1: 第 %2 次探测, 共 %3 次")
+            .arg(at)
+            .arg(done + 1)
+            .arg(progress_->maximum()));
 }
 
 void ScanDialog::addHit(const client::Hit& hit) {
@@ -227,6 +234,7 @@ void ScanDialog::addHit(const client::Hit& hit) {
 }
 
 void ScanDialog::finish(const client::ScanTally& tally, bool cancelled) {
+    progress_->setValue(tally.probes);
     QString text = QStringLiteral("%1: 探测 %2 次, 找到 %3 个模块")
                        .arg(cancelled ? QStringLiteral("扫描已取消") : QStringLiteral("扫描完成"))
                        .arg(tally.probes)
@@ -238,6 +246,7 @@ void ScanDialog::finish(const client::ScanTally& tally, bool cancelled) {
 }
 
 void ScanDialog::useSelected() {
+    if (lookAtLine()) return;
     const auto rows = table_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return;
     const client::Hit& hit = found_.at(static_cast<std::size_t>(rows.front().row()));
@@ -245,6 +254,39 @@ void ScanDialog::useSelected() {
     say(QStringLiteral("已使用 %1 站地址 %2")
             .arg(QString::fromStdString(client::Describe(hit.line)))
             .arg(hit.station));
+}
+
+// Modules found on a port since closed are no longer there to use.
+bool ScanDialog::lookAtLine() {
+    showPort();
+    if (busy() || !line().unavailable()) return false;
+    forgetFound();
+    lineAvailable();
+    return true;
+}
+
+void ScanDialog::forgetFound() {
+    found_.clear();
+    table_->setRowCount(0);
+    progress_->reset();
+    progress_->setTextVisible(false);
+}
+
+// The window's open port and its device; none while the line is unavailable.
+void ScanDialog::showPort() {
+    if (line().unavailable()) return port_->setText(QStringLiteral("—"));
+    const QString device = QString::fromStdString(line().deviceName());
+    port_->setText(QString::fromStdString(line().portName()) + (device.isEmpty() ? "" : " (" + device + ")"));
+}
+
+void ScanDialog::showEvent(QShowEvent* event) {
+    ToolDialog::showEvent(event);
+    lookAtLine();
+}
+
+void ScanDialog::changeEvent(QEvent* event) {
+    ToolDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) lookAtLine();
 }
 
 void ScanDialog::updateControls() {

@@ -1,6 +1,7 @@
 // "总线扫描": looks for modules on the window's open port at the rates, parities, stop bits and
 // stations chosen (the window's own line settings at first), lists each module as it answers, and makes
-// the window use the one selected. The line is set back to the window's settings at the end.
+// the window use the one selected. The line is set back to the window's settings at the end. A new scan,
+// or the port closed, empties the table.
 #pragma once
 #include <QString>
 #include <variant>
@@ -13,6 +14,7 @@ class QCheckBox;
 class QFormLayout;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTableWidget;
@@ -29,6 +31,9 @@ class ScanDialog final : public ToolDialog {
 
   protected:
     void updateControls() override;
+    void showEvent(QShowEvent* event) override;
+    // Coming back to the dialog after the port was closed in the main window.
+    void changeEvent(QEvent* event) override;
 
   private:
     template <class Value>
@@ -49,11 +54,17 @@ class ScanDialog final : public ToolDialog {
     void addHit(const client::Hit& hit);
     void finish(const client::ScanTally& tally, bool cancelled);
     void useSelected();
+    // Shows the port as it is now; empties the table and the progress when the line is unavailable and
+    // no scan runs, saying why: true then.
+    bool lookAtLine();
+    void forgetFound();
+    void showPort();
 
     std::vector<Choice<int>> rates_;
     std::vector<Choice<client::Parity>> parities_;
     std::vector<Choice<client::StopBits>> stopBits_;
     QGroupBox* range_;
+    QLabel* port_;
     QLineEdit* stations_;
     QProgressBar* progress_;
     QTableWidget* table_;

@@ -1,10 +1,11 @@
 #include "tools/ToolDialog.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "tools/ToolLook.h"
 
 namespace tools {
 
@@ -17,9 +18,7 @@ ToolDialog::ToolDialog(ToolLine& line, const QString& title, QWidget* parent)
       cancel_(new QPushButton(QStringLiteral("取消"))),
       task_(line) {
     setWindowTitle(title);
-    QFont font = QApplication::font();
-    font.setPointSize(9);
-    setFont(font);
+    UseToolLook(*this);
 
     status_->setObjectName("status");
     status_->setWordWrap(true);
@@ -91,6 +90,7 @@ void ToolDialog::taskFinished(bool cancelled) {
 }
 
 void ToolDialog::showEvent(QShowEvent* event) {
+    UseToolLook(*this);
     QDialog::showEvent(event);
     lineAvailable();
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "tools/ToolLook.h"
 #include "tools/TrendSeries.h"
 
 namespace tools {
@@ -25,14 +26,14 @@ QString TimeText(std::chrono::system_clock::time_point time) {
 }  // namespace
 
 QString TrendCsvLog::header() {
-    QStringList cells{QStringLiteral("时间")};
+    QStringList cells{QStringLiteral("时间"), QStringLiteral("站地址")};
     for (int curve = 0; curve < TrendCurves; ++curve)
-        cells << QString::fromUtf8(CurveName(curve)) + QStringLiteral(" °C");
+        cells << QString::fromUtf8(CurveName(curve)) + ' ' + Celsius;
     return cells.join(',');
 }
 
 QString TrendCsvLog::line(const TrendSample& sample) {
-    QStringList cells{TimeText(sample.time)};
+    QStringList cells{TimeText(sample.time), QString::number(sample.module.station)};
     for (const auto& value : sample.celsius) cells << (value ? QString::number(*value, 'f', 1) : QString());
     return cells.join(',');
 }

@@ -10,10 +10,10 @@ namespace tools {
 
 class TrendCsvLog {
   public:
-    // "时间,CH1 °C,...,模块温度 °C"
+    // "时间,站地址,CH1 ℃,...,模块温度 ℃"
     static QString header();
-    // The local time in ISO 8601 with milliseconds and its offset, then the nine values with one decimal,
-    // empty where one is missing.
+    // The local time in ISO 8601 with milliseconds and its offset, the station read, then the nine values
+    // with one decimal, empty where one is missing.
     static QString line(const TrendSample& sample);
 
     // Starts a new file at `path` (one already there is replaced) with the header; false when it cannot

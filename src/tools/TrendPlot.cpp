@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "tools/ToolLook.h"
+
 namespace tools {
 
 namespace {
@@ -111,28 +113,34 @@ void TrendPlot::seriesChanged() {
     update();
 }
 
+// Room on the left for the values, above for the value axis' title, below for the times and the time
+// axis' title.
 QRect TrendPlot::plotArea() const {
     const QFontMetrics metrics = fontMetrics();
     const int left = metrics.horizontalAdvance(QStringLiteral("-1000.0")) + Margin;
-    const int bottom = metrics.height() + Margin;
-    return rect().adjusted(left, Margin, -2 * Margin, -bottom);
+    const int top = metrics.height() + Margin;
+    const int bottom = 2 * metrics.height() + Margin;
+    return rect().adjusted(left, top, -2 * Margin, -bottom);
 }
 
 std::size_t TrendPlot::shownSamples() const {
     return pausedAt_ ? series_.indexAt(*pausedAt_ + 1) : series_.size();
 }
 
-// The latest sample at the right edge; while the samples take less than the span, they start at the left.
+// The latest sample at the right edge; while the samples take less than the span followed, they fill
+// the plot from the left.
 void TrendPlot::followLatest() {
     const std::size_t shown = shownSamples();
     if (shown == 0) return;
-    const std::int64_t from = std::max(series_.timeAt(shown - 1) + 1 - view_.span(), series_.timeAt(0));
-    view_ = {from, from + view_.span()};
+    const std::int64_t to = series_.timeAt(shown - 1) + 1;
+    const std::int64_t from = std::max(to - followSpan_, series_.timeAt(0));
+    view_ = {from, from + std::clamp(to - from, MinSpanMs, followSpan_)};
 }
 
 void TrendPlot::changeView(TrendRange view) {
     const std::int64_t span = std::clamp(view.span(), MinSpanMs, MaxSpanMs);
     view_ = {view.from, view.from + span};
+    followSpan_ = span;
     if (following_) {
         following_ = false;
         emit followingChanged(false);
@@ -182,6 +190,7 @@ void TrendPlot::paintEvent(QPaintEvent*) {
 
     drawValueAxis(painter, area);
     drawTimeAxis(painter, area);
+    drawAxisTitles(painter, area);
     painter.save();
     painter.setClipRect(area);
     for (int curve = 0; curve < TrendCurves; ++curve)
@@ -212,6 +221,17 @@ void TrendPlot::drawValueAxis(QPainter& painter, const QRect& area) const {
         const QRect label(0, y - metrics.height() / 2, area.left() - Margin / 2, metrics.height());
         painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, QString::number(value, 'f', decimals));
     }
+}
+
+// The value axis' title above its values, the time axis' title below its times.
+void TrendPlot::drawAxisTitles(QPainter& painter, const QRect& area) const {
+    const int line = fontMetrics().height();
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(Margin / 2, Margin / 2, area.right(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                     QCoreApplication::translate("tools::TrendPlot", "温度 (%1)").arg(Celsius));
+    painter.drawText(QRect(area.left(), area.bottom() + Margin / 2 + line, area.width(), line),
+                     Qt::AlignHCenter | Qt::AlignVCenter,
+                     QCoreApplication::translate("tools::TrendPlot", "时间"));
 }
 
 void TrendPlot::drawTimeAxis(QPainter& painter, const QRect& area) const {
@@ -318,7 +338,7 @@ void TrendPlot::drawCursor(QPainter& painter, const QRect& area) const {
     QRect box(0, area.top() + Margin, width + 2 * Margin,
               static_cast<int>(lines.size()) * metrics.height() + Margin);
     box.moveLeft(x + Margin + box.width() <= area.right() ? x + Margin : x - Margin - box.width());
-    painter.fillRect(box, QColor(255, 255, 255, 230));
+    painter.fillRect(box, Qt::white);
     painter.setPen(Frame);
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.setPen(Qt::black);

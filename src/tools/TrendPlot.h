@@ -1,7 +1,8 @@
 // The trend's curves, drawn with QPainter from the min/max of each pixel column, so that a day of samples
 // draws as fast as a minute. A time axis that the wheel zooms around the mouse and a drag pans, a value
 // axis fitted to what is shown, and a cursor that follows the mouse and reads out the values at its time.
-// It follows the latest sample until the user zooms or pans; paused, it shows only what had come by then.
+// It follows the latest sample until the user zooms or pans, over the span last chosen (5 minutes at
+// first), and while the samples take less, they fill the plot. Paused, it shows only what had come by then.
 #pragma once
 #include <QColor>
 #include <QWidget>
@@ -60,12 +61,14 @@ class TrendPlot : public QWidget {
 
     void drawTimeAxis(QPainter& painter, const QRect& area) const;
     void drawValueAxis(QPainter& painter, const QRect& area) const;
+    void drawAxisTitles(QPainter& painter, const QRect& area) const;
     void drawCurve(QPainter& painter, const QRect& area, const TrendTrace& trace, int curve) const;
     void drawCursor(QPainter& painter, const QRect& area) const;
 
     const TrendSeries& series_;
     std::array<bool, TrendCurves> shown_;
     TrendRange view_{0, DefaultSpanMs};
+    std::int64_t followSpan_ = DefaultSpanMs;  // the span the user chose last
     bool following_ = true;
     std::optional<std::int64_t> pausedAt_;  // the time of the latest sample shown while paused
     ValueAxis axis_;

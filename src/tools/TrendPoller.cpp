@@ -5,6 +5,7 @@
 #include "client/Transport.h"
 #include "link/CommandLink.h"
 #include "protocol/Registers.h"
+#include "serial/cComm.h"
 
 namespace tools {
 
@@ -16,9 +17,38 @@ TrendPoller::TrendPoller(SharedLine& line, std::unique_ptr<WindowTimer> beat, Wi
 
 TrendPoller::~TrendPoller() = default;
 
+namespace {
+// A poll's requests: the eight channels, then the module's own temperature.
+modbus::Request ChannelsRead(std::uint8_t station) {
+    return modbus::Read(station, registers::Temperatures.address, registers::Temperatures.count);
+}
+modbus::Request ModuleRead(std::uint8_t station) {
+    return modbus::Read(station, registers::ModuleTemperature.address, 1);
+}
+
+// Polling ticks until the reply to `request` has come whole, from the request's going out.
+std::int64_t TicksOf(const modbus::Request& request, const client::LineSettings& line) {
+    const auto frame = static_cast<double>(modbus::encode(request).size());
+    const auto reply = static_cast<double>(5 + 2 * request.count);  // station, function, count, words, check
+    const auto ms = client::OnTheLine(line, frame + reply + 3.5).count();
+    return (ms + cComm::PollIntervalMs - 1) / cComm::PollIntervalMs;
+}
+}  // namespace
+
+client::Milliseconds TrendPoller::ShortestInterval(const client::LineSettings& line) {
+    const std::int64_t ticks = 1 + TicksOf(ChannelsRead(1), line) + TicksOf(ModuleRead(1), line);
+    const std::int64_t ms = ticks * cComm::PollIntervalMs;
+    return client::Milliseconds((ms + 99) / 100 * 100);
+}
+
+client::Milliseconds TrendPoller::shortestInterval() const {
+    const auto at = window_.module();
+    return ShortestInterval(at ? at->line : client::LineSettings{});
+}
+
 std::optional<std::string> TrendPoller::unavailable() const {
     if (auto why = window_.unavailable()) return why;
-    if (!window_.station())
+    if (!window_.module())
         return QCoreApplication::translate("tools::TrendPoller", "站地址无效").toStdString();
     return std::nullopt;
 }
@@ -49,19 +79,16 @@ void TrendPoller::onBeat() {
         OnCounts.raise(counts_);
         return;
     }
-    poll_ = Poll{*window_.station(), std::nullopt};
-    const modbus::Request channels =
-        modbus::Read(poll_->station, registers::Temperatures.address, registers::Temperatures.count);
-    ask(channels, [this](const Registers* words) {
+    poll_ = Poll{*window_.module(), std::nullopt};
+    ask(ChannelsRead(poll_->module.station), [this](const Registers* words) {
         if (words) {
             client::PerChannel<client::Temperature> t{};
             for (std::size_t i = 0; i < t.size(); ++i) t[i] = client::TemperatureOf(words->at(i));
             poll_->channels = t;
         }
-        ask(modbus::Read(poll_->station, registers::ModuleTemperature.address, 1),
-            [this](const Registers* words) {
-                finish(words ? std::optional(client::TemperatureOf(words->at(0))) : std::nullopt);
-            });
+        ask(ModuleRead(poll_->module.station), [this](const Registers* words) {
+            finish(words ? std::optional(client::TemperatureOf(words->at(0))) : std::nullopt);
+        });
     });
 }
 
@@ -90,7 +117,7 @@ void TrendPoller::count(const client::Answer& answer) {
 }
 
 void TrendPoller::finish(std::optional<client::Temperature> module) {
-    const TrendSample sample = SampleOf(window_.wallTime(), poll_->channels, module);
+    const TrendSample sample = SampleOf(window_.wallTime(), poll_->module, poll_->channels, module);
     poll_.reset();
     ++counts_.samples;
     OnSample.raise(sample);

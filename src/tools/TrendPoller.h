@@ -26,8 +26,9 @@ class TrendPoller final : public TrendSource {
     struct Window {
         // Why the line cannot be polled now; nothing when it can.
         std::function<std::optional<std::string>()> unavailable;
-        // The station to poll (from Slaveaddr); nothing when the box holds no station.
-        std::function<std::optional<std::uint8_t>()> station;
+        // The module to poll: the open port, its line settings and the station in Slaveaddr; nothing when
+        // the box holds no station.
+        std::function<std::optional<TrendModule>()> module;
         // Shows a read's reply in the panels' boxes, as the panel's own read of it would.
         std::function<void(const modbus::Request&, const ByteArray& reply)> showOnPanels;
         // Appends a line to the traffic monitor.
@@ -40,7 +41,14 @@ class TrendPoller final : public TrendSource {
     TrendPoller(SharedLine& line, std::unique_ptr<WindowTimer> beat, Window window);
     ~TrendPoller() override;
 
+    // The longest a poll takes at `line`: each of its two requests with its reply and the silence after
+    // it on the wire, rounded up to the port's polling ticks, at which a reply is taken, and one tick
+    // more for where the beat falls between them; in whole tenths of a second.
+    static client::Milliseconds ShortestInterval(const client::LineSettings& line);
+
     std::optional<std::string> unavailable() const override;
+    std::optional<TrendModule> module() const override { return window_.module(); }
+    client::Milliseconds shortestInterval() const override;
     void start(client::Milliseconds interval) override;
     void stop() override;
     bool running() const override { return beat_->enabled(); }
@@ -48,7 +56,7 @@ class TrendPoller final : public TrendSource {
 
   private:
     struct Poll {
-        std::uint8_t station;
+        TrendModule module;
         std::optional<client::PerChannel<client::Temperature>> channels;
     };
     void onBeat();

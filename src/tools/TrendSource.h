@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,9 +16,21 @@ namespace tools {
 
 inline constexpr int TrendCurves = 9;  // CH1 ... CH8, then the module's own temperature
 
+// The module a trend reads: the window's port, the station and the line settings it is read at.
+struct TrendModule {
+    std::string port;
+    std::uint8_t station = 1;
+    client::LineSettings line;
+    bool operator==(const TrendModule&) const = default;
+};
+
+// "COM1 站地址 1 (9600 8N1)"
+std::string Describe(const TrendModule& module);
+
 struct TrendSample {
     std::chrono::system_clock::time_point time;
     std::array<std::optional<double>, TrendCurves> celsius;
+    TrendModule module;  // that the sample was read from
 };
 
 // What the polling met since it started.
@@ -30,7 +43,7 @@ struct TrendCounts {
 };
 
 // The sample of one poll: tenths as degrees, the fault mark and failed reads as missing values.
-TrendSample SampleOf(std::chrono::system_clock::time_point time,
+TrendSample SampleOf(std::chrono::system_clock::time_point time, const TrendModule& from,
                      const std::optional<client::PerChannel<client::Temperature>>& channels,
                      const std::optional<client::Temperature>& module);
 
@@ -40,6 +53,10 @@ class TrendSource {
 
     // Why polling cannot run now ("串口未打开" ...); nothing when it can.
     virtual std::optional<std::string> unavailable() const = 0;
+    // The module the next poll reads; nothing while the station box holds no station.
+    virtual std::optional<TrendModule> module() const = 0;
+    // The shortest interval the line holds at its settings: a poll at it ends before the next beat.
+    virtual client::Milliseconds shortestInterval() const = 0;
     // Polls every `interval` until stopped; counts start from zero.
     virtual void start(client::Milliseconds interval) = 0;
     virtual void stop() = 0;

@@ -14,16 +14,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "platform/QtForm.h"
 #include "tools/FileDialogs.h"
+#include "tools/ToolLook.h"
 #include "tools/TrendLegend.h"
 #include "tools/TrendPlot.h"
 
 namespace tools {
 
 namespace {
-constexpr double UiPt = 9;
-
 QPushButton* Button(const QString& text, const char* name, bool checkable = false) {
     auto* button = new QPushButton(text);
     button->setObjectName(QString::fromLatin1(name));
@@ -38,12 +36,19 @@ QString DefaultLogPath() {
 }
 
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// In the language of the run: made when asked for, not before the catalog is installed.
+QString Title() { return TrendWindow::tr("连续读取与趋势"); }
+
+QString Seconds(double seconds) { return QString::number(seconds, 'f', 1); }
+double SecondsOf(client::Milliseconds ms) { return static_cast<double>(ms.count()) / 1000; }
+QString Named(const TrendModule& module) { return QString::fromStdString(Describe(module)); }
 }  // namespace
 
 TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser chooseFile)
     : QWidget(parent, Qt::Window), source_(source), chooseFile_(std::move(chooseFile)) {
-    setWindowTitle(TrendWindow::tr("连续读取与趋势"));
-    setFont(form::songti(UiPt));
+    setWindowTitle(Title());
+    UseToolLook(*this);
     if (!chooseFile_)
         chooseFile_ = [this] {
             return ChooseFile(this, TrendWindow::tr("记录到 CSV 文件"), TrendWindow::tr("CSV 文件 (*.csv)"),
@@ -60,10 +65,12 @@ TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser choos
     counts_->setObjectName(QStringLiteral("counts"));
     state_ = new QLabel;
     state_->setObjectName(QStringLiteral("state"));
+    // The module, the rate and a note can take more than the room beside the counts: it wraps.
+    state_->setWordWrap(true);
+    state_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* status = new QHBoxLayout;
     status->addWidget(counts_);
-    status->addStretch();
-    status->addWidget(state_);
+    status->addWidget(state_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeControls());
@@ -102,13 +109,12 @@ QWidget* TrendWindow::makeControls() {
     connect(start_, &QPushButton::clicked, this, &TrendWindow::start);
     connect(stop_, &QPushButton::clicked, this, &TrendWindow::stop);
     connect(pause_, &QPushButton::toggled, plot_, &TrendPlot::setPaused);
+    connect(pause_, &QPushButton::toggled, this, [this](bool paused) {
+        pause_->setText(paused ? TrendWindow::tr("继续") : TrendWindow::tr("暂停"));
+    });
     connect(follow_, &QPushButton::toggled, plot_, &TrendPlot::setFollowing);
     connect(plot_, &TrendPlot::followingChanged, follow_, &QPushButton::setChecked);
-    connect(clear, &QPushButton::clicked, this, [this] {
-        series_.clear();
-        plot_->seriesChanged();
-        legend_->showStats(series_);
-    });
+    connect(clear, &QPushButton::clicked, this, &TrendWindow::clearSeries);
 
     auto* controls = new QWidget;
     auto* row = new QHBoxLayout(controls);
@@ -164,19 +170,39 @@ QWidget* TrendWindow::makeSide() {
 
 void TrendWindow::refreshAvailability() {
     if (source_.running()) return;
-    const auto why = source_.unavailable();
-    state_->setText(why ? TrendWindow::tr("无法开始：%1").arg(QString::fromStdString(*why))
-                        : TrendWindow::tr("就绪"));
+    const double shortest = SecondsOf(source_.shortestInterval());
+    interval_->setMinimum(shortest);
+    interval_->setToolTip(TrendWindow::tr("此串口设置下最短 %1 s").arg(Seconds(shortest)));
+    if (const auto why = source_.unavailable())
+        state_->setText(TrendWindow::tr("无法开始：%1").arg(QString::fromStdString(*why)));
+    else
+        state_->setText(TrendWindow::tr("就绪：将读取 %1").arg(Named(*source_.module())));
 }
 
 void TrendWindow::start() {
     refreshAvailability();
     if (source_.unavailable()) return;
+    seriesNote_.clear();
+    readFrom(*source_.module());
     if (!series_.empty()) series_.breakLine();
-    const double seconds = interval_->value();
+    lastCounts_ = {};
     setRunning(true);
-    state_->setText(TrendWindow::tr("正在读取，每 %1 s 一次").arg(seconds, 0, 'f', 1));
-    source_.start(client::Milliseconds(std::lround(seconds * 1000)));
+    showReading();
+    source_.start(client::Milliseconds(std::lround(interval_->value() * 1000)));
+}
+
+// The module read and the interval; the average rate reached when beats were skipped; a series of
+// another module cleared.
+void TrendWindow::showReading() {
+    QString text = TrendWindow::tr("正在读取 %1，每 %2 s 一次")
+                       .arg(module_ ? Named(*module_) : QString(), Seconds(interval_->value()));
+    if (lastCounts_.skipped > 0 && lastCounts_.samples > 0) {
+        const double beats = lastCounts_.samples + lastCounts_.skipped;
+        text += TrendWindow::tr("，实际平均每 %1 s 一次")
+                    .arg(Seconds(interval_->value() * beats / lastCounts_.samples));
+    }
+    if (!seriesNote_.isEmpty()) text = TrendWindow::tr("%1；%2").arg(text, seriesNote_);
+    state_->setText(text);
 }
 
 void TrendWindow::stop() {
@@ -192,6 +218,10 @@ void TrendWindow::setRunning(bool running) {
 }
 
 void TrendWindow::takeSample(const TrendSample& sample) {
+    if (module_ != sample.module) {
+        readFrom(sample.module);
+        if (source_.running()) showReading();
+    }
     series_.append(sample);
     plot_->seriesChanged();
     legend_->showStats(series_);
@@ -199,7 +229,25 @@ void TrendWindow::takeSample(const TrendSample& sample) {
         stopLog(TrendWindow::tr("无法写入 %1，记录已停止：%2").arg(FileName(log_.path()), log_.error()));
 }
 
+// The series is of `module` from now on; one of another module is cleared, and that said.
+void TrendWindow::readFrom(const TrendModule& module) {
+    if (module_ && *module_ != module && !series_.empty()) {
+        seriesNote_ = TrendWindow::tr("新的曲线，%1 的曲线已清除").arg(Named(*module_));
+        clearSeries();
+    }
+    module_ = module;
+    setWindowTitle(Title() + QStringLiteral(" — ") + Named(module));
+}
+
+void TrendWindow::clearSeries() {
+    series_.clear();
+    plot_->seriesChanged();
+    legend_->showStats(series_);
+}
+
 void TrendWindow::showCounts(const TrendCounts& counts) {
+    lastCounts_ = counts;
+    if (counts.skipped > 0 && source_.running()) showReading();
     counts_->setText(TrendWindow::tr("样本 %1　超时 %2　错误回复 %3　跳过 %4")
                          .arg(counts.samples)
                          .arg(counts.timeouts)
@@ -228,6 +276,7 @@ void TrendWindow::stopLog(const QString& why) {
 }
 
 void TrendWindow::showEvent(QShowEvent* event) {
+    UseToolLook(*this);
     QWidget::showEvent(event);
     refreshAvailability();
 }

@@ -1,9 +1,13 @@
 // "连续读取与趋势": polls the module's temperatures through a TrendSource at an interval, plots them, shows
 // each curve's figures in a legend and logs every sample to a CSV file the user picks. A window of its
-// own beside the main window; closing it stops the polling and the log.
+// own beside the main window; closing it stops the polling and the log. Its title and status line name
+// the module read; samples of another module (station, port or line settings) start a new series. The
+// interval offered is no shorter than the line holds, and the status line says the rate reached when
+// beats are skipped.
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "platform/Event.h"
 #include "tools/TrendCsvLog.h"
@@ -46,7 +50,10 @@ class TrendWindow : public QWidget {
     void start();
     void stop();
     void setRunning(bool running);
+    void showReading();
     void takeSample(const TrendSample& sample);
+    void readFrom(const TrendModule& module);
+    void clearSeries();
     void showCounts(const TrendCounts& counts);
     void startLog();
     void stopLog(const QString& why);
@@ -55,6 +62,9 @@ class TrendWindow : public QWidget {
     FileChooser chooseFile_;
     TrendSeries series_;
     TrendCsvLog log_;
+    std::optional<TrendModule> module_;  // of the series shown
+    TrendCounts lastCounts_;             // of the polling that runs or ran last
+    QString seriesNote_;                 // a series of another module cleared at this run
 
     QDoubleSpinBox* interval_ = nullptr;
     QPushButton* start_ = nullptr;

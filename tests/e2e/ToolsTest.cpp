@@ -1,4 +1,4 @@
-// The window's tools through its menus against the virtual module: a minute of trend logged to CSV and
+// The window's tools through its menus against the virtual module: seconds of trend logged to CSV and
 // read back, a scan of a bus of three modules, and a profile applied. File dialogs and questions are
 // Qt's own, answered as a user would.
 #include <QAction>
@@ -71,7 +71,9 @@ class TrendOnSim : public Tools {
         : Tools({"--temps", "21.5,-3.2,25,0,0.5,30,100,250", "--module-temp", "31.4", "--fail", "3"}) {}
 };
 
-TEST_F(TrendOnSim, AMinuteOfSamplesIsLoggedToCsvAndReadsBackAsTheModuleMeasures) {
+// Five seconds of real time at the default interval: long enough for several samples on disk, each a
+// second after the one before (the poller's timing itself is tested on the fake clock).
+TEST_F(TrendOnSim, SamplesAreLoggedToCsvAsTakenAndReadBackAsTheModuleMeasures) {
     openPort();
     openTool("连续读取与趋势…");
     tools::TrendWindow* trend = tools().trendWindow();
@@ -93,24 +95,28 @@ TEST_F(TrendOnSim, AMinuteOfSamplesIsLoggedToCsvAndReadsBackAsTheModuleMeasures)
         return read.size() < 3 ? 0 : timeOf(read[1]).msecsTo(timeOf(read.back()));
     };
     // Read while the log is open: every sample is on disk as soon as it has been taken.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return span(lines()) >= 60000; }, 120000)) << lines().size();
+    constexpr int SpanMs = 5000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return span(lines()) >= SpanMs; }, 4 * SpanMs)) << lines().size();
     child(trend, "stop")->click();
 
     const QStringList read = lines();
-    EXPECT_EQ(read.front(), "时间,CH1 °C,CH2 °C,CH3 °C,CH4 °C,CH5 °C,CH6 °C,CH7 °C,CH8 °C,模块温度 °C");
-    EXPECT_GE(read.size(), 1 + 55) << "about one sample a second, the default interval";
+    EXPECT_EQ(read.front(), "时间,站地址,CH1 ℃,CH2 ℃,CH3 ℃,CH4 ℃,CH5 ℃,CH6 ℃,CH7 ℃,CH8 ℃,模块温度 ℃");
+    const qsizetype samples = read.size() - 1;
+    EXPECT_GE(samples, SpanMs / 1000) << "about one sample a second, the default interval";
+    EXPECT_LE(samples, SpanMs / 1000 + 2) << "none faster than the interval";
     QDateTime previous;
     for (qsizetype i = 1; i < read.size(); ++i) {
         SCOPED_TRACE(read[i].toStdString());
         const QStringList cells = read[i].split(',');
-        ASSERT_EQ(cells.size(), 10);
+        ASSERT_EQ(cells.size(), 11);
         const QDateTime at = timeOf(read[i]);
         ASSERT_TRUE(at.isValid());
         if (previous.isValid()) {
             EXPECT_GT(at, previous);
         }
         previous = at;
-        EXPECT_EQ(cells.mid(1),
+        EXPECT_EQ(cells[1], "0") << "the station read: Slaveaddr's own 0";
+        EXPECT_EQ(cells.mid(2),
                   (QStringList{"21.5", "-3.2", "", "0.0", "0.5", "30.0", "100.0", "250.0", "31.4"}))
             << "the failed sensor is an empty cell, not -204.8";
     }
@@ -144,9 +150,18 @@ TEST_F(ScanOnSim, FindsTheThreeModulesOfTheBusAndUseMakesTheWindowTalkToOne) {
     EXPECT_EQ(found->item(1, 4)->text(), "5");
     EXPECT_EQ(found->item(2, 4)->text(), "9");
 
+    // The panels show the module at station 0's identity and rate, the first module of the bus.
+    for (const char* read : {"Command20", "Command58", "Command7", "Command65", "Command57"})
+        ASSERT_TRUE(press(read)) << read;
+    ASSERT_EQ(view().text("fhGPRSaddr"), "2");
+    ASSERT_NE(view().listIndex("bt"), -1);
+
     found->selectRow(1);
     child(scan, "use")->click();
     EXPECT_EQ(view().text("Slaveaddr"), "5");
+    for (const char* box : {"fhGPRSaddr", "random_ID"})
+        EXPECT_EQ(view().text(box), "") << box << ": nothing of the module before";
+    for (const char* list : {"bt", "usart_stop", "usart_PS"}) EXPECT_EQ(view().listIndex(list), -1) << list;
     ASSERT_TRUE(press("Command20")) << "the panels talk to the module found";
     EXPECT_EQ(view().text("fhGPRSaddr"), "5");
 }

@@ -154,6 +154,19 @@ TEST_F(Panels, TheResetButtonsRefillTheirPanelAndSendNothing) {
     EXPECT_EQ(link.pending, 42);
 }
 
+// A restart blanks the identifier, which the module draws anew at power-up, and nothing else; the
+// communication reset blanks nothing.
+TEST_F(Panels, ARestartBlanksTheIdentifierItMakesStale) {
+    fillEverything();
+    auto expected = snapshot();
+    commands.press("Command61");
+    EXPECT_EQ(snapshot(), expected);
+    commands.press("Command59");
+    expected["random_ID"].first = " ";
+    EXPECT_EQ(snapshot(), expected);
+    EXPECT_EQ(link.sent.size(), 2u);
+}
+
 // Nothing is sent, the pending kind stays, and one message says what the box takes.
 TEST_F(Panels, EntriesThatCannotBeEncodedAreRefused) {
     const std::string offset1 = "CH1偏移值请输入-3276.8~3276.7之间的数字";

@@ -62,7 +62,7 @@ TEST_F(CalibrationDialogTest,
     EXPECT_FALSE(child<QCheckBox>(&dialog, "force")->isChecked());
     snapshot(&dialog, "calibration-stability");
     click(&dialog, "next");
-    EXPECT_TRUE(child<QLabel>(&dialog, "plan")->text().contains("CH1 0.0 °C, CH2 0.0 °C, CH3 100.0 °C"));
+    EXPECT_TRUE(child<QLabel>(&dialog, "plan")->text().contains("CH1 0.0 ℃, CH2 0.0 ℃, CH3 100.0 ℃"));
     EXPECT_EQ(child<QTableWidget>(&dialog, "results")->rowCount(), 3);
     EXPECT_TRUE(line.bus.requests.empty()) << "nothing sent before the start";
 
@@ -87,7 +87,7 @@ TEST_F(CalibrationDialogTest,
     EXPECT_EQ(result(0, Reading), "0.0") << "the last reading, with the new offset";
     EXPECT_EQ(result(0, Detail), "");
     EXPECT_EQ(result(2, Detail),
-              QStringLiteral("修正量 -12.0 °C 超过最大修正 10.0 °C: 请检查类型和接线, 或选择强制写入"));
+              QStringLiteral("修正量 -12.0 ℃ 超过最大修正 10.0 ℃: 请检查类型和接线, 或选择强制写入"));
     EXPECT_EQ(status(&dialog), QStringLiteral("标定结束: 已标定 2, 已拒绝 1"));
     snapshot(&dialog, "calibration-results");
 }
@@ -150,7 +150,7 @@ TEST_F(CalibrationDialogTest, TheWaitForStableReadingsCountsDownAndShowsTheLates
     ASSERT_TRUE(eventually([&] { return line.held() == 1; }));
     ASSERT_TRUE(eventually([&] { return status(&dialog).startsWith(QStringLiteral("第 2 次读数")); }));
     EXPECT_EQ(status(&dialog), QStringLiteral("第 2 次读数, 正在等待读数稳定, 最多还等 59 s\n"
-                                              "最新读数 (°C): CH1 0.7, CH2 -0.4, CH3 112.0"));
+                                              "最新读数 (℃): CH1 0.7, CH2 -0.4, CH3 112.0"));
     snapshot(&dialog, "calibration-waiting");
     click(&dialog, "cancel");
     line.release();

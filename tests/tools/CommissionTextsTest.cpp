@@ -51,7 +51,7 @@ TEST(CommissionTexts, AnApplyIsWordedAsItsReportHasIt) {
                         "9600 8N1; 模块已保存 站地址 7, 波特率 19200, 下次上电时生效\n"
                         "模块现在: 站地址 1, 9600 8N1")},
         {moved, QStringLiteral("已写入并逐项读回检查; 模块已重新启动, 在 站地址 7, 19200 8N1 找到\n"
-                               "已写入并读回: CH3 偏移 -0.5 °C, 校验 偶校验\n模块现在: 站地址 7, 19200 8N1")},
+                               "已写入并读回: CH3 偏移 -0.5 ℃, 校验 偶校验\n模块现在: 站地址 7, 19200 8N1")},
         {unread, QStringLiteral("模块无回复; 未写入任何数据")},
     };
     for (const auto& c : cases)

@@ -66,7 +66,7 @@ TEST_F(ProfileDialogsTest, AProfileSavedFromTheModuleAndAppliedLaterWritesItsVal
     EXPECT_TRUE(changes.startsWith(
         QStringLiteral("站地址与通讯参数不变\n与模块不同: CH1 类型 S → J, CH2 类型 S → K")))
         << changes.toStdString();
-    EXPECT_TRUE(changes.contains(QStringLiteral("CH2 偏移 0.0 °C → -0.5 °C"))) << changes.toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("CH2 偏移 0.0 ℃ → -0.5 ℃"))) << changes.toStdString();
     EXPECT_TRUE(std::all_of(line.bus.requests.begin(), line.bus.requests.end(), [](const auto& r) {
         return r.function == modbus::Function::ReadHoldingRegisters;
     })) << "showing a file writes nothing";
@@ -147,7 +147,7 @@ TEST_F(ProfileDialogsTest, ARefusedFileSaysWhereAndWhyAndNothingIsSent) {
         QString said;  // after the file's path
     } cases[] = {
         {"[tmx810-profile]\nversion = 1\n[channels]\noffset2 = 20.0\n",
-         QStringLiteral(": CH2 偏移 20.0 °C 超出说明书的范围 -12.8 至 12.7 °C; 未发送任何数据")},
+         QStringLiteral(": CH2 偏移 20.0 ℃ 超出说明书的范围 -12.8 至 12.7 ℃; 未发送任何数据")},
         {"[tmx810-profile]\nversion = 2\n",
          QStringLiteral(":2: 不认识版本 2; 本工具读取版本 1; 未发送任何数据")},
         {"[tmx810-profile]\nversion = 1\n[channels]\ntype3 = Q\n",

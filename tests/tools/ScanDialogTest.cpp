@@ -118,3 +118,63 @@ TEST_F(ScanDialogTest, ChoicesThatMakeNoScanAreRefusedWithNothingSent) {
     EXPECT_TRUE(line.bus.requests.empty());
     EXPECT_TRUE(line.linesSet.empty());
 }
+
+TEST_F(ScanDialogTest, ANewScanStartsEmptyAtZeroOfAllItsProbes) {
+    line.bus.add(3);
+    auto* progress = child<QProgressBar>(&dialog, "progress");
+    EXPECT_FALSE(progress->isTextVisible()) << "no count before a scan";
+    child<QLineEdit>(&dialog, "stations")->setText("1-5");
+    click(&dialog, "start");
+    ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
+    auto* table = child<QTableWidget>(&dialog, "found");
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(progress->text(), "5 / 5");
+
+    child<QLineEdit>(&dialog, "stations")->setText("1-247");
+    line.holdFrom(0);  // the new scan's first probe
+    click(&dialog, "start");
+    ASSERT_TRUE(eventually([&] { return line.held() == 1; }));
+    EXPECT_EQ(table->rowCount(), 0) << "the last scan's modules are gone";
+    EXPECT_TRUE(dialog.found().empty());
+    EXPECT_EQ(progress->text(), "0 / 247") << "the first probe is on the line";
+    click(&dialog, "cancel");
+    line.release();
+    ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
+}
+
+TEST_F(ScanDialogTest, WithThePortClosedItSaysSoAndKeepsNoModulesFoundOnIt) {
+    line.bus.add(3);
+    child<QLineEdit>(&dialog, "stations")->setText("1-5");
+    auto* table = child<QTableWidget>(&dialog, "found");
+    const struct {
+        const char* how;
+        std::function<void()> comeBack;
+    } cases[] = {
+        {"shown again",
+         [&] {
+             dialog.hide();
+             dialog.show();
+         }},
+        {"使用 pressed", [&] { click(&dialog, "use"); }},
+        {"a scan started", [&] { click(&dialog, "start"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        line.why.reset();
+        click(&dialog, "start");
+        EXPECT_EQ(child<QLabel>(&dialog, "port")->text(), "COM3 (/dev/ttyUSB0)");
+        ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
+        ASSERT_EQ(table->rowCount(), 1);
+        ASSERT_TRUE(child<QPushButton>(&dialog, "use")->isEnabled());
+
+        line.why = "串口未打开";
+        c.comeBack();
+        EXPECT_EQ(status(&dialog), QStringLiteral("串口未打开"));
+        EXPECT_EQ(child<QLabel>(&dialog, "port")->text(), QStringLiteral("—")) << "no port named";
+        EXPECT_EQ(table->rowCount(), 0);
+        EXPECT_FALSE(child<QProgressBar>(&dialog, "progress")->isTextVisible());
+        EXPECT_FALSE(child<QPushButton>(&dialog, "use")->isEnabled());
+    }
+    EXPECT_TRUE(line.used.empty());
+    snapshot(&dialog, "scan-port-closed");
+}

@@ -16,8 +16,8 @@ namespace {
 // 2023-11-14 22:13:20.123 UTC
 constexpr std::int64_t SomeMs = 1700000000123;
 
-TrendSample SampleAt(std::int64_t ms) {
-    return {std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), {}};
+TrendSample SampleAt(std::int64_t ms, std::uint8_t station = 1) {
+    return {std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), {}, {"COM1", station, {}}};
 }
 
 // The process's local time zone for the life of the object, as a POSIX TZ rule.
@@ -46,7 +46,7 @@ QByteArray Contents(const QString& path) {
 }
 }  // namespace
 
-TEST(TrendCsvLine, LocalTimeWithMillisecondsAndOffsetThenOneDecimalEach) {
+TEST(TrendCsvLine, LocalTimeWithMillisecondsAndOffsetThenTheStationThenOneDecimalEach) {
     struct {
         const char* zone;
         const char* time;
@@ -56,12 +56,12 @@ TEST(TrendCsvLine, LocalTimeWithMillisecondsAndOffsetThenOneDecimalEach) {
         {"IST-5:30", "2023-11-15T03:43:20.123+05:30"},
         {"NST3:30", "2023-11-14T18:43:20.123-03:30"},
     };
-    TrendSample sample = SampleAt(SomeMs);
+    TrendSample sample = SampleAt(SomeMs, 17);
     sample.celsius = {21.5, -3.2, 0.0, 1000.0, 25.04, std::nullopt, -204.7, 99.96, 30.0};
     for (const auto& c : cases) {
         const LocalZone zone(c.zone);
         EXPECT_EQ(TrendCsvLog::line(sample).toStdString(),
-                  std::string(c.time) + ",21.5,-3.2,0.0,1000.0,25.0,,-204.7,100.0,30.0")
+                  std::string(c.time) + ",17,21.5,-3.2,0.0,1000.0,25.0,,-204.7,100.0,30.0")
             << c.zone;
     }
 }
@@ -74,9 +74,9 @@ TEST(TrendCsvLine, ItsTimeReadsBackAsTheSampleTime) {
     }
 }
 
-TEST(TrendCsvLine, NothingReadIsNineEmptyCells) {
-    EXPECT_TRUE(TrendCsvLog::line(SampleAt(SomeMs)).endsWith(",,,,,,,,,"));
-    EXPECT_EQ(TrendCsvLog::line(SampleAt(SomeMs)).count(','), 9);
+TEST(TrendCsvLine, NothingReadIsNineEmptyCellsAfterTheStation) {
+    EXPECT_TRUE(TrendCsvLog::line(SampleAt(SomeMs, 5)).endsWith(",5,,,,,,,,,"));
+    EXPECT_EQ(TrendCsvLog::line(SampleAt(SomeMs)).count(','), 10);
 }
 
 TEST(TrendCsvLog, EachLineIsInTheFileOnceWritten) {
@@ -86,7 +86,7 @@ TEST(TrendCsvLog, EachLineIsInTheFileOnceWritten) {
     TrendCsvLog log;
     ASSERT_TRUE(log.open(path)) << log.error().toStdString();
     EXPECT_EQ(Contents(path),
-              "\xEF\xBB\xBF时间,CH1 °C,CH2 °C,CH3 °C,CH4 °C,CH5 °C,CH6 °C,CH7 °C,CH8 °C,模块温度 °C\n");
+              "\xEF\xBB\xBF时间,站地址,CH1 ℃,CH2 ℃,CH3 ℃,CH4 ℃,CH5 ℃,CH6 ℃,CH7 ℃,CH8 ℃,模块温度 ℃\n");
 
     TrendSample sample = SampleAt(SomeMs);
     sample.celsius[0] = 20.0;
@@ -96,8 +96,8 @@ TEST(TrendCsvLog, EachLineIsInTheFileOnceWritten) {
     ASSERT_TRUE(log.write(sample));
     EXPECT_TRUE(log.isOpen());
     EXPECT_TRUE(
-        Contents(path).endsWith("\n2023-11-14T22:13:20.123+00:00,20.0,,,,,,,,\n"
-                                "2023-11-14T22:13:21.123+00:00,20.0,,,,,,,,31.5\n"));
+        Contents(path).endsWith("\n2023-11-14T22:13:20.123+00:00,1,20.0,,,,,,,,\n"
+                                "2023-11-14T22:13:21.123+00:00,1,20.0,,,,,,,,31.5\n"));
 }
 
 TEST(TrendCsvLog, ANewFileReplacesTheOneThere) {

@@ -16,7 +16,7 @@ using namespace tools;
 
 namespace {
 TrendSample SampleAt(std::int64_t ms) {
-    return {std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), {}};
+    return {std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), {}, {}};
 }
 
 class TrendPlotDrawing : public testing::Test {
@@ -137,7 +137,7 @@ TEST_F(TrendPlotDrawing, AHigherValueIsDrawnHigher) {
 TEST_F(TrendPlotDrawing, FollowsTheLatestSampleUntilZoomedOrPanned) {
     fill(0, 60, Steady);
     EXPECT_TRUE(plot.following());
-    EXPECT_EQ(plot.view(), (TrendRange{0, TrendPlot::DefaultSpanMs})) << "a minute: from the left";
+    EXPECT_EQ(plot.view(), (TrendRange{0, 59001})) << "a minute fills the plot";
     fill(60, 1000, Steady);
     EXPECT_EQ(plot.view(), (TrendRange{999001 - TrendPlot::DefaultSpanMs, 999001}));
     fill(1000, 1010, Steady);
@@ -223,4 +223,19 @@ TEST_F(TrendPlotDrawing, TheCursorStandsAtTheSampleNearestTheMouse) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&plot, &leave);
     EXPECT_TRUE(columnsOf(image(), cursor).empty());
+}
+
+TEST_F(TrendPlotDrawing, TheCursorsReadOutHidesTheCurvesBehindIt) {
+    fill(0, 120, [](int curve, int s) {
+        return curve == 1 ? std::optional<double>(s % 2 ? 30.0 : 20.0) : std::nullopt;
+    });
+    plot.setView({0, 120000});
+    const QImage without = image();
+    mouse(QEvent::MouseMove, xOf(30000), Qt::NoButton, Qt::NoButton);
+    const QImage with = image();
+    int hidden = 0;
+    for (int x = area().left(); x <= area().right(); ++x)
+        for (int y = area().top(); y <= area().bottom(); ++y)
+            hidden += without.pixelColor(x, y) == TrendPlot::colour(1) && with.pixelColor(x, y) == Qt::white;
+    EXPECT_GT(hidden, 20) << "an opaque box: the curve does not show through it";
 }

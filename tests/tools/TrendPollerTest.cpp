@@ -44,7 +44,8 @@ class Trend : public ::testing::Test, public FakeLine {
     void run(std::int64_t ms) {
         for (std::int64_t t = 0; t < ms; t += 10) {
             while (served < lib.written.size()) {
-                due.push_back({clock.now() + 20, lib.written[served++]});
+                const ByteArray& frame = lib.written[served++];
+                due.push_back({clock.now() + answerAfter(frame), frame});
             }
             while (!due.empty() && due.front().first <= clock.now()) {
                 if (!silent) lib.deliver(replyTo(due.front().second));
@@ -52,6 +53,12 @@ class Trend : public ::testing::Test, public FakeLine {
             }
             clock.advance(10);
         }
+    }
+    // 20 ms, or on a wire: the frame and its reply on the line, the silence after it and a turnaround.
+    std::int64_t answerAfter(const ByteArray& frame) const {
+        if (!wire) return 20;
+        const double characters = static_cast<double>(frame.size() + replyTo(frame).size()) + 3.5;
+        return client::OnTheLine(*wire, characters).count() + 5;
     }
     ByteArray replyTo(const ByteArray& frame) const {
         const auto request = modbus::decodeRequest(frame);
@@ -71,6 +78,21 @@ class Trend : public ::testing::Test, public FakeLine {
             return 200 + (address - registers::Temperatures.address);
         return 0x0102;
     }
+    // Polls for 40 beats of `interval` on a wire at `baud`, the first `phase` ms after a polling tick.
+    TrendCounts pollOnTheWire(int baud, std::int64_t phase, client::Milliseconds interval) {
+        comm.CloseComm();
+        EXPECT_EQ(comm.OpenComm(1, baud, 0, 0), cComm::Opened);
+        wire = client::LineSettings{baud};
+        polled.line = *wire;
+        EXPECT_EQ(poller.shortestInterval(), TrendPoller::ShortestInterval({baud}));
+        run(phase);
+        poller.start(interval);
+        run(40 * interval.count() - 10);
+        poller.stop();
+        const TrendCounts polledCounts = counts;
+        run(3000);  // what is still on the line
+        return polledCounts;
+    }
     std::vector<modbus::Request> requestsWritten() const {
         std::vector<modbus::Request> requests;
         for (const ByteArray& frame : lib.written) requests.push_back(*modbus::decodeRequest(frame));
@@ -82,12 +104,14 @@ class Trend : public ::testing::Test, public FakeLine {
     CommandLink link{comm, Timer1, replyWait, host, messenger};
     SharedLine line{comm, poll, clock};
     std::optional<std::string> why;
+    tools::TrendModule polled{"COM1", 7, {}};
+    std::optional<client::LineSettings> wire;
     std::vector<std::pair<modbus::Request, ByteArray>> shown;
     std::vector<std::string> monitor;
     TrendPoller poller{line, std::make_unique<FakeTimer>(clock),
                        TrendPoller::Window{
                            .unavailable = [this] { return why; },
-                           .station = [] { return std::optional<std::uint8_t>(7); },
+                           .module = [this] { return std::optional(polled); },
                            .showOnPanels =
                                [this](const modbus::Request& r, const ByteArray& reply) {
                                    shown.push_back({r, reply});
@@ -117,6 +141,7 @@ TEST_F(Trend, ReadsTheChannelsThenTheModuleAtEachBeatAndShowsThemOnThePanels) {
     EXPECT_EQ(s.celsius[2], std::nullopt) << "the fault mark is a gap, not -204.8";
     EXPECT_EQ(s.celsius[7], 20.7);
     EXPECT_EQ(s.celsius[8], 31.2);
+    EXPECT_EQ(s.module, polled) << "each sample names the module it was read from";
 
     const std::vector<modbus::Request> beat = {modbus::Read(7, registers::Temperatures.address, 8),
                                                modbus::Read(7, registers::ModuleTemperature.address, 1)};
@@ -164,6 +189,7 @@ TEST_F(Trend, RepliesThatNeverComeAreCountedAndBeatsMeanwhileSkipped) {
     EXPECT_EQ(samples.back().celsius[0], 20.0) << "it carries on when the module answers again";
 }
 
+// Polls for 40 beats of `interval` at `baud`, the first `phase` ms after a polling tick of the port.
 TEST_F(Trend, ShowsItsFramesInTheMonitorWhenAsked) {
     poller.setMonitored(true);
     poller.start(std::chrono::milliseconds(1000));

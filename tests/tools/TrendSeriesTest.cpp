@@ -14,7 +14,7 @@ namespace {
 constexpr double Gap = NAN;  // a missing value in the tables below
 
 TrendSample SampleAt(std::int64_t ms, double ch1) {
-    TrendSample sample{std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), {}};
+    TrendSample sample{std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), {}, {}};
     if (!std::isnan(ch1)) sample.celsius[0] = ch1;
     return sample;
 }
@@ -170,14 +170,14 @@ TEST(TrendDecimation, TheFaultMarkIsAGapNeverAValue) {
     client::PerChannel<client::Temperature> channels{};
     channels.fill(client::TemperatureOf(250));  // 25.0 °C
     TrendSeries series;
-    series.append(SampleOf(std::chrono::system_clock::time_point(std::chrono::milliseconds(0)), channels,
+    series.append(SampleOf(std::chrono::system_clock::time_point(std::chrono::milliseconds(0)), {}, channels,
                            client::TemperatureOf(300)));
     channels[0] = client::TemperatureOf(static_cast<std::uint16_t>(client::FaultMark));
-    series.append(SampleOf(std::chrono::system_clock::time_point(std::chrono::milliseconds(100)), channels,
-                           client::TemperatureOf(300)));
+    series.append(SampleOf(std::chrono::system_clock::time_point(std::chrono::milliseconds(100)), {},
+                           channels, client::TemperatureOf(300)));
     channels[0] = client::TemperatureOf(260);
-    series.append(SampleOf(std::chrono::system_clock::time_point(std::chrono::milliseconds(200)), channels,
-                           client::TemperatureOf(300)));
+    series.append(SampleOf(std::chrono::system_clock::time_point(std::chrono::milliseconds(200)), {},
+                           channels, client::TemperatureOf(300)));
 
     EXPECT_EQ(Describe(series.trace(0, {0, 300}, 3, series.size())), "25 . 26");
     EXPECT_EQ(Describe(series.trace(1, {0, 300}, 3, series.size())), "25 /25 /25");

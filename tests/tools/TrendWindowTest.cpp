@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "tools/FakeTrendSource.h"
 #include "tools/TrendLegend.h"
 #include "tools/TrendPlot.h"
 #include "tools/TrendWindow.h"
@@ -21,32 +22,13 @@
 using namespace tools;
 
 namespace {
-// A source that records what the window asks of it.
-class FakeTrendSource final : public TrendSource {
-  public:
-    std::optional<std::string> unavailable() const override { return why; }
-    void start(client::Milliseconds interval) override {
-        starts.push_back(interval);
-        isRunning = true;
-    }
-    void stop() override {
-        ++stops;
-        isRunning = false;
-    }
-    bool running() const override { return isRunning; }
-    void setMonitored(bool shown) override { monitored.push_back(shown); }
-
-    std::optional<std::string> why;
-    bool isRunning = false;
-    std::vector<client::Milliseconds> starts;
-    int stops = 0;
-    std::vector<bool> monitored;
-};
-
 constexpr std::int64_t SomeMs = 1700000000000;
 
-TrendSample SampleAt(std::int64_t ms, std::array<std::optional<double>, TrendCurves> celsius = {}) {
-    return {std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), celsius};
+const TrendModule Station1{"COM1", 1, {}};  // the fake source's module at first
+
+TrendSample SampleAt(std::int64_t ms, std::array<std::optional<double>, TrendCurves> celsius = {},
+                     const TrendModule& module = Station1) {
+    return {std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)), celsius, module};
 }
 
 class TrendWindowTest : public testing::Test {
@@ -104,6 +86,68 @@ TEST_F(TrendWindowTest, StartsAtTheIntervalSetAndStops) {
     }
     EXPECT_EQ(source.starts.size(), 4u);
     EXPECT_EQ(source.stops, 4);
+}
+
+TEST_F(TrendWindowTest, OffersNoShorterIntervalThanTheLineHolds) {
+    source.shortest = client::Milliseconds(600);
+    window.hide();
+    window.show();
+    auto* interval = find<QDoubleSpinBox>("interval");
+    EXPECT_EQ(interval->minimum(), 0.6);
+    EXPECT_TRUE(interval->toolTip().contains("0.6 s"));
+    interval->setValue(0.1);
+    click("start");
+    ASSERT_FALSE(source.starts.empty());
+    EXPECT_EQ(source.starts.back(), client::Milliseconds(600));
+}
+
+TEST_F(TrendWindowTest, TheTitleAndTheStatusLineNameTheModuleAndTheRateReached) {
+    source.next = TrendModule{"COM4", 9, {19200, client::Parity::Even}};
+    window.hide();
+    window.show();
+    EXPECT_EQ(text("state"), QStringLiteral("就绪：将读取 COM4 站地址 9 (19200 8E1)"));
+    click("start");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("连续读取与趋势 — COM4 站地址 9 (19200 8E1)"));
+    const QString reading = QStringLiteral("正在读取 COM4 站地址 9 (19200 8E1)，每 1.0 s 一次");
+    EXPECT_EQ(text("state"), reading);
+    source.OnCounts.raise(TrendCounts{.samples = 10});
+    EXPECT_EQ(text("state"), reading) << "every beat held";
+    source.OnCounts.raise(TrendCounts{.samples = 10, .skipped = 5});
+    EXPECT_EQ(text("state"), reading + QStringLiteral("，实际平均每 1.5 s 一次"));
+    click("stop");
+    click("start");
+    EXPECT_EQ(text("state"), reading) << "counts start again";
+}
+
+TEST_F(TrendWindowTest, AnotherModuleStartsANewSeriesAndSaysSo) {
+    const struct {
+        const char* change;
+        TrendModule to;
+    } cases[] = {{"station", {"COM1", 5, {}}}, {"port", {"COM2", 1, {}}}, {"line", {"COM1", 1, {19200}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        FakeTrendSource other;
+        TrendWindow fresh(other, nullptr, [] { return QString(); });
+        fresh.show();
+        fresh.findChild<QPushButton*>("start")->click();
+        other.OnSample.raise(SampleAt(SomeMs, {29.4}));
+        other.OnSample.raise(SampleAt(SomeMs + 1000, {22.4}, c.to));
+        const auto* shown = fresh.findChild<TrendLegend*>("legend");
+        EXPECT_EQ(shown->item(0, TrendLegend::Max)->text(), "22.4") << "nothing of the other module";
+        EXPECT_TRUE(fresh.windowTitle().endsWith(QString::fromStdString(Describe(c.to))));
+        EXPECT_TRUE(fresh.findChild<QLabel*>("state")->text().endsWith(
+            QStringLiteral("；新的曲线，COM1 站地址 1 (9600 8N1) 的曲线已清除")));
+
+        fresh.findChild<QPushButton*>("stop")->click();
+        other.next = Station1;
+        fresh.findChild<QPushButton*>("start")->click();
+        EXPECT_EQ(shown->item(0, TrendLegend::Max)->text(), "—") << "started again on the first module";
+        other.OnSample.raise(SampleAt(SomeMs + 2000, {20.0}));
+        fresh.findChild<QPushButton*>("stop")->click();
+        fresh.findChild<QPushButton*>("start")->click();
+        EXPECT_EQ(shown->item(0, TrendLegend::Max)->text(), "20.0") << "the same module's series goes on";
+        EXPECT_FALSE(fresh.findChild<QLabel*>("state")->text().contains(QStringLiteral("已清除")));
+    }
 }
 
 TEST_F(TrendWindowTest, AnUnavailableSourceSaysWhyAndDoesNotStart) {
@@ -269,13 +313,16 @@ TEST_F(TrendWindowTest, ClosingStopsThePollingAndTheLog) {
     EXPECT_EQ(logContents().count('\n'), 1) << "the header only";
 }
 
-TEST_F(TrendWindowTest, PauseFreezesThePlotOnly) {
+TEST_F(TrendWindowTest, PauseFreezesThePlotOnlyAndBecomesContinue) {
+    EXPECT_EQ(find<QPushButton>("pause")->text(), QStringLiteral("暂停"));
     click("pause");
     EXPECT_TRUE(window.plot()->paused());
+    EXPECT_EQ(find<QPushButton>("pause")->text(), QStringLiteral("继续"));
     source.OnSample.raise(SampleAt(SomeMs, {20.0}));
     EXPECT_EQ(figure(0, TrendLegend::Live), QStringLiteral("20.0"));
     click("pause");
     EXPECT_FALSE(window.plot()->paused());
+    EXPECT_EQ(find<QPushButton>("pause")->text(), QStringLiteral("暂停"));
 }
 
 TEST_F(TrendWindowTest, TheFollowButtonShowsAndSetsFollowing) {
@@ -337,4 +384,28 @@ TEST_F(TrendWindowTest, Screenshot) {
     if (out.isEmpty()) return;
     ASSERT_TRUE(QDir().mkpath(out + "/screenshots"));
     EXPECT_TRUE(picture.save(out + "/screenshots/trend.png"));
+}
+
+// A rendering kept for a look by eye in ${TMX_BINARY_DIR}/screenshots/trend-start.png: the first 90 s of a
+// run that fill the plot, paused, with beats skipped while a panel held the line.
+TEST_F(TrendWindowTest, ScreenshotOfTheFirstMinutes) {
+    find<QDoubleSpinBox>("interval")->setValue(0.5);
+    click("start");
+    for (int s = 0; s < 180; ++s) {
+        const double t = s / 2.0;
+        source.OnSample.raise(SampleAt(
+            SomeMs + s * 500LL, {25 + t / 3, 24 + 0.5 * std::sin(t / 5), 30.0, {}, {}, {}, {}, {}, 31.0}));
+    }
+    source.OnCounts.raise(TrendCounts{.samples = 180, .skipped = 20});
+    click("pause");
+    EXPECT_EQ(window.plot()->view(), (TrendRange{SomeMs, SomeMs + 179 * 500 + 1}))
+        << "the 90 s fill the plot";
+    EXPECT_EQ(find<QPushButton>("pause")->text(), QStringLiteral("继续"));
+    EXPECT_TRUE(text("state").endsWith(QStringLiteral("实际平均每 0.6 s 一次")));
+    QApplication::processEvents();  // the layout takes the longer texts
+
+    const QString out = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (out.isEmpty()) return;
+    ASSERT_TRUE(QDir().mkpath(out + "/screenshots"));
+    EXPECT_TRUE(window.grab().save(out + "/screenshots/trend-start.png"));
 }

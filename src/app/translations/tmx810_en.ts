@@ -656,6 +656,14 @@ The language changes at the next start.</source>
         <source>已暂停</source>
         <translation>Paused</translation>
     </message>
+    <message>
+        <source>温度 (%1)</source>
+        <translation>Temperature (%1)</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
 </context>
 <context>
     <name>tools::TrendPoller</name>
@@ -669,6 +677,13 @@ The language changes at the next start.</source>
     <message>
         <source>模块温度</source>
         <translation>Module</translation>
+    </message>
+</context>
+<context>
+    <name>tools::TrendSource</name>
+    <message>
+        <source>%1 站地址 %2 (%3)</source>
+        <translation>%1 station %2 (%3)</translation>
     </message>
 </context>
 <context>
@@ -746,14 +761,6 @@ The language changes at the next start.</source>
         <translation>Cannot start: %1</translation>
     </message>
     <message>
-        <source>就绪</source>
-        <translation>Ready</translation>
-    </message>
-    <message>
-        <source>正在读取，每 %1 s 一次</source>
-        <translation>Reading every %1 s</translation>
-    </message>
-    <message>
         <source>无法写入 %1，记录已停止：%2</source>
         <translation>Cannot write %1; logging stopped: %2</translation>
     </message>
@@ -768,6 +775,34 @@ The language changes at the next start.</source>
     <message>
         <source>正在记录到 %1</source>
         <translation>Logging to %1</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>此串口设置下最短 %1 s</source>
+        <translation>At these line settings, %1 s at the shortest</translation>
+    </message>
+    <message>
+        <source>就绪：将读取 %1</source>
+        <translation>Ready: will read %1</translation>
+    </message>
+    <message>
+        <source>正在读取 %1，每 %2 s 一次</source>
+        <translation>Reading %1 every %2 s</translation>
+    </message>
+    <message>
+        <source>，实际平均每 %1 s 一次</source>
+        <translation>, on average every %1 s</translation>
+    </message>
+    <message>
+        <source>新的曲线，%1 的曲线已清除</source>
+        <translation>new curves; those of %1 cleared</translation>
+    </message>
+    <message>
+        <source>%1；%2</source>
+        <translation>%1; %2</translation>
     </message>
 </context>
 </TS>
