@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/QtTranslation.h"
 #include "platform/EventLoop.h"
 #include "platform/Messenger.h"
 #include "platform/TickCounter.h"
@@ -29,4 +30,6 @@ struct AppContext {
     PortMap* ports = nullptr;
     // Puts the port in the kernel's RS-485 mode at its next open, or takes it out. Null: no such mode.
     std::function<void(bool)> useRs485 = nullptr;
+    // The language of this run, whose translation is installed.
+    Language language = Language::Chinese;
 };

@@ -1,9 +1,11 @@
 #include "app/AppWindow.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
 
+#include "app/QtTranslation.h"
 #include "app/WindowTools.h"
 #include "app/frmMain.h"
 
@@ -17,14 +19,25 @@ struct MenuEntry {
     bool onTheLine;
 };
 const MenuEntry Entries[] = {
-    {"工具", "连续读取与趋势…", &WindowTools::openTrend, true},
-    {"工具", "总线扫描…", &WindowTools::openScan, true},
-    {"工具", "保存模块配置…", &WindowTools::openSaveProfile, true},
-    {"工具", "应用模块配置…", &WindowTools::openApplyProfile, true},
-    {"工具", "标定助手…", &WindowTools::openCalibration, true},
-    {"帮助", "使用说明", &WindowTools::openHelp, false},
-    {"帮助", "关于", &WindowTools::openAbout, false},
+    {QT_TRANSLATE_NOOP("AppWindow", "工具"), QT_TRANSLATE_NOOP("AppWindow", "连续读取与趋势…"),
+     &WindowTools::openTrend, true},
+    {QT_TRANSLATE_NOOP("AppWindow", "工具"), QT_TRANSLATE_NOOP("AppWindow", "总线扫描…"),
+     &WindowTools::openScan, true},
+    {QT_TRANSLATE_NOOP("AppWindow", "工具"), QT_TRANSLATE_NOOP("AppWindow", "保存模块配置…"),
+     &WindowTools::openSaveProfile, true},
+    {QT_TRANSLATE_NOOP("AppWindow", "工具"), QT_TRANSLATE_NOOP("AppWindow", "应用模块配置…"),
+     &WindowTools::openApplyProfile, true},
+    {QT_TRANSLATE_NOOP("AppWindow", "工具"), QT_TRANSLATE_NOOP("AppWindow", "标定助手…"),
+     &WindowTools::openCalibration, true},
+    {QT_TRANSLATE_NOOP("AppWindow", "帮助"), QT_TRANSLATE_NOOP("AppWindow", "使用说明"),
+     &WindowTools::openHelp, false},
+    {QT_TRANSLATE_NOOP("AppWindow", "帮助"), QT_TRANSLATE_NOOP("AppWindow", "关于"), &WindowTools::openAbout,
+     false},
 };
+
+// The languages a user can choose, each named in its own words, in every language of the window.
+const std::pair<Language, const char*> Languages[] = {{Language::Chinese, "中文"},
+                                                      {Language::English, "English"}};
 }  // namespace
 
 AppWindow::AppWindow(AppContext& context)
@@ -48,14 +61,39 @@ AppWindow::~AppWindow() { tools_.reset(); }
 void AppWindow::buildMenus() {
     QMenu* menu = nullptr;
     for (const MenuEntry& entry : Entries) {
-        if (!menu || menu->title() != entry.menu) {
-            menu = menuBar()->addMenu(entry.menu);
+        if (!menu || menu->title() != tr(entry.menu)) {
+            menu = menuBar()->addMenu(tr(entry.menu));
             connect(menu, &QMenu::aboutToShow, this, &AppWindow::enableTools);
         }
-        QAction* action = menu->addAction(entry.text);
+        QAction* action = menu->addAction(tr(entry.text));
         connect(action, &QAction::triggered, this, [this, open = entry.open] { (openTools().*open)(); });
         if (entry.onTheLine) lineActions_.push_back(action);
     }
+    buildLanguageMenu(menu);
+}
+
+// 帮助 → 语言 / Language: the language is remembered and taken at the next start, when the windows
+// are built anew in it. Its name carries both languages, so that a user who reads only one finds it.
+void AppWindow::buildLanguageMenu(QMenu* help) {
+    QMenu* languages = help->addMenu(tr("语言 / Language"));
+    languages->setObjectName("languageMenu");
+    auto* group = new QActionGroup(languages);
+    for (const auto& [language, name] : Languages) {
+        QAction* action = languages->addAction(QString::fromUtf8(name));
+        action->setCheckable(true);
+        action->setChecked(language == context_.language);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, language = language] { chooseLanguage(language); });
+    }
+}
+
+// Said only when the next start will differ from this run.
+void AppWindow::chooseLanguage(Language language) {
+    StoreLanguage(context_.settings, language);
+    if (language != context_.language)
+        context_.messenger.show(
+            {tr("界面语言将在下次启动时改变。\nThe language changes at the next start.").toStdString(), "",
+             MessageIcon::Information});
 }
 
 void AppWindow::enableTools() {

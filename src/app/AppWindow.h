@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "app/QtTranslation.h"
 #include "platform/Event.h"
 
+class QMenu;
 class frmMain;
 class WindowTools;
 
@@ -30,6 +32,8 @@ class AppWindow final : public QMainWindow {
 
   private:
     void buildMenus();
+    void buildLanguageMenu(QMenu* help);
+    void chooseLanguage(Language language);
     void enableTools();
     WindowTools& openTools();
 

@@ -1,10 +1,14 @@
 #include "app/PortOptions.h"
 
+#include <QCoreApplication>
+
 #include "app/SettingsStore.h"
 
 namespace {
-std::string unusable(const char* key, const QString& value, const char* allowed) {
-    return std::string("串口设置未使用: [Config] ") + key + "=" + value.toStdString() + ": 须为 " + allowed;
+std::string unusable(const char* key, const QString& value, const QString& allowed) {
+    return QCoreApplication::translate("PortOptions", "串口设置未使用: [Config] %1=%2: 须为 %3")
+        .arg(QString::fromLatin1(key), value, allowed)
+        .toStdString();
 }
 }  // namespace
 
@@ -14,11 +18,13 @@ PortOptions ReadPortOptions(const SettingsStore& settings) {
     if (const auto mode = modbus::ParseEchoMode(echo.toStdString()))
         options.echo = *mode;
     else
-        options.unusable.push_back(unusable("Echo", echo, "auto, on 或 off"));
+        options.unusable.push_back(
+            unusable("Echo", echo, QCoreApplication::translate("PortOptions", "auto, on 或 off")));
     const QString rs485 = settings.GetSetting("Config", "RS485", "off");
     if (rs485 == "on" || rs485 == "off")
         options.rs485 = rs485 == "on";
     else
-        options.unusable.push_back(unusable("RS485", rs485, "on 或 off"));
+        options.unusable.push_back(
+            unusable("RS485", rs485, QCoreApplication::translate("PortOptions", "on 或 off")));
     return options;
 }

@@ -20,7 +20,8 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
 }  // namespace
 
 void QtMessenger::show(const Message& message) {
-    const QString title = QString::fromStdString(message.title.empty() ? AppTitle : message.title);
+    const QString title = message.title.empty() ? QCoreApplication::translate("QtMessenger", AppTitle)
+                                                : QString::fromStdString(message.title);
     QMessageBox box(boxIcon(message.icon), title, QString::fromStdString(message.text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();

@@ -1,5 +1,6 @@
 #include "app/WindowTools.h"
 
+#include <QCoreApplication>
 #include <QPixmapCache>
 #include <QTimer>
 #include <QWindow>
@@ -75,7 +76,9 @@ commission::Address WindowTools::address() const {
 
 void WindowTools::use(const commission::Address& at) {
     if (!form_.UseLine(at.line)) {
-        form_.AppendMonitor("无法使用 " + client::Describe(at.line) + ": 串口不支持该设置");
+        form_.AppendMonitor(QCoreApplication::translate("WindowTools", "无法使用 %1: 串口不支持该设置")
+                                .arg(QString::fromStdString(client::Describe(at.line)))
+                                .toStdString());
         return;
     }
     form_.line().lend(false);

@@ -21,6 +21,9 @@ namespace {
 constexpr double DefaultPt = 14.25;
 const QString Config = QStringLiteral("Config");
 
+// A translated text as the form tables and the monitor take it: UTF-8.
+std::string said(const QString& text) { return text.toStdString(); }
+
 // The port panel's rates: those of the module's baud-rate codes.
 std::vector<std::string> RateTexts() {
     std::vector<std::string> rates;
@@ -28,38 +31,41 @@ std::vector<std::string> RateTexts() {
     return rates;
 }
 
-// Title and port panel; the module panels follow (ModuleControls), then the monitor.
-const std::vector<ControlSpec>& HeadControls() {
+// Title and port panel; the module panels follow (ModuleControls), then the monitor. Built at each load,
+// in the language of the run.
+std::vector<ControlSpec> HeadControls() {
     using K = ControlKind;
     // clang-format off
-    static const std::vector<ControlSpec> controls = {
-        {K::Label,  "Label5",       "",       "TMX-810 调试软件", 225,  120, 9840, 615, 27.75, true},
-        {K::Frame,  "Frame1",       "",       "通迅口",           240,  840, 3810, 1095, 9},
-        {K::List,   "ComboPort",    "Frame1", "",                 120,  240, 975,  300, 9},
-        {K::List,   "Combt",        "Frame1", "",                 1200, 240, 1215, 330, 10.5, false, "不支持43000", RateTexts()},
-        {K::List,   "StopBit",      "Frame1", "",                 2520, 240, 1215, 330, 10.5, false, "PC端停止位不支持1.5位", {"1", "2"}},
-        {K::List,   "Parity",       "Frame1", "",                 2520, 600, 1215, 330, 10.5, false, "校验", {"None", "Odd", "Even"}},
-        {K::Button, "cmdClosePort", "Frame1", "关闭",             480,  600, 555,  345, 9},
-        {K::Button, "cmdOpenPort",  "Frame1", "打开",             1440, 585, 585,  345, 9},
+    return {
+        {K::Label,  "Label5",       "",       said(frmMain::tr("TMX-810 调试软件")), 225,  120, 9840, 615, 27.75, true},
+        {K::Frame,  "Frame1",       "",       said(frmMain::tr("通迅口")),       240,  840, 3810, 1095, 9},
+        {K::List,   "ComboPort",    "Frame1", "",                             120,  240, 975,  300, 9},
+        {K::List,   "Combt",        "Frame1", "",                             1200, 240, 1215, 330, 10.5, false,
+         said(frmMain::tr("不支持43000")), RateTexts()},
+        {K::List,   "StopBit",      "Frame1", "",                             2520, 240, 1215, 330, 10.5, false,
+         said(frmMain::tr("PC端停止位不支持1.5位")), {"1", "2"}},
+        {K::List,   "Parity",       "Frame1", "",                             2520, 600, 1215, 330, 10.5, false,
+         said(frmMain::tr("校验")), {"None", "Odd", "Even"}},
+        {K::Button, "cmdClosePort", "Frame1", said(frmMain::tr("关闭")),         480,  600, 555,  345, 9},
+        {K::Button, "cmdOpenPort",  "Frame1", said(frmMain::tr("打开")),         1440, 585, 585,  345, 9},
         // The automatic search's button: hidden, beyond the frame's right edge, in the window's font.
-        {K::Button, "Command1",     "Frame1", "自动查找",         4200, 225, 1335, 735, DefaultPt, false, "请先关闭串口",
-         {}, false, /*visible=*/false},
+        {K::Button, "Command1",     "Frame1", said(frmMain::tr("自动查找")),     4200, 225, 1335, 735, DefaultPt, false,
+         said(frmMain::tr("请先关闭串口")), {}, false, /*visible=*/false},
     };
     // clang-format on
-    return controls;
 }
 
-const std::vector<ControlSpec>& MonitorControls() {
+std::vector<ControlSpec> MonitorControls() {
     using K = ControlKind;
-    static const std::vector<ControlSpec> controls = {
-        {K::Monitor, "txtMonitor", "",
-         "本软件不支持43000波特率\r\n自动查找功能只能接一个设备\r\n8种热电偶类型可选择，\r\n"
-         "正负温测量，温度精确到一位小数点\r\n",
-         225, 8520, 9690, 1605, 9},
+    const QString lines = frmMain::tr("本软件不支持43000波特率") + "\r\n" +
+                          frmMain::tr("自动查找功能只能接一个设备") + "\r\n" +
+                          frmMain::tr("8种热电偶类型可选择，") + "\r\n" +
+                          frmMain::tr("正负温测量，温度精确到一位小数点") + "\r\n";
+    return {
+        {K::Monitor, "txtMonitor", "", said(lines), 225, 8520, 9690, 1605, 9},
         // Over the monitor's upper right corner, in front of it (built after it).
         {K::Button, "Command23", "", "CLR", 8730, 8610, 825, 330},
     };
-    return controls;
 }
 
 // The port panel's positions of stop bits and parity, which are also the port object's codes: stop bits
@@ -84,21 +90,21 @@ const char* const LineSettings[] = {"Command1", "Combt", "StopBit", "Parity"};
 std::string Why(PortError error) {
     switch (error) {
         case PortError::NoDevice:
-            return "设备不存在 (未插入?)";
+            return said(frmMain::tr("设备不存在 (未插入?)"));
         case PortError::NoPermission:
-            return "权限不足";
+            return said(frmMain::tr("权限不足"));
         case PortError::InUse:
-            return "已被占用";
+            return said(frmMain::tr("已被占用"));
         case PortError::RateRefused:
-            return "不支持该波特率";
+            return said(frmMain::tr("不支持该波特率"));
         case PortError::SettingRefused:
-            return "不支持该校验或停止位";
+            return said(frmMain::tr("不支持该校验或停止位"));
         case PortError::Gone:
-            return "设备已断开";
+            return said(frmMain::tr("设备已断开"));
         case PortError::Rs485Refused:
-            return "不支持 RS-485 方向控制";
+            return said(frmMain::tr("不支持 RS-485 方向控制"));
         default:
-            return "无法打开";
+            return said(frmMain::tr("无法打开"));
     }
 }
 
@@ -107,11 +113,9 @@ std::string Why(PortError error) {
 std::string PermissionFix(const QString& device) {
     const QString group = PortMap::groupOf(device);
     if (group.isEmpty()) return {};
-    return QStringLiteral(
-               " (设备属于用户组 %1: 执行 sudo usermod -aG %1 $USER, 然后重新登录; "
-               "或安装 udev 规则 70-tmx810-serial.rules 后重新插拔适配器)")
-        .arg(group)
-        .toStdString();
+    return said(frmMain::tr(" (设备属于用户组 %1: 执行 sudo usermod -aG %1 $USER, 然后重新登录; "
+                            "或安装 udev 规则 70-tmx810-serial.rules 后重新插拔适配器)")
+                    .arg(group));
 }
 }  // namespace
 
@@ -130,7 +134,7 @@ frmMain::frmMain(AppContext& context)
       Timer1_(context.makeTimer()),
       replyWait_(context.makeTimer()) {
     setObjectName("frmMain");
-    setWindowTitle(QStringLiteral("TMX-810 热电偶型 调试软件 ") + build::MakerHostUpper + " V1.2");
+    setWindowTitle(tr("TMX-810 热电偶型 调试软件 ") + build::MakerHostUpper + " V1.2");
     setWindowIcon(Icon());
     setFont(form::songti(DefaultPt));
     setFixedSize(form::px(10275), form::px(10395));
@@ -177,10 +181,10 @@ void frmMain::Load() {
     search_ = std::make_unique<SearchControl>(*oComm_, *Timer1_, context_.loop, *link_, view_,
                                               [this](const std::string& line) { AppendMonitor(line); });
     lost_ = oComm_->OnLost.subscribe([this] {
-        if (userOpened_) AppendMonitor("串口已断开: " + PortLabel(oComm_->PortNumber()));
+        if (userOpened_) AppendMonitor(said(tr("串口已断开: ")) + PortLabel(oComm_->PortNumber()));
     });
     back_ = oComm_->OnBack.subscribe([this] {
-        if (userOpened_) AppendMonitor("串口已重新连接: " + PortLabel(oComm_->PortNumber()));
+        if (userOpened_) AppendMonitor(said(tr("串口已重新连接: ")) + PortLabel(oComm_->PortNumber()));
     });
     SetButtonState();
     if (context_.ports) context_.ports->refresh();
@@ -195,7 +199,7 @@ void frmMain::ListPorts() {
     std::vector<std::int32_t> ports;
     const int found = oComm_->GetComPortList(ports);
     if (found == 0) {
-        context_.messenger.show({"未发现串口!", "警告", MessageIcon::Information});
+        context_.messenger.show({said(tr("未发现串口!")), said(tr("警告")), MessageIcon::Information});
         return;
     }
     auto* list = form::control<QComboBox>(this, "ComboPort");
@@ -212,10 +216,11 @@ void frmMain::ListPorts() {
 void frmMain::SayPortSettings() {
     if (!context_.ports) return;
     for (const auto& [entry, why] : context_.ports->unusable())
-        AppendMonitor(("串口设置未使用: " + entry + ": " + why).toStdString());
+        AppendMonitor(said(tr("串口设置未使用: ") + entry + ": " + why));
     for (const int n : context_.ports->absent())
-        AppendMonitor("串口设备不在: " + PortLabel(n) + ": 未插入, " + PortNumbering::NameOf(n) +
-                      " 为它保留");
+        AppendMonitor(said(tr("串口设备不在: %1: 未插入, %2 为它保留")
+                               .arg(QString::fromStdString(PortLabel(n)),
+                                    QString::fromStdString(PortNumbering::NameOf(n)))));
 }
 
 void frmMain::UsePortOptions() {
@@ -239,7 +244,7 @@ std::string frmMain::DeviceOf(std::int32_t port) const {
 std::string frmMain::OpenFailure(std::int32_t result) const {
     const std::int32_t port = oComm_->PortNumber();
     const PortError error = result == cComm::RateRefused ? PortError::RateRefused : oComm_->LastError();
-    std::string line = "打开失败: " + PortLabel(port) + ": " + Why(error);
+    std::string line = said(tr("打开失败: ")) + PortLabel(port) + ": " + Why(error);
     if (error == PortError::NoPermission) line += PermissionFix(context_.portDevice(port));
     return line;
 }
@@ -257,7 +262,7 @@ void frmMain::SetLineSettingsEnabled(bool enabled) {
 
 void frmMain::cmdOpenPort_Click() {
     const int position = view_.listIndex("ComboPort");
-    if (position < 0) return AppendMonitor("打开失败: 未选择串口");
+    if (position < 0) return AppendMonitor(said(tr("打开失败: 未选择串口")));
     const int ComPort = PortNumbering::NumberOf(view_.text("ComboPort")).value_or(0);
     const int Baudrate = QString::fromStdString(view_.text("Combt")).toInt();
     // A port that does not open leaves the panel as after load, and one monitor line says why.
@@ -297,8 +302,8 @@ void frmMain::DecodeReply(std::int32_t kind, const ByteArray& RecvBuf) {
 }
 
 std::optional<std::string> frmMain::ToolsUnavailable() const {
-    if (Searching()) return "自动查找进行中";
-    if (!userOpened_) return "串口未打开";
+    if (Searching()) return said(tr("自动查找进行中"));
+    if (!userOpened_) return said(tr("串口未打开"));
     return std::nullopt;
 }
 

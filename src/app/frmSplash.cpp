@@ -19,14 +19,14 @@ namespace {
 constexpr int StartTick = 15;  // the main window is shown
 constexpr int EndTick = 20;    // the splash closes
 
-const std::vector<ControlSpec>& SplashControls() {
+// Built with the window, in the language of the run.
+std::vector<ControlSpec> SplashControls() {
     using K = ControlKind;
-    static const std::vector<ControlSpec> controls = {
-        {K::Frame, "Frame1", "", "版权信息", 0, 9630, 12030, 1005},
+    return {
+        {K::Frame, "Frame1", "", frmSplash::tr("版权信息").toStdString(), 0, 9630, 12030, 1005},
         {K::Label, "Label1", "Frame1", "", 135, 270, 7260, 285, 9},
         {K::Label, "labURL", "Frame1", build::MakerUrl, 5190, 540, 2160, 180, 9},
     };
-    return controls;
 }
 }  // namespace
 
@@ -66,8 +66,7 @@ frmSplash::frmSplash(Program& program)
 frmSplash::~frmSplash() = default;
 
 void frmSplash::Form_Load() {
-    form::control<QLabel>(this, "Label1")
-        ->setText(QStringLiteral("TMX-810温度变送模块调试软件 Korvanth") + " " + "V1.0");
+    form::control<QLabel>(this, "Label1")->setText(tr("TMX-810温度变送模块调试软件 Korvanth") + " " + "V1.0");
 }
 
 void frmSplash::Form_Activate() { Timer1_->setEnabled(program_.StartupActive); }

@@ -24,6 +24,8 @@ constexpr const char* Help =
     "\n"
     "  -h, --help     print this help and exit\n"
     "  -v, --version  print the version and exit\n"
+    "  --lang zh|en   the window's language for this run: Chinese (the default) or English;\n"
+    "                 帮助 > 语言 / Language remembers one for every start\n"
     "\n"
     "Any other argument goes to Qt, e.g. -platform offscreen.\n"
     "On Linux the settings are in ~/.config/tmx810-config/tmx810-config.conf; its section [Ports]\n"
@@ -36,6 +38,7 @@ constexpr const char* Help =
 std::optional<int> AnswerInfoOption(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
+        if (word == "--lang") ++i;  // its value is no option
         if (word == "--version" || word == "-v") {
             std::printf("tmx810-config %s\n", build::Version);
             return 0;
@@ -52,13 +55,19 @@ std::optional<int> AnswerInfoOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (const auto code = AnswerInfoOption(argc, argv)) return *code;
+    const LanguageOption lang = TakeLanguageOption(argc, argv);
+    if (lang.unknown) {
+        std::fprintf(stderr, "tmx810-config: --lang: zh or en, not '%s'\n", lang.unknown->c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
-    const auto qtTexts = InstallQtTranslation();
     // A splash is no primary window to Qt; the program decides itself when its last window has closed.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(frmMain::Icon());
 
     SettingsStore settings;
+    // Before any window: the windows take their texts when they are built.
+    const Translation translation(lang.language.value_or(StoredLanguage(settings)));
     // Lists no device yet: the main window's load does, once the splash is on screen.
     PortMap ports = PortMap::fromSystem(settings.qsettings());
     QtSerialLibrary devices(ports);
@@ -74,7 +83,8 @@ int main(int argc, char** argv) {
                        .makeTimer = [] { return std::make_unique<QtWindowTimer>(); },
                        .settings = settings,
                        .ports = &ports,
-                       .useRs485 = [&devices](bool on) { devices.setRs485(on); }};
+                       .useRs485 = [&devices](bool on) { devices.setRs485(on); },
+                       .language = translation.language()};
 
     Program program(context, [] { QCoreApplication::quit(); });
     program.Main();

@@ -1,44 +1,48 @@
 #include "link/CommandLink.h"
 
 #include "link/Module1.h"
+#include "platform/Texts.h"
 #include "protocol/LineWaits.h"
 
 namespace {
 // The monitor lines that say why a checked frame was not taken as the reply.
-constexpr const char* NoRequest = "未采用: 没有等待回复的请求";
+constexpr const char* NoRequest = TMX_TEXT("CommandLink", "未采用: 没有等待回复的请求");
 // The line's echo: said once when the port object first drops one, and for each echo that differs.
-constexpr const char* EchoDropped = "线路回显: 适配器送回发送的字节, 回显已略去";
-constexpr const char* EchoCollided = "总线冲突: 线路回显与发送不符, 应答未解码";
+constexpr const char* EchoDropped = TMX_TEXT("CommandLink", "线路回显: 适配器送回发送的字节, 回显已略去");
+constexpr const char* EchoCollided = TMX_TEXT("CommandLink", "总线冲突: 线路回显与发送不符, 应答未解码");
 
 const char* notAReplyLine(modbus::NotAReply why) {
     using modbus::NotAReply;
     switch (why) {
         case NotAReply::TooShort:
-            return "未采用: 帧过短";
+            return TMX_TEXT("CommandLink", "未采用: 帧过短");
         case NotAReply::TooLong:
-            return "未采用: 帧过长";
+            return TMX_TEXT("CommandLink", "未采用: 帧过长");
         case NotAReply::BadCheck:
-            return "未采用: 校验错误";
+            return TMX_TEXT("CommandLink", "未采用: 校验错误");
         case NotAReply::OtherStation:
-            return "未采用: 站地址不符";
+            return TMX_TEXT("CommandLink", "未采用: 站地址不符");
         case NotAReply::OtherFunction:
-            return "未采用: 功能码不符";
+            return TMX_TEXT("CommandLink", "未采用: 功能码不符");
         case NotAReply::ByteCountMismatch:
-            return "未采用: 字节数不符";
+            return TMX_TEXT("CommandLink", "未采用: 字节数不符");
         case NotAReply::EchoDiffers:
-            return "未采用: 回显不符";
+            return TMX_TEXT("CommandLink", "未采用: 回显不符");
         case NotAReply::Collision:
-            return "未采用: 总线冲突 (线路回显与发送不符)";
+            return TMX_TEXT("CommandLink", "未采用: 总线冲突 (线路回显与发送不符)");
     }
-    return "未采用";
+    return TMX_TEXT("CommandLink", "未采用");
 }
 }  // namespace
 
 std::string SentLine(const ByteArray& frame, bool sent) {
-    return (sent ? "发送: \r\n" : "发送失败: \r\n") + Module1::GetHEXString(frame);
+    return (sent ? texts::Tr("CommandLink", "发送: ") : texts::Tr("CommandLink", "发送失败: ")) + "\r\n" +
+           Module1::GetHEXString(frame);
 }
 
-std::string ReceivedLine(const ByteArray& frame) { return "接收: \r\n" + Module1::GetHEXString(frame); }
+std::string ReceivedLine(const ByteArray& frame) {
+    return texts::Tr("CommandLink", "接收: ") + "\r\n" + Module1::GetHEXString(frame);
+}
 
 CommandLink::CommandLink(cComm& oComm, WindowTimer& Timer1, WindowTimer& replyWait, LinkHost& host,
                          Messenger& messenger)
@@ -63,7 +67,7 @@ void CommandLink::setPendingCmd(std::int32_t kind) {
 void CommandLink::SayEchoes() {
     const auto say = [this](const char* line) {
         return [this, line] {
-            if (host_.AllowMonitor()) host_.AppendMonitor(line);
+            if (host_.AllowMonitor()) host_.AppendMonitor(texts::Tr("CommandLink", line));
         };
     };
     echoed_ = oComm_.OnEcho.subscribe(say(EchoDropped));
@@ -84,7 +88,7 @@ void CommandLink::SendCommand(const std::string& commandText) {
 void CommandLink::Send(const ByteArray& frame) {
     if (!oComm_.PortOpen()) {
         endWait();
-        messenger_.show({"串口未打开!", "", MessageIcon::Information});
+        messenger_.show({texts::Tr("CommandLink", "串口未打开!"), "", MessageIcon::Information});
         return;
     }
     // A frame the line did not take (an adapter pulled out) is logged as not sent, and awaits nothing.
@@ -138,10 +142,11 @@ void CommandLink::ProcessReply() {
 
 // A reply only logged is taken as it comes; one to decode must answer the request.
 std::optional<std::string> CommandLink::whyNotTaken() const {
-    if (!pendingRequest_) return NoRequest;
+    if (!pendingRequest_) return texts::Tr("CommandLink", NoRequest);
     if (pendingCmd_ == kinds::LogOnly) return std::nullopt;
     const modbus::Reply reply = modbus::parse(*pendingRequest_, recvBuf_);
-    if (const auto* why = std::get_if<modbus::NotAReply>(&reply)) return notAReplyLine(*why);
+    if (const auto* why = std::get_if<modbus::NotAReply>(&reply))
+        return texts::Tr("CommandLink", notAReplyLine(*why));
     return std::nullopt;
 }
 
@@ -162,5 +167,6 @@ void CommandLink::replyWait_Timer() {
     const std::uint8_t station = pendingRequest_->station;
     endWait();
     if (host_.AllowMonitor())
-        host_.AppendMonitor("未收到回复: 站 " + std::to_string(station) + ", " + host_.LineLabel());
+        host_.AppendMonitor(texts::Arg(texts::Tr("CommandLink", "未收到回复: 站 %1, %2"),
+                                       {std::to_string(station), host_.LineLabel()}));
 }

@@ -1,5 +1,8 @@
 #include "module/PanelLayout.h"
 
+#include <map>
+
+#include "platform/Texts.h"
 #include "protocol/Registers.h"
 
 const std::vector<std::string> lists::Bauds = [] {
@@ -44,6 +47,14 @@ ControlSpec list(ControlKind kind, std::string name, std::string parent, std::st
     return controlSpec;
 }
 
+// The baud-rate codes as the list shows them: the rates the module does not take read "不支持".
+std::vector<std::string> shownBauds() {
+    std::vector<std::string> shown = lists::Bauds;
+    for (std::string& item : shown)
+        if (item == lists::Bauds[0]) item = texts::Tr("PanelLayout", "不支持");
+    return shown;
+}
+
 ControlSpec withTooltip(ControlSpec controlSpec, std::string tooltip) {
     controlSpec.tooltip = std::move(tooltip);
     return controlSpec;
@@ -54,81 +65,97 @@ void addTemperatureRows(std::vector<ControlSpec>& c) {
         const int top = 315 + 450 * (n - 1);
         const std::string ch = "CH" + std::to_string(n);
         c.push_back(textBox(ch, "Frame3", "", 105, top, 975));
-        c.push_back(
-            button(ChannelRows()[n - 1].temperatureRead, "Frame3", "读取" + ch, 1200, top, 1335, 375));
+        c.push_back(button(ChannelRows()[n - 1].temperatureRead, "Frame3",
+                           texts::Arg(texts::Tr("PanelLayout", "读取%1"), {ch}), 1200, top, 1335, 375));
     }
-    c.push_back(button("Command12", "Frame3", "读取所有", 405, 3960, 1665, 375, PanelPt));
+    c.push_back(
+        button("Command12", "Frame3", texts::Tr("PanelLayout", "读取所有"), 405, 3960, 1665, 375, PanelPt));
 }
 
 void addOffsetRows(std::vector<ControlSpec>& c) {
     for (int n = 1; n <= registers::Channels; ++n) {
         const int top = 360 + 450 * (n - 1);
-        c.push_back(button(ChannelRows()[n - 1].offsetSet, "Frame2", "设置", 135, top, 855, 375));
+        c.push_back(button(ChannelRows()[n - 1].offsetSet, "Frame2", texts::Tr("PanelLayout", "设置"), 135,
+                           top, 855, 375));
         c.push_back(withTooltip(textBox("just" + std::to_string(n), "Frame2", "0", 1095, top, 855),
-                                "设置范围为(-12.8~12.7)"));
-        c.push_back(button(ChannelRows()[n - 1].offsetRead, "Frame2", "读取", 2175, top, 855, 375));
+                                texts::Tr("PanelLayout", "设置范围为(-12.8~12.7)")));
+        c.push_back(button(ChannelRows()[n - 1].offsetRead, "Frame2", texts::Tr("PanelLayout", "读取"), 2175,
+                           top, 855, 375));
     }
     c.push_back(button("Command24", "Frame2", "Reset", 2340, 0, 780, 330, SmallPt));
-    c.push_back(button("Command19", "Frame2", "设置所有", 135, 3960, 1350, 375, PanelPt));
-    c.push_back(button("Command22", "Frame2", "读取所有", 1620, 3960, 1395, 375, PanelPt));
+    c.push_back(
+        button("Command19", "Frame2", texts::Tr("PanelLayout", "设置所有"), 135, 3960, 1350, 375, PanelPt));
+    c.push_back(
+        button("Command22", "Frame2", texts::Tr("PanelLayout", "读取所有"), 1620, 3960, 1395, 375, PanelPt));
 }
 
 void addTypeRows(std::vector<ControlSpec>& c) {
     for (int n = 1; n <= registers::Channels; ++n) {
         const int top = n == 1 ? 360 : 405 + 450 * (n - 1);
         const std::string ch = "CH" + std::to_string(n);
-        c.push_back(button(ChannelRows()[n - 1].typeSet, "Frame4", "设置", 135, top, 735, 375));
-        c.push_back(list(K::EditList, "Array_type_" + ch, "Frame4", "请选择", 990, top, 1215, lists::Types));
-        c.push_back(button(ChannelRows()[n - 1].typeRead, "Frame4", "读取" + ch, 2295, top, 1230, 375));
+        c.push_back(button(ChannelRows()[n - 1].typeSet, "Frame4", texts::Tr("PanelLayout", "设置"), 135, top,
+                           735, 375));
+        c.push_back(list(K::EditList, "Array_type_" + ch, "Frame4", texts::Tr("PanelLayout", "请选择"), 990,
+                         top, 1215, lists::Types));
+        c.push_back(button(ChannelRows()[n - 1].typeRead, "Frame4",
+                           texts::Arg(texts::Tr("PanelLayout", "读取%1"), {ch}), 2295, top, 1230, 375));
     }
     c.push_back(button("Command56", "Frame4", "Reset", 2835, 0, 780, 330, SmallPt));
-    c.push_back(button("Command55", "Frame4", "设置所有", 360, 4050, 1350, 375, PanelPt));
-    c.push_back(button("Command54", "Frame4", "读取所有", 1845, 4050, 1395, 375, PanelPt));
+    c.push_back(
+        button("Command55", "Frame4", texts::Tr("PanelLayout", "设置所有"), 360, 4050, 1350, 375, PanelPt));
+    c.push_back(
+        button("Command54", "Frame4", texts::Tr("PanelLayout", "读取所有"), 1845, 4050, 1395, 375, PanelPt));
 }
 
 std::vector<ControlSpec> makeControls() {
     std::vector<ControlSpec> c{
-        frame("Frame15", "站地址", 6120, 960, 975, 810),
-        withTooltip(textBox("Slaveaddr", "Frame15", "0", 105, 315, 735), "需要配置的设备的站地址，广播请用0"),
-        withTooltip(button("Command61", "", "复位通信参数", 7320, 1200, 1335, 495, SmallPt),
-                    "在模块上电2秒内发送指令可进行波特率，校验，停止位，站地址复位成9600，8 N 1 1"),
-        button("Command59", "", "重启模块", 8760, 1080, 1335, 615, 0),
-        frame("Frame3", "实时温度(℃)", 225, 2025, 2895, 4500),
-        withTooltip(frame("Frame2", "偏移值设置", 3240, 2025, 3135, 4500), "(-12.8-12.7)"),
-        frame("Frame4", "传感器类型设置", 6480, 1980, 3630, 4545),
+        frame("Frame15", texts::Tr("PanelLayout", "站地址"), 6120, 960, 975, 810),
+        withTooltip(textBox("Slaveaddr", "Frame15", "0", 105, 315, 735),
+                    texts::Tr("PanelLayout", "需要配置的设备的站地址，广播请用0")),
+        withTooltip(
+            button("Command61", "", texts::Tr("PanelLayout", "复位通信参数"), 7320, 1200, 1335, 495, SmallPt),
+            texts::Tr("PanelLayout",
+                      "在模块上电2秒内发送指令可进行波特率，校验，停止位，站地址复位成9600，8 N 1 1")),
+        button("Command59", "", texts::Tr("PanelLayout", "重启模块"), 8760, 1080, 1335, 615, 0),
+        frame("Frame3", texts::Tr("PanelLayout", "实时温度(℃)"), 225, 2025, 2895, 4500),
+        withTooltip(frame("Frame2", texts::Tr("PanelLayout", "偏移值设置"), 3240, 2025, 3135, 4500),
+                    "(-12.8-12.7)"),
+        frame("Frame4", texts::Tr("PanelLayout", "传感器类型设置"), 6480, 1980, 3630, 4545),
     };
     addTemperatureRows(c);
     addOffsetRows(c);
     addTypeRows(c);
     const std::vector<ControlSpec> smallPanels{
-        frame("Frame5", "站地址设置", 225, 6615, 2910, 855),
-        button("Command21", "Frame5", "设置", 75, 360, 855, 375),
+        frame("Frame5", texts::Tr("PanelLayout", "站地址设置"), 225, 6615, 2910, 855),
+        button("Command21", "Frame5", texts::Tr("PanelLayout", "设置"), 75, 360, 855, 375),
         textBox("fhGPRSaddr", "Frame5", "", 1035, 360, 855),
-        button("Command20", "Frame5", "读取", 1935, 360, 855, 375),
+        button("Command20", "Frame5", texts::Tr("PanelLayout", "读取"), 1935, 360, 855, 375),
 
-        frame("Frame7", "波特率", 3240, 6615, 3135, 855),
-        button("Command6", "Frame7", "设置", 120, 360, 735, 375),
-        withTooltip(list(K::List, "bt", "Frame7", "", 960, 360, 1215, lists::Bauds), "不支持43000"),
-        button("Command7", "Frame7", "读取", 2280, 360, 735, 375),
+        frame("Frame7", texts::Tr("PanelLayout", "波特率"), 3240, 6615, 3135, 855),
+        button("Command6", "Frame7", texts::Tr("PanelLayout", "设置"), 120, 360, 735, 375),
+        withTooltip(list(K::List, "bt", "Frame7", "", 960, 360, 1215, shownBauds()),
+                    texts::Tr("PanelLayout", "不支持43000")),
+        button("Command7", "Frame7", texts::Tr("PanelLayout", "读取"), 2280, 360, 735, 375),
 
-        frame("Frame6", "模块温度", 6435, 6615, 3375, 855),
+        frame("Frame6", texts::Tr("PanelLayout", "模块温度"), 6435, 6615, 3375, 855),
         textBox("NtcTemp", "Frame6", "", 240, 360, 2055),
-        button("Command25", "Frame6", "读取", 2400, 360, 855, 375),
+        button("Command25", "Frame6", texts::Tr("PanelLayout", "读取"), 2400, 360, 855, 375),
 
         frame("Frame11", "ID", 240, 7560, 2895, 810),
-        withTooltip(textBox("random_ID", "Frame11", "", 105, 315, 1695), "随机ID，会重复"),
-        button("Command58", "Frame11", "读取", 1920, 315, 855, 375),
+        withTooltip(textBox("random_ID", "Frame11", "", 105, 315, 1695),
+                    texts::Tr("PanelLayout", "随机ID，会重复")),
+        button("Command58", "Frame11", texts::Tr("PanelLayout", "读取"), 1920, 315, 855, 375),
 
-        frame("Frame24", "停止位", 3240, 7560, 3135, 855),
-        button("Command64", "Frame24", "设置", 120, 360, 735, 375),
+        frame("Frame24", texts::Tr("PanelLayout", "停止位"), 3240, 7560, 3135, 855),
+        button("Command64", "Frame24", texts::Tr("PanelLayout", "设置"), 120, 360, 735, 375),
         withTooltip(list(K::List, "usart_stop", "Frame24", "", 960, 360, 1215, lists::StopBits),
-                    "PC端不支持1.5，可使用2.0停止位测试"),
-        button("Command65", "Frame24", "读取", 2280, 360, 735, 375),
+                    texts::Tr("PanelLayout", "PC端不支持1.5，可使用2.0停止位测试")),
+        button("Command65", "Frame24", texts::Tr("PanelLayout", "读取"), 2280, 360, 735, 375),
 
-        frame("Frame23", "校验", 6480, 7560, 3375, 795),
-        button("Command60", "Frame23", "设置", 120, 240, 735, 375),
+        frame("Frame23", texts::Tr("PanelLayout", "校验"), 6480, 7560, 3375, 795),
+        button("Command60", "Frame23", texts::Tr("PanelLayout", "设置"), 120, 240, 735, 375),
         list(K::List, "usart_PS", "Frame23", "", 960, 240, 1455, lists::Parities),
-        button("Command57", "Frame23", "读取", 2520, 240, 735, 375),
+        button("Command57", "Frame23", texts::Tr("PanelLayout", "读取"), 2520, 240, 735, 375),
     };
     c.insert(c.end(), smallPanels.begin(), smallPanels.end());
     return c;
@@ -149,7 +176,10 @@ const std::array<ChannelButtons, 8>& ChannelRows() {
     return rows;
 }
 
+// Built once in each language the run uses; the tables stay, so that references into them do too.
 const std::vector<ControlSpec>& ModuleControls() {
-    static const std::vector<ControlSpec> controls = makeControls();
-    return controls;
+    static std::map<std::string, const std::vector<ControlSpec>> tables;
+    auto table = tables.find(texts::language);
+    if (table == tables.end()) table = tables.emplace(texts::language, makeControls()).first;
+    return table->second;
 }

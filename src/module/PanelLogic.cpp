@@ -106,8 +106,9 @@ void PanelLogic::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
     switch (step.rule) {
         case Rule::Temperature:
             ValueCoding::byte_to_Integer(Nums, first, second);
-            form_.setText(step.control, Nums == registers::FaultMark ? ModuleTexts::SensorFailed
-                                                                     : ValueCoding::TenthsText(Nums));
+            form_.setText(step.control, Nums == registers::FaultMark
+                                            ? ModuleTexts::Said(ModuleTexts::SensorFailed)
+                                            : ValueCoding::TenthsText(Nums));
             break;
         case Rule::Offset:
             ValueCoding::byte_to_Integer(Nums, first, second);
@@ -124,7 +125,7 @@ void PanelLogic::decode(const DecodeStep& step, const ByteArray& RecvBuf) {
             break;
         case Rule::ResetEcho:
             if (first == build::ResetCode >> 8 && second == (build::ResetCode & 0xFF))
-                tell(ModuleTexts::ResetDone);
+                tell(ModuleTexts::Said(ModuleTexts::ResetDone));
             break;
     }
 }
@@ -139,7 +140,7 @@ std::optional<std::string> PanelLogic::valueBytes(Encoding encoding, const std::
         case Encoding::ListIndex:
             return "00 " + ValueCoding::ListIndexByte(form_.listIndex(box));
         case Encoding::ChosenIndex:
-            if (form_.listIndex(box) < 0) return refuse(ModuleTexts::ChooseFirst);
+            if (form_.listIndex(box) < 0) return refuse(ModuleTexts::Said(ModuleTexts::ChooseFirst));
             return "00 " + ValueCoding::ListIndexByte(form_.listIndex(box));
         case Encoding::Offset:
             if (auto bytes = ValueCoding::OffsetBytes(form_.text(box))) return bytes;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/Texts.h"
 #include "protocol/Modbus.h"
 #include "protocol/Registers.h"
 #include "serial/PortNumbering.h"
@@ -11,14 +12,20 @@ namespace {
 // The monitor lines of a search.
 namespace Line {
 std::string probe(std::int32_t port, std::int32_t rate) {
-    return "COM-" + std::to_string(port) + ", 波特率 = " + std::to_string(rate);
+    return texts::Arg(texts::Tr("SearchControl", "COM-%1, 波特率 = %2"),
+                      {std::to_string(port), std::to_string(rate)});
 }
-std::string started(std::int32_t port, std::int32_t rate) { return "开始检测: " + probe(port, rate); }
+std::string started(std::int32_t port, std::int32_t rate) {
+    return texts::Tr("SearchControl", "开始检测: ") + probe(port, rate);
+}
 std::string ended(std::int32_t port, std::int32_t rate, bool isOK) {
-    return "完成检测: " + probe(port, rate) + ", " + (isOK ? "通讯正常" : "通讯超时");
+    return texts::Tr("SearchControl", "完成检测: ") + probe(port, rate) + ", " +
+           (isOK ? texts::Tr("SearchControl", "通讯正常") : texts::Tr("SearchControl", "通讯超时"));
 }
-std::string received(const std::string& hex) { return "收到: \r\n    " + hex; }
-constexpr const char* Done = "检测完成!";
+std::string received(const std::string& hex) {
+    return texts::Tr("SearchControl", "收到: ") + "\r\n    " + hex;
+}
+std::string done() { return texts::Tr("SearchControl", "检测完成!"); }
 }  // namespace Line
 
 // A read of the probe's block from station 0; any module answers it whatever its address.
@@ -91,7 +98,7 @@ void SearchControl::oAC_RecvData(ByteArray& outData, bool& isContinue) {
 }
 
 void SearchControl::oAC_AllOK() {
-    AppendMonitor_(Line::Done);
+    AppendMonitor_(Line::done());
     oAC_.reset();
     form_.setEnabled("Command1", true);
 }

@@ -1,5 +1,6 @@
 #include "serial/PortMap.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSerialPortInfo>
 #include <QSettings>
@@ -26,17 +27,18 @@ PortNumbering::Named local(const PortMap::Named& named) {
 QString wordsOf(PortNumbering::Problem problem) {
     switch (problem) {
         case PortNumbering::Problem::Section:
-            return QStringLiteral("节名须为 [Ports]");
+            return QCoreApplication::translate("PortMap", "节名须为 [Ports]");
         case PortNumbering::Problem::Name:
-            return QStringLiteral("端口名须为 COM1 到 COM%1, 不带前导零").arg(PortMap::LastPort);
+            return QCoreApplication::translate("PortMap", "端口名须为 COM1 到 COM%1, 不带前导零")
+                .arg(PortMap::LastPort);
         case PortNumbering::Problem::NoPath:
-            return QStringLiteral("没有设备路径");
+            return QCoreApplication::translate("PortMap", "没有设备路径");
         case PortNumbering::Problem::Tilde:
-            return QStringLiteral("路径中的 ~ 不会展开, 请写完整路径");
+            return QCoreApplication::translate("PortMap", "路径中的 ~ 不会展开, 请写完整路径");
         case PortNumbering::Problem::RelativePath:
             break;
     }
-    return QStringLiteral("须为完整路径, 以 / 开头");
+    return QCoreApplication::translate("PortMap", "须为完整路径, 以 / 开头");
 }
 
 PortNumbering::Devices local(const PortMap::Devices& devices) {

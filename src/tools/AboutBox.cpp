@@ -31,11 +31,14 @@ struct Library {
 
 // What the programs of this project link, as their build files say.
 constexpr std::array Libraries{
-    Library{"Qt 6 (Core, Gui, Widgets)", "LGPL-3.0-only", "本程序; tmx810ctl 只用 Qt Core"},
-    Library{"Qt Serial Port", "LGPL-3.0-only", "本程序与 tmx810ctl: 串口"},
-    Library{"CLI11", "BSD-3-Clause", "tmx810ctl: 命令行参数"},
-    Library{"nlohmann/json", "MIT", "tmx810ctl: JSON 输出"},
-    Library{"libmodbus", "LGPL-2.1-or-later", "虚拟模块 tmx810-sim (本程序不用)"},
+    Library{"Qt 6 (Core, Gui, Widgets)", "LGPL-3.0-only",
+            QT_TRANSLATE_NOOP("tools::AboutBox", "本程序; tmx810ctl 只用 Qt Core")},
+    Library{"Qt Serial Port", "LGPL-3.0-only",
+            QT_TRANSLATE_NOOP("tools::AboutBox", "本程序与 tmx810ctl: 串口")},
+    Library{"CLI11", "BSD-3-Clause", QT_TRANSLATE_NOOP("tools::AboutBox", "tmx810ctl: 命令行参数")},
+    Library{"nlohmann/json", "MIT", QT_TRANSLATE_NOOP("tools::AboutBox", "tmx810ctl: JSON 输出")},
+    Library{"libmodbus", "LGPL-2.1-or-later",
+            QT_TRANSLATE_NOOP("tools::AboutBox", "虚拟模块 tmx810-sim (本程序不用)")},
 };
 
 struct FontLicence {
@@ -45,24 +48,25 @@ struct FontLicence {
 
 // The faces the window asks for, in its order of preference; each comes from the system.
 constexpr std::array FontLicences{
-    FontLicence{"SimSun", "随 Windows 提供"},
-    FontLicence{"宋体", "随 Windows 提供"},
-    FontLicence{"NSimSun", "随 Windows 提供"},
+    FontLicence{"SimSun", QT_TRANSLATE_NOOP("tools::AboutBox", "随 Windows 提供")},
+    FontLicence{"宋体", QT_TRANSLATE_NOOP("tools::AboutBox", "随 Windows 提供")},
+    FontLicence{"NSimSun", QT_TRANSLATE_NOOP("tools::AboutBox", "随 Windows 提供")},
     FontLicence{"AR PL SungtiL GB", "Arphic Public License"},
     FontLicence{"Noto Sans CJK SC", "OFL-1.1"},
-    FontLicence{"WenQuanYi Micro Hei", "Apache-2.0 或 GPL-3.0-or-later (附字体例外)"},
+    FontLicence{"WenQuanYi Micro Hei",
+                QT_TRANSLATE_NOOP("tools::AboutBox", "Apache-2.0 或 GPL-3.0-or-later (附字体例外)")},
 };
 
 QString licenceOfFont(const QString& family) {
     for (const auto& font : FontLicences)
         if (family.compare(QString::fromUtf8(font.family), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(font.licence);
-    return QStringLiteral("见该字体自己的许可证");
+            return AboutBox::tr(font.licence);
+    return AboutBox::tr("见该字体自己的许可证");
 }
 
 QString hex(std::uint16_t code) { return "0x" + QString::fromStdString(modbus::HexWord(code)); }
 
-QString orUnknown(const char* text) { return *text ? QString::fromUtf8(text) : QStringLiteral("(未指定)"); }
+QString orUnknown(const char* text) { return *text ? QString::fromUtf8(text) : AboutBox::tr("(未指定)"); }
 
 QLabel* label(const QString& text, const char* name) {
     auto* result = new QLabel(text);
@@ -82,33 +86,32 @@ QWidget* header(const QIcon& icon) {
     layout->addWidget(picture);
 
     auto* texts = new QVBoxLayout;
-    auto* name = label(QStringLiteral("TMX-810 热电偶型 调试软件"), "name");
+    auto* name = label(AboutBox::tr("TMX-810 热电偶型 调试软件"), "name");
     name->setFont(form::songti(FontPt * 4 / 3, true));
     texts->addWidget(name);
-    texts->addWidget(label(QStringLiteral("版本 ") + build::Version, "version"));
+    texts->addWidget(label(AboutBox::tr("版本 ") + build::Version, "version"));
     texts->addStretch();
     layout->addLayout(texts, 1);
     return box;
 }
 
 QGroupBox* buildSettings() {
-    auto* group = new QGroupBox(QStringLiteral("构建设置"));
+    auto* group = new QGroupBox(AboutBox::tr("构建设置"));
     group->setObjectName("buildSettings");
     auto* layout = new QFormLayout(group);
-    layout->addRow(QStringLiteral("构建类型:"), label(orUnknown(build::BuildType), "buildType"));
-    layout->addRow(QStringLiteral("编译器:"), label(QString::fromUtf8(build::Compiler), "compiler"));
-    layout->addRow(QStringLiteral("目标系统:"), label(QString::fromUtf8(build::System), "system"));
-    layout->addRow(
-        QStringLiteral("Qt 版本:"),
-        label(QStringLiteral("编译时 %1, 运行时 %2").arg(QT_VERSION_STR, qVersion()), "qtVersion"));
+    layout->addRow(AboutBox::tr("构建类型:"), label(orUnknown(build::BuildType), "buildType"));
+    layout->addRow(AboutBox::tr("编译器:"), label(QString::fromUtf8(build::Compiler), "compiler"));
+    layout->addRow(AboutBox::tr("目标系统:"), label(QString::fromUtf8(build::System), "system"));
+    layout->addRow(AboutBox::tr("Qt 版本:"),
+                   label(AboutBox::tr("编译时 %1, 运行时 %2").arg(QT_VERSION_STR, qVersion()), "qtVersion"));
     auto* maker = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(build::MakerUrl));
     maker->setObjectName("makerUrl");
     maker->setOpenExternalLinks(true);
-    layout->addRow(QStringLiteral("厂家网址:"), maker);
-    layout->addRow(QStringLiteral("重启代码:"),
-                   label(hex(build::RestartCode) + QStringLiteral(" (写入寄存器 0x0025)"), "restartCode"));
-    layout->addRow(QStringLiteral("复位代码:"),
-                   label(hex(build::ResetCode) + QStringLiteral(" (写入寄存器 0x0109)"), "resetCode"));
+    layout->addRow(AboutBox::tr("厂家网址:"), maker);
+    layout->addRow(AboutBox::tr("重启代码:"),
+                   label(hex(build::RestartCode) + AboutBox::tr(" (写入寄存器 0x0025)"), "restartCode"));
+    layout->addRow(AboutBox::tr("复位代码:"),
+                   label(hex(build::ResetCode) + AboutBox::tr(" (写入寄存器 0x0109)"), "resetCode"));
     return group;
 }
 
@@ -116,18 +119,16 @@ QGroupBox* buildSettings() {
 QTableWidget* libraryTable(const QString& fontFamily, QWidget* parent) {
     auto* table = new QTableWidget(0, 3, parent);
     table->setObjectName("libraries");
-    table->setHorizontalHeaderLabels(
-        {QStringLiteral("库"), QStringLiteral("许可证"), QStringLiteral("用于")});
+    table->setHorizontalHeaderLabels({AboutBox::tr("库"), AboutBox::tr("许可证"), AboutBox::tr("用于")});
     const auto addRow = [table](const QString& name, const QString& licence, const QString& usedBy) {
         const int row = table->rowCount();
         table->insertRow(row);
         for (const auto& [column, text] : {std::pair{0, name}, {1, licence}, {2, usedBy}})
             table->setItem(row, column, new QTableWidgetItem(text));
     };
-    for (const auto& library : Libraries)
-        addRow(library.name, library.licence, QString::fromUtf8(library.usedBy));
-    addRow(QStringLiteral("字体 ") + fontFamily, licenceOfFont(fontFamily),
-           QStringLiteral("界面字体: 由系统提供, 不随本程序分发"));
+    for (const auto& library : Libraries) addRow(library.name, library.licence, AboutBox::tr(library.usedBy));
+    addRow(AboutBox::tr("字体 ") + fontFamily, licenceOfFont(fontFamily),
+           AboutBox::tr("界面字体: 由系统提供, 不随本程序分发"));
 
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -148,16 +149,15 @@ QTableWidget* libraryTable(const QString& fontFamily, QWidget* parent) {
 }
 
 QGroupBox* libraries(const QString& fontFamily, QWidget* parent) {
-    auto* group = new QGroupBox(QStringLiteral("使用的库及其许可证"), parent);
+    auto* group = new QGroupBox(AboutBox::tr("使用的库及其许可证"), parent);
     group->setObjectName("librariesGroup");
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(libraryTable(fontFamily, group));
-    layout->addWidget(
-        label(QStringLiteral("不使用 Qt Charts (在 Qt 6 中只以 GPL 提供): 趋势图由 QPainter 绘制。"),
-              "chartsNote"));
-    auto* texts =
-        new QLabel(QStringLiteral("许可证全文: <a href=\"https://spdx.org/licenses/\">"
-                                  "https://spdx.org/licenses/</a>"));
+    layout->addWidget(label(
+        AboutBox::tr("不使用 Qt Charts (在 Qt 6 中只以 GPL 提供): 趋势图由 QPainter 绘制。"), "chartsNote"));
+    auto* texts = new QLabel(
+        AboutBox::tr("许可证全文: %1")
+            .arg(QStringLiteral("<a href=\"https://spdx.org/licenses/\">https://spdx.org/licenses/</a>")));
     texts->setObjectName("licenceTexts");
     texts->setOpenExternalLinks(true);
     layout->addWidget(texts);
@@ -168,7 +168,7 @@ QGroupBox* libraries(const QString& fontFamily, QWidget* parent) {
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName("AboutBox");
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(tr("关于"));
     setFont(form::songti(FontPt));
 
     auto* layout = new QVBoxLayout(this);
@@ -176,7 +176,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buildSettings());
     layout->addWidget(libraries(QFontInfo(font()).family(), this));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    buttons->button(QDialogButtonBox::Close)->setText(tr("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -13,7 +13,7 @@ namespace tools {
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("HelpWindow");
-    setWindowTitle(QStringLiteral("使用说明"));
+    setWindowTitle(tr("使用说明"));
     UseToolLook(*this);
     resize(640, 720);
 
@@ -27,9 +27,10 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
             "code, pre { font-family: \"%1\"; font-size: %2pt; color: #1a4f8b; } pre { margin-left: 24px; }")
             .arg(QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
             .arg(ToolPt - 1));
-    text->setSource(QUrl(QStringLiteral("qrc:/tools/help/usage.html")));
+    // The catalog names the page in the window's language.
+    text->setSource(QUrl(tr("qrc:/tools/help/usage.html")));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    buttons->button(QDialogButtonBox::Close)->setText(tr("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "tools/TrendLegend.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPixmap>
@@ -24,8 +25,7 @@ QTableWidgetItem* FigureItem() {
 }  // namespace
 
 TrendLegend::TrendLegend(QWidget* parent) : QTableWidget(TrendCurves, 5, parent) {
-    setHorizontalHeaderLabels({QStringLiteral("通道"), QStringLiteral("当前 ℃"), QStringLiteral("最小 ℃"),
-                               QStringLiteral("最大 ℃"), QStringLiteral("平均 ℃")});
+    setHorizontalHeaderLabels({tr("通道"), tr("当前 ℃"), tr("最小 ℃"), tr("最大 ℃"), tr("平均 ℃")});
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -34,7 +34,8 @@ TrendLegend::TrendLegend(QWidget* parent) : QTableWidget(TrendCurves, 5, parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int curve = 0; curve < TrendCurves; ++curve) {
         auto* name =
-            new QTableWidgetItem(Swatch(TrendPlot::colour(curve)), QString::fromUtf8(CurveName(curve)));
+            new QTableWidgetItem(Swatch(TrendPlot::colour(curve)),
+                                 QCoreApplication::translate("tools::TrendSeries", CurveName(curve)));
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         name->setCheckState(Qt::Checked);
         setItem(curve, Name, name);

@@ -1,5 +1,6 @@
 #include "tools/TrendPlot.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
@@ -199,10 +200,11 @@ void TrendPlot::paintEvent(QPaintEvent*) {
     painter.drawRect(area.adjusted(-1, -1, 0, 0));  // around the area, not over its outer pixels
 
     painter.setPen(Qt::darkGray);
-    if (series_.empty()) painter.drawText(area, Qt::AlignCenter, QStringLiteral("无数据"));
+    if (series_.empty())
+        painter.drawText(area, Qt::AlignCenter, QCoreApplication::translate("tools::TrendPlot", "无数据"));
     if (paused())
         painter.drawText(area.adjusted(Margin, Margin / 2, -Margin, 0), Qt::AlignRight | Qt::AlignTop,
-                         QStringLiteral("已暂停"));
+                         QCoreApplication::translate("tools::TrendPlot", "已暂停"));
     drawCursor(painter, area);
 }
 
@@ -226,9 +228,10 @@ void TrendPlot::drawAxisTitles(QPainter& painter, const QRect& area) const {
     const int line = fontMetrics().height();
     painter.setPen(Qt::black);
     painter.drawText(QRect(Margin / 2, Margin / 2, area.right(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("温度 (%1)").arg(Celsius));
+                     QCoreApplication::translate("tools::TrendPlot", "温度 (%1)").arg(Celsius));
     painter.drawText(QRect(area.left(), area.bottom() + Margin / 2 + line, area.width(), line),
-                     Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("时间"));
+                     Qt::AlignHCenter | Qt::AlignVCenter,
+                     QCoreApplication::translate("tools::TrendPlot", "时间"));
 }
 
 void TrendPlot::drawTimeAxis(QPainter& painter, const QRect& area) const {
@@ -320,7 +323,7 @@ void TrendPlot::drawCursor(QPainter& painter, const QRect& area) const {
     for (int curve = 0; curve < TrendCurves; ++curve) {
         if (!shown_[curve]) continue;
         const auto value = series_.valueAt(*index, curve);
-        lines.push_back({QString::fromUtf8(CurveName(curve)),
+        lines.push_back({QCoreApplication::translate("tools::TrendSeries", CurveName(curve)),
                          value ? QString::number(*value, 'f', 1) : QStringLiteral("—"), colour(curve)});
     }
     const QFontMetrics metrics = fontMetrics();

@@ -1,5 +1,7 @@
 #include "tools/TrendPoller.h"
 
+#include <QCoreApplication>
+
 #include "client/Transport.h"
 #include "link/CommandLink.h"
 #include "protocol/Registers.h"
@@ -46,7 +48,8 @@ client::Milliseconds TrendPoller::shortestInterval() const {
 
 std::optional<std::string> TrendPoller::unavailable() const {
     if (auto why = window_.unavailable()) return why;
-    if (!window_.module()) return "站地址无效";
+    if (!window_.module())
+        return QCoreApplication::translate("tools::TrendPoller", "站地址无效").toStdString();
     return std::nullopt;
 }
 

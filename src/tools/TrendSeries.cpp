@@ -1,5 +1,6 @@
 #include "tools/TrendSeries.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -40,8 +41,10 @@ void Decimate(const float* values, std::size_t begin, std::size_t end, std::opti
 }  // namespace
 
 const char* CurveName(int curve) {
-    static constexpr const char* Names[TrendCurves] = {"CH1", "CH2", "CH3", "CH4",     "CH5",
-                                                       "CH6", "CH7", "CH8", "模块温度"};
+    static constexpr const char* Names[TrendCurves] = {
+        "CH1", "CH2", "CH3",
+        "CH4", "CH5", "CH6",
+        "CH7", "CH8", QT_TRANSLATE_NOOP("tools::TrendSeries", "模块温度")};
     return Names[curve];
 }
 

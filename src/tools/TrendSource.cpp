@@ -1,5 +1,7 @@
 #include "tools/TrendSource.h"
 
+#include "platform/Texts.h"
+
 namespace tools {
 
 namespace {
@@ -10,8 +12,8 @@ std::optional<double> Celsius(const client::Temperature& t) {
 }  // namespace
 
 std::string Describe(const TrendModule& module) {
-    return module.port + " 站地址 " + std::to_string(module.station) + " (" + client::Describe(module.line) +
-           ")";
+    return texts::Arg(texts::Tr("tools::TrendSource", "%1 站地址 %2 (%3)"),
+                      {module.port, std::to_string(module.station), client::Describe(module.line)});
 }
 
 TrendSample SampleOf(std::chrono::system_clock::time_point time, const TrendModule& from,

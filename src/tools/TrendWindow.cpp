@@ -32,12 +32,13 @@ QPushButton* Button(const QString& text, const char* name, bool checkable = fals
 QString DefaultLogPath() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return QDir(folder).filePath(QStringLiteral("趋势-%1.csv").arg(stamp));
+    return QDir(folder).filePath(TrendWindow::tr("趋势-%1.csv").arg(stamp));
 }
 
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
-const QString Title = QStringLiteral("连续读取与趋势");
+// In the language of the run: made when asked for, not before the catalog is installed.
+QString Title() { return TrendWindow::tr("连续读取与趋势"); }
 
 QString Seconds(double seconds) { return QString::number(seconds, 'f', 1); }
 double SecondsOf(client::Milliseconds ms) { return static_cast<double>(ms.count()) / 1000; }
@@ -46,11 +47,11 @@ QString Named(const TrendModule& module) { return QString::fromStdString(Describ
 
 TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser chooseFile)
     : QWidget(parent, Qt::Window), source_(source), chooseFile_(std::move(chooseFile)) {
-    setWindowTitle(Title);
+    setWindowTitle(Title());
     UseToolLook(*this);
     if (!chooseFile_)
         chooseFile_ = [this] {
-            return ChooseFile(this, QStringLiteral("记录到 CSV 文件"), QStringLiteral("CSV 文件 (*.csv)"),
+            return ChooseFile(this, TrendWindow::tr("记录到 CSV 文件"), TrendWindow::tr("CSV 文件 (*.csv)"),
                               QFileDialog::AcceptSave, DefaultLogPath());
         };
 
@@ -81,8 +82,8 @@ TrendWindow::TrendWindow(TrendSource& source, QWidget* parent, FileChooser choos
     stoppedConnection_ = source_.OnStopped.subscribe([this] {
         setRunning(false);
         const auto why = source_.unavailable();
-        state_->setText(why ? QStringLiteral("已停止：%1").arg(QString::fromStdString(*why))
-                            : QStringLiteral("已停止"));
+        state_->setText(why ? TrendWindow::tr("已停止：%1").arg(QString::fromStdString(*why))
+                            : TrendWindow::tr("已停止"));
     });
     source_.setMonitored(false);
     showCounts({});
@@ -98,18 +99,18 @@ QWidget* TrendWindow::makeControls() {
     interval_->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
     interval_->setSuffix(QStringLiteral(" s"));
     interval_->setValue(1.0);
-    start_ = Button(QStringLiteral("开始"), "start");
-    stop_ = Button(QStringLiteral("停止"), "stop");
-    pause_ = Button(QStringLiteral("暂停"), "pause", true);
-    follow_ = Button(QStringLiteral("跟随最新"), "follow", true);
+    start_ = Button(TrendWindow::tr("开始"), "start");
+    stop_ = Button(TrendWindow::tr("停止"), "stop");
+    pause_ = Button(TrendWindow::tr("暂停"), "pause", true);
+    follow_ = Button(TrendWindow::tr("跟随最新"), "follow", true);
     follow_->setChecked(plot_->following());
-    auto* clear = Button(QStringLiteral("清除"), "clear");
+    auto* clear = Button(TrendWindow::tr("清除"), "clear");
 
     connect(start_, &QPushButton::clicked, this, &TrendWindow::start);
     connect(stop_, &QPushButton::clicked, this, &TrendWindow::stop);
     connect(pause_, &QPushButton::toggled, plot_, &TrendPlot::setPaused);
     connect(pause_, &QPushButton::toggled, this, [this](bool paused) {
-        pause_->setText(paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+        pause_->setText(paused ? TrendWindow::tr("继续") : TrendWindow::tr("暂停"));
     });
     connect(follow_, &QPushButton::toggled, plot_, &TrendPlot::setFollowing);
     connect(plot_, &TrendPlot::followingChanged, follow_, &QPushButton::setChecked);
@@ -118,7 +119,7 @@ QWidget* TrendWindow::makeControls() {
     auto* controls = new QWidget;
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("读取间隔")));
+    row->addWidget(new QLabel(TrendWindow::tr("读取间隔")));
     row->addWidget(interval_);
     row->addWidget(start_);
     row->addWidget(stop_);
@@ -135,20 +136,20 @@ QWidget* TrendWindow::makeSide() {
     legend_->setObjectName(QStringLiteral("legend"));
     connect(legend_, &TrendLegend::curveShownChanged, plot_, &TrendPlot::setCurveShown);
 
-    monitored_ = new QCheckBox(QStringLiteral("在监视窗口显示"));
+    monitored_ = new QCheckBox(TrendWindow::tr("在监视窗口显示"));
     monitored_->setObjectName(QStringLiteral("monitored"));
     connect(monitored_, &QCheckBox::toggled, this, [this](bool shown) { source_.setMonitored(shown); });
 
-    logStart_ = Button(QStringLiteral("开始记录…"), "logStart");
-    logStop_ = Button(QStringLiteral("停止记录"), "logStop");
+    logStart_ = Button(TrendWindow::tr("开始记录…"), "logStart");
+    logStop_ = Button(TrendWindow::tr("停止记录"), "logStop");
     logStop_->setEnabled(false);
-    logState_ = new QLabel(QStringLiteral("未记录"));
+    logState_ = new QLabel(TrendWindow::tr("未记录"));
     logState_->setObjectName(QStringLiteral("logState"));
     logState_->setWordWrap(true);
     connect(logStart_, &QPushButton::clicked, this, &TrendWindow::startLog);
     connect(logStop_, &QPushButton::clicked, this,
-            [this] { stopLog(QStringLiteral("已记录到 %1").arg(FileName(log_.path()))); });
-    auto* logBox = new QGroupBox(QStringLiteral("记录到 CSV 文件"));
+            [this] { stopLog(TrendWindow::tr("已记录到 %1").arg(FileName(log_.path()))); });
+    auto* logBox = new QGroupBox(TrendWindow::tr("记录到 CSV 文件"));
     auto* logButtons = new QHBoxLayout;
     logButtons->addWidget(logStart_);
     logButtons->addWidget(logStop_);
@@ -171,11 +172,11 @@ void TrendWindow::refreshAvailability() {
     if (source_.running()) return;
     const double shortest = SecondsOf(source_.shortestInterval());
     interval_->setMinimum(shortest);
-    interval_->setToolTip(QStringLiteral("此串口设置下最短 %1 s").arg(Seconds(shortest)));
+    interval_->setToolTip(TrendWindow::tr("此串口设置下最短 %1 s").arg(Seconds(shortest)));
     if (const auto why = source_.unavailable())
-        state_->setText(QStringLiteral("无法开始：%1").arg(QString::fromStdString(*why)));
+        state_->setText(TrendWindow::tr("无法开始：%1").arg(QString::fromStdString(*why)));
     else
-        state_->setText(QStringLiteral("就绪：将读取 %1").arg(Named(*source_.module())));
+        state_->setText(TrendWindow::tr("就绪：将读取 %1").arg(Named(*source_.module())));
 }
 
 void TrendWindow::start() {
@@ -193,21 +194,21 @@ void TrendWindow::start() {
 // The module read and the interval; the average rate reached when beats were skipped; a series of
 // another module cleared.
 void TrendWindow::showReading() {
-    QString text = QStringLiteral("正在读取 %1，每 %2 s 一次")
+    QString text = TrendWindow::tr("正在读取 %1，每 %2 s 一次")
                        .arg(module_ ? Named(*module_) : QString(), Seconds(interval_->value()));
     if (lastCounts_.skipped > 0 && lastCounts_.samples > 0) {
         const double beats = lastCounts_.samples + lastCounts_.skipped;
-        text += QStringLiteral("，实际平均每 %1 s 一次")
+        text += TrendWindow::tr("，实际平均每 %1 s 一次")
                     .arg(Seconds(interval_->value() * beats / lastCounts_.samples));
     }
-    if (!seriesNote_.isEmpty()) text += QStringLiteral("；") + seriesNote_;
+    if (!seriesNote_.isEmpty()) text = TrendWindow::tr("%1；%2").arg(text, seriesNote_);
     state_->setText(text);
 }
 
 void TrendWindow::stop() {
     source_.stop();
     setRunning(false);
-    state_->setText(QStringLiteral("已停止"));
+    state_->setText(TrendWindow::tr("已停止"));
 }
 
 void TrendWindow::setRunning(bool running) {
@@ -225,17 +226,17 @@ void TrendWindow::takeSample(const TrendSample& sample) {
     plot_->seriesChanged();
     legend_->showStats(series_);
     if (log_.isOpen() && !log_.write(sample))
-        stopLog(QStringLiteral("无法写入 %1，记录已停止：%2").arg(FileName(log_.path()), log_.error()));
+        stopLog(TrendWindow::tr("无法写入 %1，记录已停止：%2").arg(FileName(log_.path()), log_.error()));
 }
 
 // The series is of `module` from now on; one of another module is cleared, and that said.
 void TrendWindow::readFrom(const TrendModule& module) {
     if (module_ && *module_ != module && !series_.empty()) {
-        seriesNote_ = QStringLiteral("新的曲线，%1 的曲线已清除").arg(Named(*module_));
+        seriesNote_ = TrendWindow::tr("新的曲线，%1 的曲线已清除").arg(Named(*module_));
         clearSeries();
     }
     module_ = module;
-    setWindowTitle(Title + QStringLiteral(" — ") + Named(module));
+    setWindowTitle(Title() + QStringLiteral(" — ") + Named(module));
 }
 
 void TrendWindow::clearSeries() {
@@ -247,7 +248,7 @@ void TrendWindow::clearSeries() {
 void TrendWindow::showCounts(const TrendCounts& counts) {
     lastCounts_ = counts;
     if (counts.skipped > 0 && source_.running()) showReading();
-    counts_->setText(QStringLiteral("样本 %1　超时 %2　错误回复 %3　跳过 %4")
+    counts_->setText(TrendWindow::tr("样本 %1　超时 %2　错误回复 %3　跳过 %4")
                          .arg(counts.samples)
                          .arg(counts.timeouts)
                          .arg(counts.badReplies)
@@ -258,12 +259,12 @@ void TrendWindow::startLog() {
     const QString path = chooseFile_();
     if (path.isEmpty()) return;
     if (!log_.open(path)) {
-        stopLog(QStringLiteral("无法打开 %1：%2").arg(FileName(path), log_.error()));
+        stopLog(TrendWindow::tr("无法打开 %1：%2").arg(FileName(path), log_.error()));
         return;
     }
     logStart_->setEnabled(false);
     logStop_->setEnabled(true);
-    logState_->setText(QStringLiteral("正在记录到 %1").arg(FileName(path)));
+    logState_->setText(TrendWindow::tr("正在记录到 %1").arg(FileName(path)));
     logState_->setToolTip(QDir::toNativeSeparators(path));
 }
 
@@ -282,7 +283,7 @@ void TrendWindow::showEvent(QShowEvent* event) {
 
 void TrendWindow::closeEvent(QCloseEvent* event) {
     if (source_.running()) stop();
-    if (log_.isOpen()) stopLog(QStringLiteral("已记录到 %1").arg(FileName(log_.path())));
+    if (log_.isOpen()) stopLog(TrendWindow::tr("已记录到 %1").arg(FileName(log_.path())));
     QWidget::closeEvent(event);
 }
 

@@ -48,7 +48,7 @@ TEST_F(WindowWithMenus, TheFormKeepsItsClientAreaUnderTheMenuBar) {
     ASSERT_EQ(Texts(menus), (QStringList{"工具", "帮助"}));
     EXPECT_EQ(Texts(menus[0]->menu()->actions()),
               (QStringList{"连续读取与趋势…", "总线扫描…", "保存模块配置…", "应用模块配置…", "标定助手…"}));
-    EXPECT_EQ(Texts(menus[1]->menu()->actions()), (QStringList{"使用说明", "关于"}));
+    EXPECT_EQ(Texts(menus[1]->menu()->actions()), (QStringList{"使用说明", "关于", "语言 / Language"}));
 }
 
 TEST_F(WindowWithMenus, ClosingTheWindowClosesTheFormAndTheFormTakesTheWindowWithIt) {

@@ -75,8 +75,8 @@ TEST(QtMessenger, ShowsTheTextIconAndTitleWithOneOkButton) {
 
 // Qt's own texts come from its Chinese translation: the box's one button reads "确定".
 TEST(QtMessenger, ItsOkButtonReadsInChineseOnceQtsTranslationIsInstalled) {
-    const auto translation = InstallQtTranslation();
-    ASSERT_NE(translation, nullptr) << "qtbase_zh_CN.qm not found (qt6-translations-l10n)";
+    const Translation translation(Language::Chinese);
+    ASSERT_TRUE(translation.complete()) << "qtbase_zh_CN.qm not found (qt6-translations-l10n)";
     QString button;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ToolOnSim.h"
+#include "app/QtTranslation.h"
 #include "module/ModuleRequests.h"
 
 namespace {
@@ -146,6 +147,30 @@ TEST_F(AllReads, LeaveEveryControlShowingTheModule) {
     if (dir.isEmpty()) return;
     ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
     EXPECT_TRUE(shell->grab().save(dir + "/screenshots/main-read.png"));
+}
+
+// The same reads in English: each control shows the module as in Chinese, the failed sensor in words.
+// The window is saved for the README's picture of the English window:
+// ${TMX_BINARY_DIR}/screenshots/main-read-en.png.
+TEST_F(AllReads, InEnglishLeaveEveryControlShowingTheModule) {
+    const Translation english(Language::English);
+    reopenWindow();
+    sim.fail(7);
+    ASSERT_NO_FATAL_FAILURE(openPort());
+    for (const auto& [name, shown] : Shown()) forget(name);
+    for (const ReadRequest& row : ReadRequests()) ASSERT_TRUE(press(row.button)) << row.button;
+    for (const auto& [name, shown] : Shown()) {
+        if (name == "CH7") continue;  // the failed sensor, below
+        EXPECT_THAT(view().text(name), shown) << name;
+    }
+    EXPECT_EQ(view().text("CH7"), "Fault");
+    EXPECT_EQ(view().text("Frame3"), "Temperature (℃)");
+    EXPECT_TRUE(messenger.shown.empty());
+
+    const QString dir = qEnvironmentVariable("TMX_BINARY_DIR");
+    if (dir.isEmpty()) return;
+    ASSERT_TRUE(QDir().mkpath(dir + "/screenshots"));
+    EXPECT_TRUE(shell->grab().save(dir + "/screenshots/main-read-en.png"));
 }
 
 // A read to a station that no module has goes unanswered: once its wait is over the monitor says so,

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QTest>
 
+#include "link/CommandLink.h"
 #include "platform/QtForm.h"
 
 namespace {
@@ -80,4 +81,5 @@ bool ToolOnSim::pressUnanswered(const std::string& button) {
     return seen && replies() == before;
 }
 
-int ToolOnSim::replies() const { return count(window->MonitorText(), "接收: "); }
+// Counted by the monitor's word for a reply ("接收: "), in the language of the run.
+int ToolOnSim::replies() const { return count(window->MonitorText(), ReceivedLine({})); }

@@ -60,7 +60,7 @@ TEST(ConfigOptions, VersionAndHelpAnswerOnStandardOutputWithoutADisplay) {
     EXPECT_EQ(runConfig({"--version"}, NoDisplay).out, "tmx810-config " TMX_PROJECT_VERSION "\n")
         << "one line";
     const QString help = runConfig({"--help"}, NoDisplay).out;
-    for (const char* option : {"--version", "--help", "-platform"})
+    for (const char* option : {"--version", "--help", "-platform", "--lang zh|en"})
         EXPECT_TRUE(help.contains(option)) << option;
 }
 
@@ -69,4 +69,24 @@ TEST(ConfigOptions, QtsOwnOptionsReachQt) {
     const ConfigRun run = runConfig({"-platform", "nosuchplatform"}, {{"QT_QPA_PLATFORM", "offscreen"}});
     EXPECT_TRUE(run.status == QProcess::CrashExit || run.code != 0);
     EXPECT_TRUE(run.err.contains("\"nosuchplatform\"")) << run.err.toStdString();
+}
+
+// An unknown language ends the program before Qt starts, with the words it takes.
+TEST(ConfigOptions, ALanguageOtherThanZhOrEnIsRefusedBeforeQtStarts) {
+    const struct {
+        QStringList arguments;
+        QString err;
+    } cases[] = {
+        {{"--lang", "fr"}, "tmx810-config: --lang: zh or en, not 'fr'\n"},
+        {{"--lang=de"}, "tmx810-config: --lang: zh or en, not 'de'\n"},
+        {{"--lang"}, "tmx810-config: --lang: zh or en, not ''\n"},
+    };
+    for (const auto& c : cases) {
+        const ConfigRun run = runConfig(c.arguments, NoDisplay);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.status, QProcess::NormalExit) << what;
+        EXPECT_EQ(run.code, 1) << what;
+        EXPECT_EQ(run.err, c.err) << what;
+        EXPECT_EQ(run.out, "") << what;
+    }
 }
