@@ -100,9 +100,12 @@ TEST(Watch, AModuleThatStopsAnsweringIsSaidLineByLineAndTheWatchRecovers) {
 }
 
 TEST(Watch, AModuleThatGoesAwayGivesFailedLinesAndTheWatchGoesOn) {
-    auto sim = std::make_unique<SimProcess>(Module);
-    CtlProcess watch(
-        {"watch", "--interval", "0.1", "--timeout", "100", "--format", "csv", "--port", sim->device()});
+    // A link of this run's own: the pseudo-terminal's number may go to another test's module meanwhile.
+    const std::string link = std::string(TMX_CTL_TEST_DIR) + "/goes-away-" + std::to_string(::getpid());
+    std::vector<std::string> options = Module;
+    options.insert(options.end(), {"--link", link});
+    auto sim = std::make_unique<SimProcess>(options);
+    CtlProcess watch({"watch", "--interval", "0.1", "--timeout", "100", "--format", "csv", "--port", link});
     ASSERT_TRUE(watch.waitForLines(2));
     sim->command("quit");
     ASSERT_TRUE(sim->waitForExit(std::chrono::seconds(5)));
