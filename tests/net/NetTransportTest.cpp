@@ -179,8 +179,9 @@ TEST(NetTransport, OverRtuARequestWaitsForTheSilenceThatEndsTheReplyBefore) {
     std::atomic<long> gapMs{-1};
     LoopbackPeer peer([&](int fd) {
         LoopbackPeer::receive(fd);
-        LoopbackPeer::send(fd, replyOf42(Framing::RtuOverTcp, 0));
+        // Timed from before the reply goes out: the transport cannot have its last byte any sooner.
         const auto replied = std::chrono::steady_clock::now();
+        LoopbackPeer::send(fd, replyOf42(Framing::RtuOverTcp, 0));
         LoopbackPeer::receive(fd);
         gapMs = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - replied).count();
         LoopbackPeer::receive(fd);
