@@ -10,6 +10,7 @@
 
 #include "client/ModuleValues.h"
 #include "client/NetAddress.h"
+#include "platform/Trimmed.h"
 
 namespace ctl {
 namespace {
@@ -17,12 +18,6 @@ using client::Entry;
 using client::Milliseconds;
 
 constexpr std::string_view LinePrefix = "line ";
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 // Seconds with decimals, from 0.1 to an hour, as milliseconds.
 Entry<Milliseconds> intervalOf(std::string_view text) {
@@ -151,14 +146,14 @@ std::variant<Plant, PlantError> ParsePlant(std::string_view text) {
         std::string_view row = text.substr(from, end - from);
         from = end + 1;
         const int at = number + 1;
-        row = trimmed(row.substr(0, row.find_first_of("#;")));
+        row = Trimmed(row.substr(0, row.find_first_of("#;")));
         if (row.empty()) continue;
         if (row.front() == '[') {
             if (row.back() != ']') return PlantError{at, "a section is [serve] or [line NAME]"};
-            section = trimmed(row.substr(1, row.size() - 2));
+            section = Trimmed(row.substr(1, row.size() - 2));
             if (section == "serve") continue;
             const std::string name(section.rfind(LinePrefix, 0) == 0
-                                       ? trimmed(std::string_view(section).substr(LinePrefix.size()))
+                                       ? Trimmed(std::string_view(section).substr(LinePrefix.size()))
                                        : "");
             if (name.empty())
                 return PlantError{at, "unknown section [" + section + "]: [serve] or [line NAME]"};
@@ -169,8 +164,8 @@ std::variant<Plant, PlantError> ParsePlant(std::string_view text) {
         }
         const std::size_t equals = row.find('=');
         if (equals == std::string_view::npos) return PlantError{at, "expected KEY = VALUE"};
-        const std::string_view key = trimmed(row.substr(0, equals));
-        const std::string_view value = trimmed(row.substr(equals + 1));
+        const std::string_view key = Trimmed(row.substr(0, equals));
+        const std::string_view value = Trimmed(row.substr(equals + 1));
         if (section.empty()) return PlantError{at, "'" + std::string(key) + "' before any section"};
         std::optional<std::string> why;
         if (section == "serve") {

@@ -7,17 +7,13 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/Trimmed.h"
+
 namespace commission {
 namespace {
 using client::Entry;
 
 constexpr std::string_view Header = "tmx810-profile";
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 // The length of the UTF-8 sequence at `at`; 0 when the bytes there are none.
 std::size_t utf8Length(std::string_view text, std::size_t at) {
@@ -187,7 +183,7 @@ std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
     int number = 0;
     for (std::size_t from = 0; from <= text.size(); ++number) {
         const std::size_t end = std::min(text.find('\n', from), text.size());
-        const std::string_view line = trimmed(text.substr(from, end - from));
+        const std::string_view line = Trimmed(text.substr(from, end - from));
         from = end + 1;
         const int at = number + 1;
         const auto refuse = [at](ProfileProblem problem, std::string section = {}, std::string key = {},
@@ -198,7 +194,7 @@ std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         if (line.front() == '[') {
             if (line.back() != ']') return refuse(ProfileProblem::SectionSyntax);
-            const std::string name(trimmed(line.substr(1, line.size() - 2)));
+            const std::string name(Trimmed(line.substr(1, line.size() - 2)));
             if (!knownSection(name)) return refuse(ProfileProblem::UnknownSection, name);
             if (section.empty() && name != Header) return refuse(ProfileProblem::HeaderFirst);
             if (!section.empty() && !versionSeen) return refuse(ProfileProblem::VersionFirst);
@@ -209,8 +205,8 @@ std::variant<Profile, ProfileError> ParseProfile(std::string_view text) {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             return refuse(ProfileProblem::NotKeyValue, section, {}, std::string(line));
-        const std::string key(trimmed(line.substr(0, equals)));
-        const std::string_view value = trimmed(line.substr(equals + 1));
+        const std::string key(Trimmed(line.substr(0, equals)));
+        const std::string_view value = Trimmed(line.substr(equals + 1));
         if (section.empty()) return refuse(ProfileProblem::HeaderFirst);
         if (!seen.insert(section + "." + key).second) return refuse(ProfileProblem::KeyTwice, section, key);
         if (section == Header) {

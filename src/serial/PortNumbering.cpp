@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <tuple>
 
+#include "platform/Trimmed.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -37,12 +39,6 @@ bool names(const std::string& named, const std::string& device) {
     if (named == device) return true;
     const std::string target = canonical(named);
     return !target.empty() && target == canonical(device);
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
@@ -87,7 +83,7 @@ PortNumbering::Named PortNumbering::NamedPorts(const std::vector<Setting>& setti
     Named named;
     for (const Setting& s : settings) {
         if (!equalIgnoringCase(s.section, section)) continue;
-        const std::string device = trimmed(s.value);
+        const std::string device(Trimmed(s.value, " \t\r\n"));
         const std::string entry = '[' + s.section + "] " + s.key + '=' + device;
         const int n = NumberOf(s.key).value_or(0);
         if (s.section != section) {

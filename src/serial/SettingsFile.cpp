@@ -4,14 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Trimmed.h"
+
 namespace SettingsFile {
 namespace {
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -91,17 +87,17 @@ std::vector<PortNumbering::Setting> Entries(std::string_view text) {
     std::string section;
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t end = std::min(text.find('\n', from), text.size());
-        const std::string_view line = trimmed(text.substr(from, end - from));
+        const std::string_view line = Trimmed(text.substr(from, end - from));
         from = end + 1;
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[' && line.back() == ']') {
-            section = unescapedName(trimmed(line.substr(1, line.size() - 2)));
+            section = unescapedName(Trimmed(line.substr(1, line.size() - 2)));
             continue;
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        entries.push_back({section, unescapedName(trimmed(line.substr(0, equals))),
-                           unescapedValue(trimmed(line.substr(equals + 1)))});
+        entries.push_back({section, unescapedName(Trimmed(line.substr(0, equals))),
+                           unescapedValue(Trimmed(line.substr(equals + 1)))});
     }
     return entries;
 }
