@@ -121,13 +121,13 @@ void listenAt(Options& o, NetFraming framing, std::string_view option, std::stri
 
 using Handler = void (*)(Options&, std::string_view option, std::string_view value);
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     bool takesValue;
     Handler handle;
 };
 
-const OptionSpec Specs[] = {
+const OptionRow OptionRows[] = {
     {"--link", true, [](Options& o, std::string_view, std::string_view v) { o.link = v; }},
     {"--device", true, [](Options& o, std::string_view, std::string_view v) { o.device = v; }},
     {"--tcp", true,
@@ -231,13 +231,13 @@ Options parseOptions(std::span<const char* const> arguments) {
     CLI::App app{"tmx810-sim"};
     app.set_help_flag();  // --help is in the table: it shows usage()
     app.allow_extras();
-    std::vector<std::vector<std::string>> values(std::size(Specs));
-    for (std::size_t i = 0; i < std::size(Specs); ++i) {
-        const OptionSpec& spec = Specs[i];
-        if (spec.takesValue)
-            app.add_option(spec.name, values[i])->allow_extra_args(false);
+    std::vector<std::vector<std::string>> values(std::size(OptionRows));
+    for (std::size_t i = 0; i < std::size(OptionRows); ++i) {
+        const OptionRow& row = OptionRows[i];
+        if (row.takesValue)
+            app.add_option(row.name, values[i])->allow_extra_args(false);
         else
-            app.add_flag(spec.name, values[i])->disable_flag_override();
+            app.add_flag(row.name, values[i])->disable_flag_override();
     }
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // CLI11 takes them last first
     try {
@@ -247,8 +247,8 @@ Options parseOptions(std::span<const char* const> arguments) {
     }
     if (!app.remaining().empty()) throw UsageError("unknown option '" + app.remaining().front() + "'");
     Options options;
-    for (std::size_t i = 0; i < std::size(Specs); ++i)
-        for (const std::string& value : values[i]) Specs[i].handle(options, Specs[i].name, value);
+    for (std::size_t i = 0; i < std::size(OptionRows); ++i)
+        for (const std::string& value : values[i]) OptionRows[i].handle(options, OptionRows[i].name, value);
     if (!options.link.empty() && !options.device.empty())
         throw UsageError("--link goes with a pseudo-terminal, not with --device");
     if (!options.listen.empty() && !(options.link.empty() && options.device.empty()))

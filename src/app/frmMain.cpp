@@ -33,7 +33,7 @@ std::vector<std::string> RateTexts() {
 
 // Title and port panel; the module panels follow (ModuleControls), then the monitor. Built at each load,
 // in the language of the run.
-std::vector<ControlSpec> HeadControls() {
+std::vector<ControlRow> HeadControls() {
     using K = ControlKind;
     // clang-format off
     return {
@@ -55,7 +55,7 @@ std::vector<ControlSpec> HeadControls() {
     // clang-format on
 }
 
-std::vector<ControlSpec> MonitorControls() {
+std::vector<ControlRow> MonitorControls() {
     using K = ControlKind;
     const QString lines = frmMain::tr("本软件不支持43000波特率") + "\r\n" +
                           frmMain::tr("自动查找功能只能接一个设备") + "\r\n" +

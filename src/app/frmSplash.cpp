@@ -20,7 +20,7 @@ constexpr int StartTick = 15;  // the main window is shown
 constexpr int EndTick = 20;    // the splash closes
 
 // Built with the window, in the language of the run.
-std::vector<ControlSpec> SplashControls() {
+std::vector<ControlRow> SplashControls() {
     using K = ControlKind;
     return {
         {K::Frame, "Frame1", "", frmSplash::tr("版权信息").toStdString(), 0, 9630, 12030, 1005},

@@ -23,28 +23,28 @@ constexpr double SmallPt = 9;
 // frame's font.
 constexpr double WindowPt = 14.25;
 
-ControlSpec frame(std::string name, std::string caption, int left, int top, int width, int height) {
+ControlRow frame(std::string name, std::string caption, int left, int top, int width, int height) {
     return {K::Frame, std::move(name), "", std::move(caption), left, top, width, height, PanelPt};
 }
 
-ControlSpec button(std::string name, std::string parent, std::string caption, int left, int top, int width,
-                   int height, double pt = WindowPt) {
+ControlRow button(std::string name, std::string parent, std::string caption, int left, int top, int width,
+                  int height, double pt = WindowPt) {
     return {K::Button, std::move(name), std::move(parent), std::move(caption), left, top, width, height, pt};
 }
 
-ControlSpec textBox(std::string name, std::string parent, std::string text, int left, int top, int width) {
-    ControlSpec controlSpec{K::TextBox, std::move(name), std::move(parent), std::move(text), left, top, width,
-                            375,        WindowPt};
-    controlSpec.centred = true;
-    return controlSpec;
+ControlRow textBox(std::string name, std::string parent, std::string text, int left, int top, int width) {
+    ControlRow controlRow{K::TextBox, std::move(name), std::move(parent), std::move(text), left, top, width,
+                          375,        WindowPt};
+    controlRow.centred = true;
+    return controlRow;
 }
 
-ControlSpec list(ControlKind kind, std::string name, std::string parent, std::string text, int left, int top,
-                 int width, std::vector<std::string> items) {
-    ControlSpec controlSpec{kind, std::move(name), std::move(parent), std::move(text), left, top, width,
-                            330,  PanelPt};
-    controlSpec.items = std::move(items);
-    return controlSpec;
+ControlRow list(ControlKind kind, std::string name, std::string parent, std::string text, int left, int top,
+                int width, std::vector<std::string> items) {
+    ControlRow controlRow{kind, std::move(name), std::move(parent), std::move(text), left, top, width,
+                          330,  PanelPt};
+    controlRow.items = std::move(items);
+    return controlRow;
 }
 
 // The baud-rate codes as the list shows them: the rates the module does not take read "不支持".
@@ -55,12 +55,12 @@ std::vector<std::string> shownBauds() {
     return shown;
 }
 
-ControlSpec withTooltip(ControlSpec controlSpec, std::string tooltip) {
-    controlSpec.tooltip = std::move(tooltip);
-    return controlSpec;
+ControlRow withTooltip(ControlRow controlRow, std::string tooltip) {
+    controlRow.tooltip = std::move(tooltip);
+    return controlRow;
 }
 
-void addTemperatureRows(std::vector<ControlSpec>& c) {
+void addTemperatureRows(std::vector<ControlRow>& c) {
     for (int n = 1; n <= registers::Channels; ++n) {
         const int top = 315 + 450 * (n - 1);
         const std::string ch = "CH" + std::to_string(n);
@@ -72,7 +72,7 @@ void addTemperatureRows(std::vector<ControlSpec>& c) {
         button("Command12", "Frame3", texts::Tr("PanelLayout", "读取所有"), 405, 3960, 1665, 375, PanelPt));
 }
 
-void addOffsetRows(std::vector<ControlSpec>& c) {
+void addOffsetRows(std::vector<ControlRow>& c) {
     for (int n = 1; n <= registers::Channels; ++n) {
         const int top = 360 + 450 * (n - 1);
         c.push_back(button(ChannelRows()[n - 1].offsetSet, "Frame2", texts::Tr("PanelLayout", "设置"), 135,
@@ -89,7 +89,7 @@ void addOffsetRows(std::vector<ControlSpec>& c) {
         button("Command22", "Frame2", texts::Tr("PanelLayout", "读取所有"), 1620, 3960, 1395, 375, PanelPt));
 }
 
-void addTypeRows(std::vector<ControlSpec>& c) {
+void addTypeRows(std::vector<ControlRow>& c) {
     for (int n = 1; n <= registers::Channels; ++n) {
         const int top = n == 1 ? 360 : 405 + 450 * (n - 1);
         const std::string ch = "CH" + std::to_string(n);
@@ -107,8 +107,8 @@ void addTypeRows(std::vector<ControlSpec>& c) {
         button("Command54", "Frame4", texts::Tr("PanelLayout", "读取所有"), 1845, 4050, 1395, 375, PanelPt));
 }
 
-std::vector<ControlSpec> makeControls() {
-    std::vector<ControlSpec> c{
+std::vector<ControlRow> makeControls() {
+    std::vector<ControlRow> c{
         frame("Frame15", texts::Tr("PanelLayout", "站地址"), 6120, 960, 975, 810),
         withTooltip(textBox("Slaveaddr", "Frame15", "0", 105, 315, 735),
                     texts::Tr("PanelLayout", "需要配置的设备的站地址，广播请用0")),
@@ -125,7 +125,7 @@ std::vector<ControlSpec> makeControls() {
     addTemperatureRows(c);
     addOffsetRows(c);
     addTypeRows(c);
-    const std::vector<ControlSpec> smallPanels{
+    const std::vector<ControlRow> smallPanels{
         frame("Frame5", texts::Tr("PanelLayout", "站地址设置"), 225, 6615, 2910, 855),
         button("Command21", "Frame5", texts::Tr("PanelLayout", "设置"), 75, 360, 855, 375),
         textBox("fhGPRSaddr", "Frame5", "", 1035, 360, 855),
@@ -177,8 +177,8 @@ const std::array<ChannelButtons, 8>& ChannelRows() {
 }
 
 // Built once in each language the run uses; the tables stay, so that references into them do too.
-const std::vector<ControlSpec>& ModuleControls() {
-    static std::map<std::string, const std::vector<ControlSpec>> tables;
+const std::vector<ControlRow>& ModuleControls() {
+    static std::map<std::string, const std::vector<ControlRow>> tables;
     auto table = tables.find(texts::language);
     if (table == tables.end()) table = tables.emplace(texts::language, makeControls()).first;
     return table->second;

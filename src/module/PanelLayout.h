@@ -16,7 +16,7 @@ inline const std::vector<std::string> Parities{"NONE", "ODD", "EVEN"};
 inline const std::vector<std::string> StopBits{"1.0", "1.5", "2.0"};
 }  // namespace lists
 
-const std::vector<ControlSpec>& ModuleControls();
+const std::vector<ControlRow>& ModuleControls();
 
 // The buttons of one channel's rows in the three panels of eight channels.
 struct ChannelButtons {

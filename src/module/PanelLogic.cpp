@@ -13,7 +13,7 @@ namespace {
 ControlKind kindOf(const std::string& name) {
     static const std::map<std::string, ControlKind> kinds = [] {
         std::map<std::string, ControlKind> m;
-        for (const auto& controlSpec : ModuleControls()) m[controlSpec.name] = controlSpec.kind;
+        for (const auto& controlRow : ModuleControls()) m[controlRow.name] = controlRow.kind;
         return m;
     }();
     return kinds.at(name);

@@ -27,11 +27,11 @@ class FocusOutWatch final : public QObject {
 }  // namespace
 
 QtPanelBinding::QtPanelBinding(QWidget* window, PanelLogic& commands) {
-    for (const auto& controlSpec : ModuleControls()) {
-        if (controlSpec.kind != ControlKind::Button) continue;
+    for (const auto& controlRow : ModuleControls()) {
+        if (controlRow.kind != ControlKind::Button) continue;
         connections_.push_back(
-            QObject::connect(form::control<QPushButton>(window, controlSpec.name), &QPushButton::clicked,
-                             [&commands, name = controlSpec.name] { commands.press(name); }));
+            QObject::connect(form::control<QPushButton>(window, controlRow.name), &QPushButton::clicked,
+                             [&commands, name = controlRow.name] { commands.press(name); }));
     }
     auto* bt = form::control<QComboBox>(window, "bt");
     const auto guard = [&commands] { commands.listChanged("bt"); };

@@ -15,7 +15,7 @@ enum class ControlKind {
     Button,    // a command button
 };
 
-struct ControlSpec {
+struct ControlRow {
     ControlKind kind;
     std::string name;
     std::string parent;  // empty: the form itself; otherwise the name of a Frame listed before

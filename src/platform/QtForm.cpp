@@ -24,16 +24,16 @@ QFont songti(double pointSize, bool bold) {
 QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 namespace {
-QWidget* create(const ControlSpec& controlSpec, QWidget* parent) {
-    const QString text = qs(controlSpec.text);
-    switch (controlSpec.kind) {
+QWidget* create(const ControlRow& controlRow, QWidget* parent) {
+    const QString text = qs(controlRow.text);
+    switch (controlRow.kind) {
         case ControlKind::Frame:
             return new QGroupBox(text, parent);
         case ControlKind::Label:
             return new QLabel(text, parent);
         case ControlKind::TextBox: {
             auto* box = new QLineEdit(text, parent);
-            if (controlSpec.centred) box->setAlignment(Qt::AlignCenter);
+            if (controlRow.centred) box->setAlignment(Qt::AlignCenter);
             return box;
         }
         case ControlKind::Monitor: {
@@ -44,8 +44,8 @@ QWidget* create(const ControlSpec& controlSpec, QWidget* parent) {
         case ControlKind::List:
         case ControlKind::EditList: {
             auto* list = new QComboBox(parent);
-            list->setEditable(controlSpec.kind == ControlKind::EditList);
-            for (const auto& item : controlSpec.items) list->addItem(qs(item));
+            list->setEditable(controlRow.kind == ControlKind::EditList);
+            for (const auto& item : controlRow.items) list->addItem(qs(item));
             list->setCurrentIndex(-1);
             if (list->isEditable()) {
                 list->setEditText(text);
@@ -70,16 +70,16 @@ QWidget* create(const ControlSpec& controlSpec, QWidget* parent) {
 }
 }  // namespace
 
-void build(QWidget* form, const std::vector<ControlSpec>& controls) {
-    for (const auto& controlSpec : controls) {
-        QWidget* parent = controlSpec.parent.empty() ? form : control<QWidget>(form, controlSpec.parent);
-        QWidget* widget = create(controlSpec, parent);
-        widget->setObjectName(qs(controlSpec.name));
-        widget->setGeometry(px(controlSpec.left), px(controlSpec.top), px(controlSpec.width),
-                            px(controlSpec.height));
-        if (controlSpec.fontPt > 0) widget->setFont(songti(controlSpec.fontPt, controlSpec.bold));
-        if (!controlSpec.tooltip.empty()) widget->setToolTip(qs(controlSpec.tooltip));
-        if (!controlSpec.visible) widget->setVisible(false);
+void build(QWidget* form, const std::vector<ControlRow>& controls) {
+    for (const auto& controlRow : controls) {
+        QWidget* parent = controlRow.parent.empty() ? form : control<QWidget>(form, controlRow.parent);
+        QWidget* widget = create(controlRow, parent);
+        widget->setObjectName(qs(controlRow.name));
+        widget->setGeometry(px(controlRow.left), px(controlRow.top), px(controlRow.width),
+                            px(controlRow.height));
+        if (controlRow.fontPt > 0) widget->setFont(songti(controlRow.fontPt, controlRow.bold));
+        if (!controlRow.tooltip.empty()) widget->setToolTip(qs(controlRow.tooltip));
+        if (!controlRow.visible) widget->setVisible(false);
     }
 }
 

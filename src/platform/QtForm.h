@@ -16,7 +16,7 @@ inline int px(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
 QFont songti(double pointSize, bool bold = false);
 QString qs(const std::string& utf8);
 
-void build(QWidget* form, const std::vector<ControlSpec>& controls);
+void build(QWidget* form, const std::vector<ControlRow>& controls);
 
 // Finds a control built by `build`; fails loudly when the name is unknown (a typo in a table).
 template <typename T>

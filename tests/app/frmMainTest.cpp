@@ -394,15 +394,15 @@ TEST_F(MainWindow, IsAFixedWindowWithItsCaptionTitleAndPanel) {
 // The window builds the module panels from their table: each control in its panel, at its place, in its font.
 TEST_F(MainWindow, BuildsTheModulePanelsAsTheirTableSays) {
     auto w = showMain();
-    for (const ControlSpec& controlSpec : ModuleControls()) {
-        SCOPED_TRACE(controlSpec.name);
-        auto* widget = w->findChild<QWidget*>(QString::fromStdString(controlSpec.name));
+    for (const ControlRow& controlRow : ModuleControls()) {
+        SCOPED_TRACE(controlRow.name);
+        auto* widget = w->findChild<QWidget*>(QString::fromStdString(controlRow.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(),
-                  controlSpec.parent.empty() ? "frmMain" : controlSpec.parent);
-        EXPECT_EQ(widget->geometry(), QRect(form::px(controlSpec.left), form::px(controlSpec.top),
-                                            form::px(controlSpec.width), form::px(controlSpec.height)));
-        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), controlSpec.fontPt ? controlSpec.fontPt : 14.25);
+                  controlRow.parent.empty() ? "frmMain" : controlRow.parent);
+        EXPECT_EQ(widget->geometry(), QRect(form::px(controlRow.left), form::px(controlRow.top),
+                                            form::px(controlRow.width), form::px(controlRow.height)));
+        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), controlRow.fontPt ? controlRow.fontPt : 14.25);
     }
 }
 

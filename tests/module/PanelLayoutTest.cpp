@@ -7,20 +7,20 @@
 #include "protocol/Registers.h"
 
 namespace {
-const ControlSpec& find(const std::string& name) {
-    for (const auto& controlSpec : ModuleControls())
-        if (controlSpec.name == name) return controlSpec;
+const ControlRow& find(const std::string& name) {
+    for (const auto& controlRow : ModuleControls())
+        if (controlRow.name == name) return controlRow;
     throw std::out_of_range(name);
 }
 }  // namespace
 
 TEST(ModuleControls, NamesAreUniqueAndEveryParentIsAFrameListedBefore) {
     std::set<std::string> frames, names;
-    for (const auto& controlSpec : ModuleControls()) {
-        EXPECT_TRUE(names.insert(controlSpec.name).second) << controlSpec.name;
-        EXPECT_TRUE(controlSpec.parent.empty() || frames.count(controlSpec.parent))
-            << controlSpec.name << " in " << controlSpec.parent;
-        if (controlSpec.kind == ControlKind::Frame) frames.insert(controlSpec.name);
+    for (const auto& controlRow : ModuleControls()) {
+        EXPECT_TRUE(names.insert(controlRow.name).second) << controlRow.name;
+        EXPECT_TRUE(controlRow.parent.empty() || frames.count(controlRow.parent))
+            << controlRow.name << " in " << controlRow.parent;
+        if (controlRow.kind == ControlKind::Frame) frames.insert(controlRow.name);
     }
     EXPECT_EQ(frames.size(), 10u);
 }
@@ -28,13 +28,13 @@ TEST(ModuleControls, NamesAreUniqueAndEveryParentIsAFrameListedBefore) {
 // A typo in a place or a row formula shows as a control sticking out of its frame or the window.
 TEST(ModuleControls, EveryControlLiesInsideItsFrameAndTheFramesInsideTheWindow) {
     constexpr int WindowWidth = 10275, WindowHeight = 10395;
-    for (const auto& controlSpec : ModuleControls()) {
-        const int width = controlSpec.parent.empty() ? WindowWidth : find(controlSpec.parent).width;
-        const int height = controlSpec.parent.empty() ? WindowHeight : find(controlSpec.parent).height;
-        EXPECT_GE(controlSpec.left, 0) << controlSpec.name;
-        EXPECT_GE(controlSpec.top, 0) << controlSpec.name;
-        EXPECT_LE(controlSpec.left + controlSpec.width, width) << controlSpec.name;
-        EXPECT_LE(controlSpec.top + controlSpec.height, height) << controlSpec.name;
+    for (const auto& controlRow : ModuleControls()) {
+        const int width = controlRow.parent.empty() ? WindowWidth : find(controlRow.parent).width;
+        const int height = controlRow.parent.empty() ? WindowHeight : find(controlRow.parent).height;
+        EXPECT_GE(controlRow.left, 0) << controlRow.name;
+        EXPECT_GE(controlRow.top, 0) << controlRow.name;
+        EXPECT_LE(controlRow.left + controlRow.width, width) << controlRow.name;
+        EXPECT_LE(controlRow.top + controlRow.height, height) << controlRow.name;
     }
 }
 
@@ -48,19 +48,19 @@ TEST(ModuleControls, ChannelRowsStandOnTheirGridWithTheirChannelsNames) {
     const int typeTops[] = {360, 855, 1305, 1755, 2205, 2655, 3105, 3555};
     for (int n = 1; n <= 8; ++n) {
         const std::string ch = "CH" + std::to_string(n);
-        const ControlSpec& box = find(ch);
-        const ControlSpec& read = find(temperatureReads[n - 1]);
+        const ControlRow& box = find(ch);
+        const ControlRow& read = find(temperatureReads[n - 1]);
         EXPECT_EQ(box.top, 315 + 450 * (n - 1)) << ch;
         EXPECT_EQ(read.top, box.top) << ch;
         EXPECT_EQ(read.text, "读取" + ch);
 
-        const ControlSpec& offset = find("just" + std::to_string(n));
+        const ControlRow& offset = find("just" + std::to_string(n));
         EXPECT_EQ(offset.top, 360 + 450 * (n - 1)) << ch;
         EXPECT_EQ(offset.text, "0");
         EXPECT_EQ(offset.tooltip, "设置范围为(-12.8~12.7)");
         EXPECT_EQ(find(offsetSets[n - 1]).top, offset.top) << ch;
 
-        const ControlSpec& type = find("Array_type_" + ch);
+        const ControlRow& type = find("Array_type_" + ch);
         EXPECT_EQ(type.top, typeTops[n - 1]) << ch;
         EXPECT_EQ(type.kind, ControlKind::EditList);
         EXPECT_EQ(type.text, "请选择");
@@ -88,17 +88,17 @@ TEST(ModuleControls, EveryControlNamesItsFontAndTextBoxesAreCentred) {
         {"Command54", 10.5}, {"Command55", 10.5}, {"Command24", 9},
         {"Command56", 9},    {"Command61", 9},    {"Command59", 0},
     };
-    for (const auto& controlSpec : ModuleControls()) {
-        SCOPED_TRACE(controlSpec.name);
+    for (const auto& controlRow : ModuleControls()) {
+        SCOPED_TRACE(controlRow.name);
         double expected = 14.25;
-        if (controlSpec.kind == ControlKind::Frame || controlSpec.kind == ControlKind::List ||
-            controlSpec.kind == ControlKind::EditList)
+        if (controlRow.kind == ControlKind::Frame || controlRow.kind == ControlKind::List ||
+            controlRow.kind == ControlKind::EditList)
             expected = 10.5;
-        if (const auto own = buttonsOfTheirOwn.find(controlSpec.name); own != buttonsOfTheirOwn.end())
+        if (const auto own = buttonsOfTheirOwn.find(controlRow.name); own != buttonsOfTheirOwn.end())
             expected = own->second;
-        EXPECT_EQ(controlSpec.fontPt, expected);
-        if (controlSpec.kind == ControlKind::TextBox) {
-            EXPECT_TRUE(controlSpec.centred);
+        EXPECT_EQ(controlRow.fontPt, expected);
+        if (controlRow.kind == ControlKind::TextBox) {
+            EXPECT_TRUE(controlRow.centred);
         }
     }
 }

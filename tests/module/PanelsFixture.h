@@ -38,22 +38,22 @@ class Panels : public ::testing::Test {
     // Every control's text and list index, by name.
     std::map<std::string, std::pair<std::string, int>> snapshot() const {
         std::map<std::string, std::pair<std::string, int>> shown;
-        for (const auto& controlSpec : ModuleControls()) {
+        for (const auto& controlRow : ModuleControls()) {
             const bool isList =
-                controlSpec.kind == ControlKind::List || controlSpec.kind == ControlKind::EditList;
-            shown[controlSpec.name] = {form.text(controlSpec.name),
-                                       isList ? form.listIndex(controlSpec.name) : -2};
+                controlRow.kind == ControlKind::List || controlRow.kind == ControlKind::EditList;
+            shown[controlRow.name] = {form.text(controlRow.name),
+                                      isList ? form.listIndex(controlRow.name) : -2};
         }
         return shown;
     }
 
     // Every text box shows "x" and every list its entry 1.
     void fillEverything() {
-        for (const auto& controlSpec : ModuleControls()) {
-            if (controlSpec.kind == ControlKind::TextBox && controlSpec.name != "Slaveaddr")
-                form.setText(controlSpec.name, "x");
-            if (controlSpec.kind == ControlKind::List || controlSpec.kind == ControlKind::EditList)
-                form.setListIndex(controlSpec.name, 1);
+        for (const auto& controlRow : ModuleControls()) {
+            if (controlRow.kind == ControlKind::TextBox && controlRow.name != "Slaveaddr")
+                form.setText(controlRow.name, "x");
+            if (controlRow.kind == ControlKind::List || controlRow.kind == ControlKind::EditList)
+                form.setListIndex(controlRow.name, 1);
         }
     }
 

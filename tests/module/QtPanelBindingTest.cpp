@@ -156,9 +156,9 @@ TEST(RealPanelsUnjoined, CallNothing) {
 // Every control stands whole inside its panel, and every panel inside the window; the rendering is kept
 // under the build tree for looking at.
 TEST_F(RealPanels, EveryControlLiesInsideItsPanel) {
-    for (const ControlSpec& controlSpec : ModuleControls()) {
-        SCOPED_TRACE(controlSpec.name);
-        const auto* w = widget<QWidget>(controlSpec.name.c_str());
+    for (const ControlRow& controlRow : ModuleControls()) {
+        SCOPED_TRACE(controlRow.name);
+        const auto* w = widget<QWidget>(controlRow.name.c_str());
         EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
             << "at " << w->x() << "," << w->y() << " size " << w->width() << "x" << w->height();
     }

@@ -115,9 +115,8 @@ TEST_F(Panels, AStationEntryThatIsNoNumberOrBeyond32BitsIsRefused) {
 }
 
 TEST_F(Panels, PressServesEveryButtonOfThePanelsAndNothingElse) {
-    for (const auto& controlSpec : ModuleControls())
-        EXPECT_EQ(commands.press(controlSpec.name), controlSpec.kind == ControlKind::Button)
-            << controlSpec.name;
+    for (const auto& controlRow : ModuleControls())
+        EXPECT_EQ(commands.press(controlRow.name), controlRow.kind == ControlKind::Button) << controlRow.name;
     EXPECT_FALSE(commands.press("Command1"));  // the search button is not the panels'
     EXPECT_FALSE(commands.press(""));
 }
@@ -139,17 +138,17 @@ TEST_F(Panels, ChoosingTheUnsupported43000EndsOn9600) {
 // request, and reach registers of the map that it may read or write.
 TEST_F(Panels, EveryRequestIsAWellFormedRequestToRegistersThatAllowIt) {
     fillEverything();
-    for (const auto& controlSpec : ModuleControls()) {
-        if (controlSpec.kind != ControlKind::Button) continue;
+    for (const auto& controlRow : ModuleControls()) {
+        if (controlRow.kind != ControlKind::Button) continue;
         link.sent.clear();
         form.setText("fhGPRSaddr", "1");
         for (int n = 1; n <= 8; ++n) form.setText("just" + std::to_string(n), "1");
-        commands.press(controlSpec.name);
+        commands.press(controlRow.name);
         if (link.sent.empty()) continue;  // a Reset button
         const auto frame = Module1::GetByteArrForHexString(link.sent[0].text, " ");
-        ASSERT_TRUE(frame) << controlSpec.name;
+        ASSERT_TRUE(frame) << controlRow.name;
         const auto request = modbus::decodeRequest(Module1::WithCRC(*frame));
-        ASSERT_TRUE(request) << controlSpec.name;
+        ASSERT_TRUE(request) << controlRow.name;
         const bool reads = request->function == modbus::Function::ReadHoldingRegisters;
         const std::size_t count = reads ? request->count : request->values.size();
         const Register* row = nullptr;
@@ -157,8 +156,8 @@ TEST_F(Panels, EveryRequestIsAWellFormedRequestToRegistersThatAllowIt) {
             if (r->coding != Coding::Undecoded && request->address >= r->address &&
                 request->address + count <= r->address + r->count)
                 row = r;
-        ASSERT_NE(row, nullptr) << controlSpec.name;
-        EXPECT_NE(row->access, reads ? Access::Write : Access::Read) << controlSpec.name << " " << row->name;
+        ASSERT_NE(row, nullptr) << controlRow.name;
+        EXPECT_NE(row->access, reads ? Access::Write : Access::Read) << controlRow.name << " " << row->name;
     }
 }
 

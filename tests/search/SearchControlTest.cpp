@@ -15,21 +15,21 @@ namespace {
 const std::vector<std::string> Rates = {"300",   "600",   "1200",  "2400",  "4800",  "9600",
                                         "19200", "38400", "43000", "56000", "57600", "115200"};
 
-ControlSpec controlSpec(ControlKind kind, const std::string& name, const std::string& text,
-                        std::vector<std::string> items = {}) {
+ControlRow controlRow(ControlKind kind, const std::string& name, const std::string& text,
+                      std::vector<std::string> items = {}) {
     return {kind, name, "", text, 0, 0, 0, 0, 0, false, "", std::move(items)};
 }
 
-std::vector<ControlSpec> windowControls() {
+std::vector<ControlRow> windowControls() {
     using K = ControlKind;
     return {
-        controlSpec(K::TextBox, "CH1", "25.5"),
-        controlSpec(K::TextBox, "just1", "0"),
-        controlSpec(K::TextBox, "fhGPRSaddr", "1"),
-        controlSpec(K::List, "bt", "", {"不支持", "不支持", "1200", "2400", "4800", "9600"}),
-        controlSpec(K::List, "ComboPort", "", {"COM1", "COM2", "COM3"}),
-        controlSpec(K::List, "Combt", "", Rates),
-        controlSpec(K::Button, "Command1", "自动查找"),
+        controlRow(K::TextBox, "CH1", "25.5"),
+        controlRow(K::TextBox, "just1", "0"),
+        controlRow(K::TextBox, "fhGPRSaddr", "1"),
+        controlRow(K::List, "bt", "", {"不支持", "不支持", "1200", "2400", "4800", "9600"}),
+        controlRow(K::List, "ComboPort", "", {"COM1", "COM2", "COM3"}),
+        controlRow(K::List, "Combt", "", Rates),
+        controlRow(K::Button, "Command1", "自动查找"),
     };
 }
 

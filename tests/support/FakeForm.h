@@ -20,9 +20,9 @@ class FakeForm final : public FormView {
     };
 
     FakeForm() = default;
-    explicit FakeForm(const std::vector<ControlSpec>& specs) { add(specs); }
-    void add(const std::vector<ControlSpec>& specs) {
-        for (const auto& s : specs) {
+    explicit FakeForm(const std::vector<ControlRow>& rows) { add(rows); }
+    void add(const std::vector<ControlRow>& rows) {
+        for (const auto& s : rows) {
             const auto [it, added] = index_.try_emplace(s.name, controls_.size());
             if (added) {
                 controls_.emplace_back();
