@@ -3,21 +3,9 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "protocol/Mbap.h"
 #include "protocol/Modbus.h"
 #include "serial/PortNumbering.h"
-
-namespace {
-constexpr std::size_t MbapHeader = 7;  // transaction, protocol, length, unit id
-
-// The RTU frame as an MBAP request: its station the unit id, its check left off.
-ByteArray mbapOf(const std::uint8_t* frame, std::size_t size, std::uint16_t transaction) {
-    const std::size_t length = size - modbus::CheckBytes;  // unit id and PDU
-    ByteArray adu{static_cast<std::uint8_t>(transaction >> 8), static_cast<std::uint8_t>(transaction), 0, 0,
-                  static_cast<std::uint8_t>(length >> 8),      static_cast<std::uint8_t>(length)};
-    adu.insert(adu.end(), frame, frame + length);
-    return adu;
-}
-}  // namespace
 
 bool IsNetworkPort(const QString& device) { return PortNumbering::IsNetworkPort(device.toStdString()); }
 
@@ -86,15 +74,13 @@ bool NetworkPortLibrary::collect(Connection& c) {
     ByteArray& into = c.mbap ? c.pending : c.ready;
     into.insert(into.end(), bytes.begin(), bytes.end());
     // Each whole ADU of the transaction last sent becomes the RTU frame it carries; others are dropped.
-    while (c.mbap && c.pending.size() >= MbapHeader - 1) {
-        const std::size_t length = MbapHeader - 1 + modbus::WordAt(c.pending, 4);
-        if (c.pending.size() < length) break;
-        if (modbus::WordAt(c.pending, 0) == c.transaction && length > MbapHeader - 1) {
-            const ByteArray frame = modbus::WithCheck(
-                ByteArray(c.pending.begin() + MbapHeader - 1, c.pending.begin() + static_cast<long>(length)));
-            c.ready.insert(c.ready.end(), frame.begin(), frame.end());
-        }
-        c.pending.erase(c.pending.begin(), c.pending.begin() + static_cast<long>(length));
+    for (std::optional<std::size_t> length;
+         c.mbap && (length = modbus::MbapLength(c.pending)) && c.pending.size() >= *length;) {
+        const auto end = c.pending.begin() + static_cast<long>(*length);
+        if (modbus::MbapTransaction(c.pending) == c.transaction)
+            if (const auto frame = modbus::FrameOfMbap(ByteArray(c.pending.begin(), end)))
+                c.ready.insert(c.ready.end(), frame->begin(), frame->end());
+        c.pending.erase(c.pending.begin(), end);
     }
     return c.socket.state() == QAbstractSocket::ConnectedState;
 }
@@ -116,7 +102,8 @@ int NetworkPortLibrary::sio_write(int port, const std::uint8_t* buf, int len) {
     const auto size = static_cast<std::size_t>(std::max(len, 0));
     // Over Modbus TCP only a whole frame, check included, is a request.
     if (c->mbap && (size < 4 || !modbus::HasValidCheck(ByteArray(buf, buf + size)))) return len;
-    const ByteArray bytes = c->mbap ? mbapOf(buf, size, ++c->transaction) : ByteArray(buf, buf + size);
+    const ByteArray bytes =
+        c->mbap ? modbus::MbapOf(ByteArray(buf, buf + size), ++c->transaction) : ByteArray(buf, buf + size);
     c->socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     if (!c->socket.waitForBytesWritten(static_cast<int>(c->writeTimeoutMs)) ||
         c->socket.state() != QAbstractSocket::ConnectedState)
