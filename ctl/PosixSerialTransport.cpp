@@ -115,7 +115,8 @@ class PosixSerialTransport final : public SerialTransport {
         return true;
     }
 
-    void discardInput() override { ::ioctl(fd_, TCFLSH, TCIFLUSH); }
+    // Drops whatever the device holds.
+    void discardInput() { ::ioctl(fd_, TCFLSH, TCIFLUSH); }
 
     // The modem lines a module's adapter may draw its power from; a pseudo-terminal has none.
     void raiseModemLines() {

@@ -62,10 +62,6 @@ class QtSerialTransport final : public SerialTransport {
     }
 
   private:
-    void discardInput() override {
-        port.clear(QSerialPort::Input);
-        port.readAll();
-    }
     bool send(const ByteArray& frame) override {
         port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
         return port.waitForBytesWritten(WriteTimeoutMs);

@@ -27,10 +27,6 @@ void RtuOverTcpTransport::broke(const NetProblem& problem) {
     connection_.close();
 }
 
-void RtuOverTcpTransport::discardInput() {
-    if (connection_.live()) connection_->discardInput();
-}
-
 bool RtuOverTcpTransport::send(const ByteArray& frame) {
     if (!connection_.live()) return false;
     auto sent = connection_->send(frame);

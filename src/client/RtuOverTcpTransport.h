@@ -23,7 +23,6 @@ class RtuOverTcpTransport final : public StreamTransport {
   private:
     bool prepare() override;
     Answer wentAway(const std::string& why) override;
-    void discardInput() override;
     bool send(const ByteArray& frame) override;
     ByteArray receiveUpTo(std::size_t most, Micros wait) override;
     // The connection broke: the device has gone until it is made again.

@@ -33,8 +33,6 @@ class StreamTransport : public Transport {
   protected:
     using Micros = std::chrono::microseconds;
 
-    // Drops whatever the device holds.
-    virtual void discardInput() = 0;
     // Hands the frame to the device; false when it did not take it in time.
     virtual bool send(const ByteArray& frame) = 0;
     // Up to `most` bytes, waiting up to `wait` for the first of them; none when none came.

@@ -41,7 +41,6 @@ class ScriptedLine final : public StreamTransport {
     }
 
   protected:
-    void discardInput() override { arriving_.erase(arriving_.begin(), arriving_.upper_bound(now_)); }
     bool send(const ByteArray& frame) override {
         sent.push_back({now_, frame});
         now_ += character() * static_cast<long>(frame.size());
