@@ -26,6 +26,7 @@
 
 namespace {
 constexpr int Port = 1;
+constexpr std::size_t MaxBursts = 16;
 const std::string Received = "接收: \r\n";
 const std::string Refused = "未采用: ";
 // What the link says of the line itself: an adapter that echoes, an echo that differs, a request's wait
@@ -102,24 +103,27 @@ struct Burst {
 };
 
 // The far end of the line: bytes delivered wait there until a read takes them, as from a driver's queue.
-// Leaner than the tests' fake library, which records every call: the fuzzer needs only the bytes.
+// Leaner than the tests' fake library, which records every call: the fuzzer needs only the bytes, and
+// keeps their storage from one input to the next. Its reads also tell when the port object has become
+// idle: the port ends a frame (or a burst it drops) at its first poll after FrameGap of silence, and a
+// frame whose echo differs is dropped and ends at the next one; after two such polls, with nothing to
+// read, its polls change nothing until bytes come.
 class FarEnd final : public SerialLibrary {
   public:
-    // Room for every burst of the line at once.
-    explicit FarEnd(const std::vector<Burst>& line) {
-        std::size_t bytes = 0;
-        for (const Burst& burst : line) bytes += burst.length * static_cast<std::size_t>(burst.repeats);
-        waiting_.reserve(bytes);
-    }
+    FarEnd(ByteArray& storage, const FakeClock& clock) : waiting_(storage), clock_(clock) { waiting_.clear(); }
     void deliver(const Burst& burst) {
         for (int i = 0; i < burst.repeats; ++i)
             waiting_.insert(waiting_.end(), burst.bytes, burst.bytes + burst.length);
+        quietPolls_ = 0;
     }
+    bool portIdle() const { return quietPolls_ >= 2; }
+    std::int64_t frameGapMs = 0;
 
     int sio_read(int, std::uint8_t* buf, int len) override {
         const std::size_t n = std::min(static_cast<std::size_t>(len), waiting_.size() - taken_);
         std::copy_n(waiting_.begin() + static_cast<long>(taken_), n, buf);
         taken_ += n;
+        noteRead(n > 0);
         return static_cast<int>(n);
     }
     int sio_open(int) override { return 0; }
@@ -138,19 +142,45 @@ class FarEnd final : public SerialLibrary {
     PortError lastError(int) override { return PortError::None; }
 
   private:
-    ByteArray waiting_;
+    // Each read that takes bytes is when the port last heard the line; an empty one after FrameGap is
+    // a quiet poll (counted once per tick: a poll may read more than once).
+    void noteRead(bool tookBytes) {
+        const std::int64_t now = clock_.now();
+        if (tookBytes) {
+            lastBytesAt_ = now;
+            quietPolls_ = 0;
+        } else if (now - lastBytesAt_ > frameGapMs && now != lastQuietAt_) {
+            lastQuietAt_ = now;
+            ++quietPolls_;
+        }
+    }
+
+    ByteArray& waiting_;
+    const FakeClock& clock_;
     std::size_t taken_ = 0;
+    std::int64_t lastBytesAt_ = 0;
+    std::int64_t lastQuietAt_ = -1;
+    int quietPolls_ = 0;
 };
+
+// A silence of ms on the line. Once the port object is idle its polls change nothing until bytes come, so
+// the clock runs past them (keeping their phase); every other timer fires as ever.
+void silence(FakeClock& clock, FakeTimer& poll, const FarEnd& line, std::int64_t ms) {
+    const std::int64_t end = clock.now() + ms;
+    while (!line.portIdle() && clock.now() < end) clock.advance(std::min(end, poll.dueAt()) - clock.now());
+    clock.advanceIdle(end - clock.now(), poll);
+}
 
 // The line, as records of a control byte, a length byte and that many bytes. The control byte's low
 // four bits choose the silence after the burst from pauses around the poll (50 ms), the frame gap
-// (100 ms) and the settle delay (300 ms); its top bit repeats the burst 64 times, a flood.
-std::vector<Burst> bursts(const std::uint8_t* data, std::size_t size) {
+// (100 ms) and the settle delay (300 ms); its top bit repeats the burst 64 times, a flood. Up to 16
+// bursts and about two receive buffers of bytes: two floods of 160 bytes overflow the buffer.
+void bursts(const std::uint8_t* data, std::size_t size, std::vector<Burst>& out) {
     static constexpr int Pauses[] = {0, 10, 49, 50, 99, 100, 101, 150, 151, 299, 300, 301, 450, 1000};
-    std::vector<Burst> out;
+    out.clear();
     std::size_t at = 0;
-    std::size_t total = 0;  // bytes on the line, kept to about three receive buffers
-    while (at + 2 <= size && out.size() < 64 && total < 3 * cComm::RxBufferSize) {
+    std::size_t total = 0;  // bytes on the line
+    while (at + 2 <= size && out.size() < MaxBursts && total < 2 * cComm::RxBufferSize) {
         const std::uint8_t control = data[at];
         const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
         const Burst burst{data + at + 2, length, (control & 0x80) ? 64 : 1,
@@ -159,22 +189,24 @@ std::vector<Burst> bursts(const std::uint8_t* data, std::size_t size) {
         total += burst.length * static_cast<std::size_t>(burst.repeats);
         out.push_back(burst);
     }
-    return out;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const auto& [kind, request] = allKinds()[data[0] % allKinds().size()];
-    const std::vector<Burst> line = bursts(data + 1, size - 1);
-
+    // Storage kept from one input to the next: it holds nothing the input does not write first.
+    static std::vector<Burst> line;
+    static ByteArray waiting;
     static Panels panels;
+    bursts(data + 1, size - 1, line);
     RecordingMessenger& messenger = panels.messenger;
 
     FakeClock clock;
     FakeTimer timerPCComm(clock), Timer1(clock, 300), replyWait(clock);
-    FarEnd serial(line);
+    FarEnd serial(waiting, clock);
     cComm oComm(serial, clock);
+    serial.frameGapMs = oComm.FrameGap();
     oComm.InitObject(timerPCComm);
     Host host;
     host.commands = &panels.commands;
@@ -186,9 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.lines.clear();  // the request's own line
     for (const Burst& burst : line) {
         serial.deliver(burst);
-        clock.advance(burst.pauseMs);
+        silence(clock, timerPCComm, serial, burst.pauseMs);
     }
-    clock.advance(600);  // whatever is still collected ends as a frame and settles
+    silence(clock, timerPCComm, serial, 600);  // whatever is still collected ends as a frame and settles
     for (const auto& message : messenger.shown)
         require(kind == kinds::Reset && message.text == ModuleTexts::ResetDone);
     require(oComm.DataLen() <= cComm::RxBufferSize);

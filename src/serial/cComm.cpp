@@ -26,7 +26,8 @@ std::uint32_t restTimeoutMs(long baud) {
 }  // namespace
 
 cComm::cComm(SerialLibrary& library, TickCounter& ticks)
-    : sio_(library), ticks_(ticks), readChunk_(ReadChunkSize, 0), rxBuffer_(RxBufferSize, 0) {
+    : sio_(library), ticks_(ticks) {
+    rxBuffer_[0] = 0;
     Global::InitTables();
 }
 
@@ -128,7 +129,14 @@ ByteArray cComm::GetData() {
     return data;
 }
 
-ByteArray cComm::Collected() const { return ByteArray(rxBuffer_.begin(), rxBuffer_.begin() + dataLen_); }
+ByteArray cComm::Collected() const {
+    const auto bytes = collected();
+    return ByteArray(bytes.begin(), bytes.end());
+}
+
+std::span<const std::uint8_t> cComm::collected() const {
+    return {rxBuffer_.data(), static_cast<std::size_t>(dataLen_)};
+}
 
 void cComm::Poll() {
     if (lost_) TryReopen();
@@ -146,7 +154,7 @@ void cComm::Poll() {
         const bool echoHeld = echoAwaited_;
         if (echoHeld) EndEcho();
         // A checked frame that was no echo: the line does not echo.
-        if (std::exchange(unechoed_, false) && modbus::HasValidCheck(Collected())) echo_.replyWithoutEcho();
+        if (std::exchange(unechoed_, false) && modbus::HasValidCheck(collected())) echo_.replyWithoutEcho();
         if (!echoHeld || dataLen_ > 0) OnComm.raise();
     }
 }

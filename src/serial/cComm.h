@@ -8,7 +8,9 @@
 // dropped before the bytes are collected; the first echo is said (OnEcho), and an echo that differs from
 // the frame sent (OnCollision) is dropped with every byte until the line has been silent for FrameGap.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/ByteArray.h"
@@ -87,6 +89,7 @@ class cComm {
     bool TakeLine(std::int32_t Baudrate, std::int32_t StopBit, std::int32_t Parity);
     bool SetCommParams();
     void Poll();
+    std::span<const std::uint8_t> collected() const;
     void Collect(int count);
     void Store(const std::uint8_t* bytes, std::size_t count);
     // The echo of the frame sent: held while the bytes may still be it, dropped once they are.
@@ -115,8 +118,9 @@ class cComm {
     std::int16_t dtrState_ = 1;
     std::int16_t rtsState_ = 1;
     std::int32_t frameGap_ = static_cast<std::int32_t>(Waits.frameGap.count());
-    ByteArray readChunk_;
-    ByteArray rxBuffer_;
+    // Held in the object, not allocated: only bytes written first are ever read (and RxBuffer's first).
+    std::array<std::uint8_t, ReadChunkSize> readChunk_;
+    std::array<std::uint8_t, RxBufferSize> rxBuffer_;
     std::uint32_t lastRxTick_ = 0;
     bool isIdle_ = true;
     // Set when a burst would overflow RxBuffer: bytes are dropped until the line is silent again.

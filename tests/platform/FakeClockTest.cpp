@@ -48,6 +48,22 @@ TEST(FakeClock, TickReachesLaterSubscribersAfterAnEarlierOneStopsTheTimer) {
     EXPECT_EQ(second, 2);  // at 10 and at 30: the re-arm of the second survives the first's stop
 }
 
+TEST(FakeClock, AnIdleTimerKeepsItsPhaseWhileTheOthersFire) {
+    FakeClock clock;
+    FakeTimer idle(clock, 30), other(clock, 50);
+    std::vector<std::string> log;
+    const auto note = [&](char timer) { log.push_back(timer + std::to_string(clock.now())); };
+    auto a = idle.Tick.subscribe([&] { note('i'); });
+    auto b = other.Tick.subscribe([&] { note('o'); });
+    idle.start();
+    other.start();
+    clock.advanceIdle(100, idle);
+    EXPECT_EQ(log, (std::vector<std::string>{"o50", "o100"}));
+    EXPECT_EQ(idle.ticks(), 3);
+    clock.advance(50);
+    EXPECT_EQ(log, (std::vector<std::string>{"o50", "o100", "i120", "i150", "o150"}));
+}
+
 TEST(FakeClock, TickCounterWrapsAt32Bits) {
     FakeClock clock(0xFFFFFFF0u);
     clock.advance(0x20);

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
-void FakeClock::advance(std::int64_t ms) {
+void FakeClock::advance(std::int64_t ms) { run(ms, nullptr); }
+
+void FakeClock::advanceIdle(std::int64_t ms, FakeTimer& idle) { run(ms, &idle); }
+
+void FakeClock::run(std::int64_t ms, const FakeTimer* idle) {
     const std::int64_t target = now_ + ms;
     while (FakeTimer* timer = nextDue(target)) {
         now_ = timer->due_;
-        timer->fire();
+        if (timer == idle)
+            timer->pass();
+        else
+            timer->fire();
     }
     now_ = target;
 }
@@ -36,7 +43,11 @@ void FakeTimer::setInterval(int ms) {
 }
 
 void FakeTimer::fire() {
+    pass();
+    Tick.raise();
+}
+
+void FakeTimer::pass() {
     due_ += period();
     ++ticks_;
-    Tick.raise();
 }

@@ -18,12 +18,16 @@ class FakeClock final : public TickCounter {
 
     // Moves time forward by ms, firing every tick that falls due on the way (one at the end included).
     void advance(std::int64_t ms);
+    // As advance, but the ticks of idle fall due without reaching its subscribers: its phase and tick count
+    // move on as if they had. For a timer whose ticks are known to do nothing meanwhile.
+    void advanceIdle(std::int64_t ms, FakeTimer& idle);
     // Milliseconds since the clock was made.
     std::int64_t now() const { return now_; }
 
   private:
     friend class FakeTimer;
     FakeTimer* nextDue(std::int64_t limit) const;
+    void run(std::int64_t ms, const FakeTimer* idle);
 
     std::uint32_t startTick_;
     std::int64_t now_ = 0;
@@ -47,6 +51,7 @@ class FakeTimer final : public WindowTimer {
   private:
     friend class FakeClock;
     void fire();
+    void pass();  // a tick that reaches no subscriber
     int period() const { return interval_ > 0 ? interval_ : 1; }
 
     FakeClock& clock_;
