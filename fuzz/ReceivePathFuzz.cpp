@@ -110,7 +110,9 @@ struct Burst {
 // read, its polls change nothing until bytes come.
 class FarEnd final : public SerialLibrary {
   public:
-    FarEnd(ByteArray& storage, const FakeClock& clock) : waiting_(storage), clock_(clock) { waiting_.clear(); }
+    FarEnd(ByteArray& storage, const FakeClock& clock) : waiting_(storage), clock_(clock) {
+        waiting_.clear();
+    }
     void deliver(const Burst& burst) {
         for (int i = 0; i < burst.repeats; ++i)
             waiting_.insert(waiting_.end(), burst.bytes, burst.bytes + burst.length);
