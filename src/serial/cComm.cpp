@@ -25,8 +25,7 @@ std::uint32_t restTimeoutMs(long baud) {
 }
 }  // namespace
 
-cComm::cComm(SerialLibrary& library, TickCounter& ticks)
-    : sio_(library), ticks_(ticks) {
+cComm::cComm(SerialLibrary& library, TickCounter& ticks) : sio_(library), ticks_(ticks) {
     rxBuffer_[0] = 0;
     Global::InitTables();
 }
