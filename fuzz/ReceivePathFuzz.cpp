@@ -103,22 +103,25 @@ struct Burst {
 };
 
 // The far end of the line: bytes delivered wait there until a read takes them, as from a driver's queue.
-// Leaner than the tests' fake library, which records every call: the fuzzer needs only the bytes, and
-// keeps their storage from one input to the next. Its reads also tell when the port object has become
+// Leaner than the tests' fake library, which records every call: the fuzzer needs only the bytes. Its
+// reads also tell when the port object has become
 // idle: the port ends a frame (or a burst it drops) at its first poll after FrameGap of silence, and a
 // frame whose echo differs is dropped and ends at the next one; after two such polls, with nothing to
 // read, its polls change nothing until bytes come.
 class FarEnd final : public SerialLibrary {
   public:
-    FarEnd(ByteArray& storage, const FakeClock& clock) : waiting_(storage), clock_(clock) {
-        waiting_.clear();
-    }
+    explicit FarEnd(const FakeClock& clock) : clock_(clock) {}
     void deliver(const Burst& burst) {
         for (int i = 0; i < burst.repeats; ++i)
             waiting_.insert(waiting_.end(), burst.bytes, burst.bytes + burst.length);
         quietPolls_ = 0;
     }
     bool portIdle() const { return quietPolls_ >= 2; }
+    // The far end stops: what it had not sent yet is gone.
+    void hangUp() {
+        waiting_.clear();
+        taken_ = 0;
+    }
     std::int64_t frameGapMs = 0;
 
     int sio_read(int, std::uint8_t* buf, int len) override {
@@ -157,7 +160,7 @@ class FarEnd final : public SerialLibrary {
         }
     }
 
-    ByteArray& waiting_;
+    ByteArray waiting_;
     const FakeClock& clock_;
     std::size_t taken_ = 0;
     std::int64_t lastBytesAt_ = 0;
@@ -192,40 +195,69 @@ void bursts(const std::uint8_t* data, std::size_t size, std::vector<Burst>& out)
         out.push_back(burst);
     }
 }
+// The line, the port object and the command path, made once. Each input opens the port, sets its kind,
+// sends its request and plays its bursts; then the far end hangs up and the clock runs until the port is
+// idle and the settle delay is over, and the port is closed. What a fresh set would hold instead:
+// - the far end is empty; it and the port last heard bytes at the same time (the port's silence before
+//   the input's first bytes only matters once a frame has begun, and that sets it anew);
+// - the port is idle, not dropping, and holds no bytes (a search leaves them uncollected: they are
+//   taken); the open starts its polls anew and resets its echo state; the echo of a frame sent is
+//   awaited only after the next send, which sets what it is compared with; whether the frame before
+//   came without an echo is looked at only at the end of a frame that came without one, or while no
+//   echo was awaited, and then only changes what a later send would learn of the line: each input
+//   sends once, and the next open resets it;
+// - the settle timer is off; the reply wait is stopped as the kind is set; a frame taken is read anew
+//   from the port before it is looked at;
+// - the panels are put back (Panels::reset).
+struct Rig {
+    FakeClock clock;
+    FakeTimer poll{clock}, Timer1{clock, 300}, replyWait{clock};
+    FarEnd serial{clock};
+    cComm oComm{serial, clock};
+    Host host;
+    CommandLink link;
+
+    explicit Rig(Panels& panels) : link(oComm, Timer1, replyWait, host, panels.messenger) {
+        serial.frameGapMs = oComm.FrameGap();
+        oComm.InitObject(poll);
+        host.commands = &panels.commands;
+    }
+    void play(std::int32_t kind, const std::string& request, const std::vector<Burst>& line) {
+        host.lines.clear();
+        host.decoded = 0;
+        require(oComm.OpenComm(Port, 9600, 0, 0) == cComm::Opened);
+        link.setPendingCmd(kind);
+        if (!request.empty()) link.SendCommand(request);
+        host.lines.clear();  // the request's own line
+        for (const Burst& burst : line) {
+            serial.deliver(burst);
+            silence(clock, poll, serial, burst.pauseMs);
+        }
+        silence(clock, poll, serial, 600);  // whatever is still collected ends as a frame and settles
+        serial.hangUp();
+        while (!serial.portIdle() || Timer1.enabled()) clock.advance(poll.dueAt() - clock.now());
+    }
+    void close() {
+        oComm.GetData();
+        oComm.CloseComm();
+    }
+};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const auto& [kind, request] = allKinds()[data[0] % allKinds().size()];
-    // Storage kept from one input to the next: it holds nothing the input does not write first.
-    static std::vector<Burst> line;
-    static ByteArray waiting;
+    static std::vector<Burst> line;  // its storage kept from one input to the next
     static Panels panels;
+    static Rig rig(panels);
     bursts(data + 1, size - 1, line);
-    RecordingMessenger& messenger = panels.messenger;
+    rig.play(kind, request, line);
 
-    FakeClock clock;
-    FakeTimer timerPCComm(clock), Timer1(clock, 300), replyWait(clock);
-    FarEnd serial(waiting, clock);
-    cComm oComm(serial, clock);
-    serial.frameGapMs = oComm.FrameGap();
-    oComm.InitObject(timerPCComm);
-    Host host;
-    host.commands = &panels.commands;
-    CommandLink link(oComm, Timer1, replyWait, host, messenger);
-    require(oComm.OpenComm(Port, 9600, 0, 0) == cComm::Opened);
-
-    link.setPendingCmd(kind);
-    if (!request.empty()) link.SendCommand(request);
-    host.lines.clear();  // the request's own line
-    for (const Burst& burst : line) {
-        serial.deliver(burst);
-        silence(clock, timerPCComm, serial, burst.pauseMs);
-    }
-    silence(clock, timerPCComm, serial, 600);  // whatever is still collected ends as a frame and settles
+    const Host& host = rig.host;
+    const RecordingMessenger& messenger = panels.messenger;
     for (const auto& message : messenger.shown)
         require(kind == kinds::Reset && message.text == ModuleTexts::ResetDone);
-    require(oComm.DataLen() <= cComm::RxBufferSize);
+    require(rig.oComm.DataLen() <= cComm::RxBufferSize);
     // Only the decoder sets controls, and only those the input's kind decodes into; none without a reply.
     const std::vector<std::string> set = panels.form.setSinceKept();
     if (host.decoded == 0) require(set.empty());
@@ -244,6 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(frame && Module1::CheckCRC(*frame, frame->size()));
     }
     // Put back at the end, so that the input frees what it allocated (libFuzzer looks for a leak otherwise).
+    rig.close();
     panels.reset();
     return 0;
 }
