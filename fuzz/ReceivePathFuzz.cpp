@@ -237,9 +237,12 @@ struct Rig {
         serial.hangUp();
         while (!serial.portIdle() || Timer1.enabled()) clock.advance(poll.dueAt() - clock.now());
     }
+    // Frees within the input what the input allocated, or libFuzzer runs it again to look for a leak.
     void close() {
         oComm.GetData();
         oComm.CloseComm();
+        link.setPendingCmd(kinds::LogOnly);
+        host.lines.clear();
     }
 };
 }  // namespace
