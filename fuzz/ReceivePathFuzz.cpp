@@ -111,23 +111,35 @@ struct Burst {
 class FarEnd final : public SerialLibrary {
   public:
     explicit FarEnd(const FakeClock& clock) : clock_(clock) {}
+    // The burst's bytes are read from the input, repeats included: nothing is copied until a read.
     void deliver(const Burst& burst) {
-        for (int i = 0; i < burst.repeats; ++i)
-            waiting_.insert(waiting_.end(), burst.bytes, burst.bytes + burst.length);
+        if (burst.length > 0) waiting_.push_back(burst);
         quietPolls_ = 0;
     }
     bool portIdle() const { return quietPolls_ >= 2; }
     // The far end stops: what it had not sent yet is gone.
     void hangUp() {
         waiting_.clear();
+        first_ = 0;
         taken_ = 0;
     }
     std::int64_t frameGapMs = 0;
 
     int sio_read(int, std::uint8_t* buf, int len) override {
-        const std::size_t n = std::min(static_cast<std::size_t>(len), waiting_.size() - taken_);
-        std::copy_n(waiting_.begin() + static_cast<long>(taken_), n, buf);
-        taken_ += n;
+        const auto room = static_cast<std::size_t>(len);
+        std::size_t n = 0;
+        while (n < room && first_ < waiting_.size()) {
+            const Burst& burst = waiting_[first_];
+            const std::size_t at = taken_ % burst.length;  // within the repeat being read
+            const std::size_t piece = std::min(room - n, burst.length - at);
+            std::copy_n(burst.bytes + at, piece, buf + n);
+            n += piece;
+            taken_ += piece;
+            if (taken_ == burst.length * static_cast<std::size_t>(burst.repeats)) {
+                ++first_;
+                taken_ = 0;
+            }
+        }
         noteRead(n > 0);
         return static_cast<int>(n);
     }
@@ -160,9 +172,10 @@ class FarEnd final : public SerialLibrary {
         }
     }
 
-    ByteArray waiting_;
+    std::vector<Burst> waiting_;
+    std::size_t first_ = 0;  // the first burst not read whole
+    std::size_t taken_ = 0;  // bytes read of it
     const FakeClock& clock_;
-    std::size_t taken_ = 0;
     std::int64_t lastBytesAt_ = 0;
     std::int64_t lastQuietAt_ = -1;
     int quietPolls_ = 0;
