@@ -104,10 +104,9 @@ struct Burst {
 
 // The far end of the line: bytes delivered wait there until a read takes them, as from a driver's queue.
 // Leaner than the tests' fake library, which records every call: the fuzzer needs only the bytes. Its
-// reads also tell when the port object has become
-// idle: the port ends a frame (or a burst it drops) at its first poll after FrameGap of silence, and a
-// frame whose echo differs is dropped and ends at the next one; after two such polls, with nothing to
-// read, its polls change nothing until bytes come.
+// reads also tell when the port object has become idle: the port ends a frame (or a burst it drops) at
+// its first poll after FrameGap of silence, and a frame whose echo differs is dropped and ends at the
+// next one; after two such polls, with nothing to read, its polls change nothing until bytes come.
 class FarEnd final : public SerialLibrary {
   public:
     explicit FarEnd(const FakeClock& clock) : clock_(clock) {}
@@ -208,20 +207,21 @@ void bursts(const std::uint8_t* data, std::size_t size, std::vector<Burst>& out)
         out.push_back(burst);
     }
 }
-// The line, the port object and the command path, made once. Each input opens the port, sets its kind,
-// sends its request and plays its bursts; then the far end hangs up and the clock runs until the port is
-// idle and the settle delay is over, and the port is closed. What a fresh set would hold instead:
-// - the far end is empty; it and the port last heard bytes at the same time (the port's silence before
-//   the input's first bytes only matters once a frame has begun, and that sets it anew);
-// - the port is idle, not dropping, and holds no bytes (a search leaves them uncollected: they are
-//   taken); the open starts its polls anew and resets its echo state; the echo of a frame sent is
-//   awaited only after the next send, which sets what it is compared with; whether the frame before
-//   came without an echo is looked at only at the end of a frame that came without one, or while no
-//   echo was awaited, and then only changes what a later send would learn of the line: each input
-//   sends once, and the next open resets it;
-// - the settle timer is off; the reply wait is stopped as the kind is set; a frame taken is read anew
-//   from the port before it is looked at;
-// - the panels are put back (Panels::reset).
+
+// The line, the port object and the command path, made once: each input opens the port, sets its kind,
+// sends its request and plays its bursts; then the far end hangs up, the clock runs until the port is
+// idle and the settle delay is over (a frame the hang-up cuts short is taken and checked like any
+// other), and the port is closed. Nothing of one input reaches the next:
+// - the far end is empty and the port idle, dropping nothing and holding no bytes (those a search left
+//   are taken); the port's silence before the input's first bytes matters only once a frame has begun,
+//   which measures it anew;
+// - the open starts the polls anew and resets the echo state, and the echo awaited is the input's own
+//   request; a mark that the frame before came with no echo, left when a flood overflowed the buffer,
+//   changes at most what a later send would learn of the line, and each input sends once;
+// - the settle timer is off, the reply wait stops as the kind is set, and a reply is read anew from the
+//   port.
+// Thousands of inputs, run through this set and through a fresh set each, gave the same monitor lines,
+// controls and messages.
 struct Rig {
     FakeClock clock;
     FakeTimer poll{clock}, Timer1{clock, 300}, replyWait{clock};
@@ -236,7 +236,6 @@ struct Rig {
         host.commands = &panels.commands;
     }
     void play(std::int32_t kind, const std::string& request, const std::vector<Burst>& line) {
-        host.lines.clear();
         host.decoded = 0;
         require(oComm.OpenComm(Port, 9600, 0, 0) == cComm::Opened);
         link.setPendingCmd(kind);
