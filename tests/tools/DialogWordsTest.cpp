@@ -106,7 +106,8 @@ QString drawn(QString caption) {
 }
 
 // Where a caption does not fit its control: a button's or a box's text wider than the room its frame
-// leaves, a one-line label's wider than the label, a table's column title wider than its column.
+// leaves, a one-line label's wider than the label, a wrapped one's taller, a table's column title wider
+// than its column.
 QStringList cutCaptions(const QWidget* window) {
     QStringList cut;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
@@ -131,6 +132,9 @@ QStringList cutCaptions(const QWidget* window) {
         if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->wordWrap())
             for (const QString& line : label->text().split('\n'))
                 if (width(line) > label->contentsRect().width()) cut << line;
+        if (const auto* label = qobject_cast<const QLabel*>(w);
+            label && label->wordWrap() && label->heightForWidth(label->width()) > label->height())
+            cut << label->text();
         if (const auto* header = qobject_cast<const QHeaderView*>(w);
             header && header->orientation() == Qt::Horizontal) {
             const QFontMetrics headerMetrics(header->font());
@@ -158,6 +162,7 @@ class DialogWordsTest : public ProfileFixture {
     // Each word of another language in the visible texts of `window`, each with the text it stands in,
     // and each caption that is cut; and a rendering of the window.
     void expectSpoken(QWidget* window, const char* state, const QString& shot = {}) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // laid out as shown
         for (const QString& text : visibleTexts(window))
             for (const QString& word : foreignWords(text))
                 ADD_FAILURE() << state << ": '" << word.toStdString() << "' in \"" << text.toStdString()
