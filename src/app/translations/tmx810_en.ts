@@ -1411,7 +1411,7 @@ The module answers at </translation>
     </message>
     <message>
         <source>%1: 探测 %2 次, 找到 %3 个模块</source>
-        <translation>%1: probes sent: %2, modules found: %3</translation>
+        <translation>%1: %2 probes, %3 modules found</translation>
     </message>
     <message>
         <source>扫描已取消</source>
@@ -1423,7 +1423,7 @@ The module answers at </translation>
     </message>
     <message>
         <source>; %1 次无效应答 (可能是其他校验的模块)</source>
-        <translation>; invalid replies: %1 (perhaps modules at another parity)</translation>
+        <translation>; %1 bad replies (perhaps from modules at another parity)</translation>
     </message>
     <message>
         <source>已使用 %1 站地址 %2</source>
