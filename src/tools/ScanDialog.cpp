@@ -42,7 +42,8 @@ class WindowPort final : public client::PortOpener {
   public:
     WindowPort(std::string name, client::Transport& line) : name_(std::move(name)), line_(line) {}
     std::variant<std::unique_ptr<client::Transport>, std::string> open(const std::string& port) override {
-        if (port != name_) return port + " is not the window's port";
+        if (port != name_)
+            return ScanDialog::tr("%1 不是窗口打开的串口").arg(QString::fromStdString(port)).toStdString();
         return std::make_unique<LentPort>(line_);
     }
 
@@ -243,7 +244,11 @@ void ScanDialog::finish(const client::ScanTally& tally, bool cancelled) {
                        .arg(tally.hits);
     if (tally.badReplies)
         text += ScanDialog::tr("; %1 次无效应答 (可能是其他校验的模块)").arg(tally.badReplies);
-    for (const std::string& problem : tally.problems) text += "; " + QString::fromStdString(problem);
+    for (const client::ScanProblem& problem : tally.problems)
+        text += "; " + (problem.refused ? ScanDialog::tr("%1 不支持 %2")
+                                              .arg(QString::fromStdString(problem.port),
+                                                   QString::fromStdString(client::Describe(*problem.refused)))
+                                        : QString::fromStdString(problem.why));
     say(text);
 }
 

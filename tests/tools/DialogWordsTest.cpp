@@ -288,6 +288,11 @@ void DialogWordsTest::walkScan() {
     click(&dialog, "start");
     ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
     expectSpoken(&dialog, "found", "scan-found");
+    line.bus.refusedParities = {client::Parity::Even};
+    click(&dialog, "start");
+    ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
+    expectSpoken(&dialog, "a setting the port does not take");
+    line.bus.refusedParities.clear();
     child<QLineEdit>(&dialog, "stations")->setText("x");
     click(&dialog, "start");
     expectSpoken(&dialog, "refused", "scan-refused");

@@ -1429,6 +1429,14 @@ The module answers at </translation>
         <source>已使用 %1 站地址 %2</source>
         <translation>The main window now uses %1, station %2</translation>
     </message>
+    <message>
+        <source>%1 不是窗口打开的串口</source>
+        <translation>%1 is not the port the main window has open</translation>
+    </message>
+    <message>
+        <source>%1 不支持 %2</source>
+        <translation>%1 does not take %2</translation>
+    </message>
 </context>
 <context>
     <name>tools::ToolDialog</name>
