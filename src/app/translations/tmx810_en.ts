@@ -465,6 +465,10 @@ The language changes at the next start.</source>
         <source>串口设备不在: %1: 未插入, %2 为它保留</source>
         <translation>Port device absent: %1: not plugged in, %2 is kept for it</translation>
     </message>
+    <message>
+        <source>无法连接 (服务器未应答或拒绝连接)</source>
+        <translation>cannot connect (the server does not answer or refuses)</translation>
+    </message>
 </context>
 <context>
     <name>frmSplash</name>
