@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/FreedMemory.h"
 #include "app/frmMain.h"
 #include "module/ValueCoding.h"
 #include "tools/AboutBox.h"
@@ -95,7 +96,8 @@ void WindowTools::forgetModule() {
 }
 
 // A window that closes is let go once its closing is over (a dialog that closes while its task runs
-// closes only once the task has returned), and so are the style's pixmaps drawn for it.
+// closes only once the task has returned), and so are the style's pixmaps drawn for it, the font files'
+// pages mapped for its texts and the heap it freed.
 template <class W, class... Args>
 void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
     if (!window) {
@@ -109,6 +111,8 @@ void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
                              QTimer::singleShot(0, &windowsClosed_, [&window] {
                                  if (window && !window->isVisible()) window.reset();
                                  QPixmapCache::clear();
+                                 ReleaseFontPages();
+                                 ReturnFreedHeap();
                              });
                          });
     }
