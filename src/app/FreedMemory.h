@@ -6,6 +6,6 @@
 void ReturnFreedHeap();
 
 // Unmaps the resident pages of the font files that FreeType maps read-only; a glyph not yet cached maps
-// its page again. Linux maps 64 KiB of a file around each page read, so the few glyphs of the window's
-// texts keep most of a large CJK face resident. Does nothing on other systems.
+// its page again. Linux maps up to 64 KiB of a cached file around each page read (fault-around), so the
+// few glyphs of the window's texts keep most of a large CJK face resident. Does nothing elsewhere.
 void ReleaseFontPages();
