@@ -1,7 +1,6 @@
 #include "app/Program.h"
 
 #include "app/AppWindow.h"
-#include "app/FreedMemory.h"
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 
@@ -34,11 +33,9 @@ void Program::ShowMain() {
 frmMain* Program::mainWindow() const { return main_ ? &main_->form() : nullptr; }
 
 // The splash closes from inside its own handlers (a tick, a click), so it is deleted once they are over.
-// The main window has drawn its texts by then: the font files' pages mapped for both windows go now.
 void Program::splashClosed() {
     splashUnloaded_.reset();
     splash_->deleteLater();
-    ReleaseFontPages();
     closed();
 }
 
