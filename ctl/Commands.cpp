@@ -386,7 +386,11 @@ int scan(const Options& o) {
         [&](const ScanStep& step) { progress.step(step, found); },
         [&] { return StopRequested.load() || !destination.ok(); });
     progress.clear();
-    for (const std::string& problem : tally.problems) std::cerr << "tmx810ctl: " << problem << std::endl;
+    for (const ScanProblem& problem : tally.problems)
+        std::cerr << "tmx810ctl: "
+                  << (problem.refused ? problem.port + " does not take " + Describe(*problem.refused)
+                                      : problem.why)
+                  << std::endl;
     std::cerr << tally.probes << " probes, " << tally.hits << " modules found";
     if (tally.odd) std::cerr << ", " << tally.odd << " stations that answered wrongly";
     std::cerr << std::endl;

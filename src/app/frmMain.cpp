@@ -103,6 +103,8 @@ std::string Why(PortError error) {
             return said(frmMain::tr("设备已断开"));
         case PortError::Rs485Refused:
             return said(frmMain::tr("不支持 RS-485 方向控制"));
+        case PortError::Unreachable:
+            return said(frmMain::tr("无法连接 (服务器未应答或拒绝连接)"));
         default:
             return said(frmMain::tr("无法打开"));
     }

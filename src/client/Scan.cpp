@@ -53,14 +53,14 @@ ScanTally Scan(PortOpener& ports, const ScanPlan& plan, const std::function<void
     for (const std::string& port : plan.ports) {
         auto opened = ports.open(port);
         if (auto* why = std::get_if<std::string>(&opened)) {
-            tally.problems.push_back(*why);
+            tally.problems.push_back({port, *why, std::nullopt});
             done += static_cast<int>(plan.lines.size() * plan.stations.size());
             continue;
         }
         Transport& line = *std::get<0>(opened);
         for (const LineSettings& settings : plan.lines) {
             if (!line.setLine(settings)) {
-                tally.problems.push_back(port + " does not take " + Describe(settings));
+                tally.problems.push_back({port, {}, settings});
                 done += static_cast<int>(plan.stations.size());
                 continue;
             }

@@ -47,12 +47,21 @@ struct ScanStep {
     int total;  // probes of the whole plan
 };
 
+// A port the scan could not use: it did not open (`why`, in the opener's words), or it does not take the
+// line settings `refused`.
+struct ScanProblem {
+    std::string port;
+    std::string why;
+    std::optional<LineSettings> refused;
+    bool operator==(const ScanProblem&) const = default;
+};
+
 struct ScanTally {
     int probes = 0;
-    int hits = 0;                       // modules found
-    int odd = 0;                        // stations that answered, but not as a module does
-    int badReplies = 0;                 // bytes that were no reply: often a module at another parity
-    std::vector<std::string> problems;  // ports that did not open, settings a port does not take
+    int hits = 0;        // modules found
+    int odd = 0;         // stations that answered, but not as a module does
+    int badReplies = 0;  // bytes that were no reply: often a module at another parity
+    std::vector<ScanProblem> problems;
 };
 
 // The wait for a probe's first byte: the silence that ends a frame plus the module's turnaround.

@@ -36,7 +36,7 @@ int NetworkPortLibrary::sio_open(int port) {
     auto c = std::make_unique<Connection>();
     c->mbap = url.scheme() == QLatin1String("modbus-tcp");
     c->socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
-    if (!c->socket.waitForConnected(ConnectWaitMs)) return fail(port, PortError::NoDevice, NoDevice);
+    if (!c->socket.waitForConnected(ConnectWaitMs)) return fail(port, PortError::Unreachable, NoDevice);
     c->socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     open_[port] = std::move(c);
     errors_[port] = PortError::None;

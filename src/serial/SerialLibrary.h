@@ -14,6 +14,7 @@ enum class PortError {
     SettingRefused,  // the device does not take the parity, data or stop bits, or the flow control
     Gone,            // the open device failed or vanished
     Rs485Refused,    // RS-485 mode was asked for and the device has none (a pseudo-terminal, a USB adapter)
+    Unreachable,     // a network port whose server did not take the connection
     Other,
 };
 

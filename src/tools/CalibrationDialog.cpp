@@ -23,30 +23,43 @@ using commission::ChannelResult;
 using commission::Tenths;
 
 enum Column { Channel, Reference, Reading, Before, OffsetBefore, OffsetAfter, After, Result, Detail };
-const QStringList Columns = {
-    QStringLiteral("通道"),       QStringLiteral("参考 (℃)"),   QStringLiteral("读数 (℃)"),
-    QStringLiteral("标定前 (℃)"), QStringLiteral("原偏移 (℃)"), QStringLiteral("新偏移 (℃)"),
-    QStringLiteral("标定后 (℃)"), QStringLiteral("结果"),       QStringLiteral("说明")};
+QStringList columns() {
+    return {CalibrationDialog::tr("通道"),       CalibrationDialog::tr("参考 (℃)"),
+            CalibrationDialog::tr("读数 (℃)"),   CalibrationDialog::tr("标定前 (℃)"),
+            CalibrationDialog::tr("原偏移 (℃)"), CalibrationDialog::tr("新偏移 (℃)"),
+            CalibrationDialog::tr("标定后 (℃)"), CalibrationDialog::tr("结果"),
+            CalibrationDialog::tr("说明")};
+}
 
+// The results in a word, translated where shown.
 const struct {
     ChannelResult result;
     const char* text;
-} ResultTexts[] = {{ChannelResult::Calibrated, "已标定"},        {ChannelResult::Fault, "传感器故障"},
-                   {ChannelResult::NotStable, "读数不稳定"},     {ChannelResult::BeyondLimit, "已拒绝"},
-                   {ChannelResult::OutsideDocumented, "已拒绝"}, {ChannelResult::OutsideRegister, "无法写入"},
-                   {ChannelResult::OffTarget, "未达参考值"},     {ChannelResult::Failed, "失败"}};
+} ResultTexts[] = {
+    {ChannelResult::Calibrated, QT_TRANSLATE_NOOP("tools::CalibrationDialog", "已标定")},
+    {ChannelResult::Fault, QT_TRANSLATE_NOOP("tools::CalibrationDialog", "传感器故障")},
+    {ChannelResult::NotStable, QT_TRANSLATE_NOOP("tools::CalibrationDialog", "读数不稳定")},
+    {ChannelResult::BeyondLimit, QT_TRANSLATE_NOOP("tools::CalibrationDialog", "已拒绝")},
+    {ChannelResult::OutsideDocumented, QT_TRANSLATE_NOOP("tools::CalibrationDialog", "已拒绝")},
+    {ChannelResult::OutsideRegister, QT_TRANSLATE_NOOP("tools::CalibrationDialog", "无法写入")},
+    {ChannelResult::OffTarget, QT_TRANSLATE_NOOP("tools::CalibrationDialog", "未达参考值")},
+    {ChannelResult::Failed, QT_TRANSLATE_NOOP("tools::CalibrationDialog", "失败")}};
 
-const char* const StepTitles[] = {"第 1 步, 共 3 步: 通道与参考温度", "第 2 步, 共 3 步: 稳定判据与修正限值",
-                                  "第 3 步, 共 3 步: 标定"};
+const char* const StepTitles[] = {
+    QT_TRANSLATE_NOOP("tools::CalibrationDialog", "第 1 步, 共 3 步: 通道与参考温度"),
+    QT_TRANSLATE_NOOP("tools::CalibrationDialog", "第 2 步, 共 3 步: 稳定判据与修正限值"),
+    QT_TRANSLATE_NOOP("tools::CalibrationDialog", "第 3 步, 共 3 步: 标定")};
 
 // Calibration writes offsets: to station 0 every module on the bus would take them.
-const QString AnyStationWarning = QStringLiteral(
-    "站地址 0 为广播地址: 总线上的每个模块都会写入新偏移, 它们的回复互相冲突。请在站地址框中填入"
-    "要标定的模块自己的站地址 (1 至 247)。");
+QString anyStationWarning() {
+    return CalibrationDialog::tr(
+        "站地址 0 为广播地址: 总线上的每个模块都会写入新偏移, 它们的回复互相冲突。请在站地址框中填入"
+        "要标定的模块自己的站地址 (1 至 247)。");
+}
 
 QString resultText(ChannelResult result) {
     for (const auto& row : ResultTexts)
-        if (row.result == result) return QString::fromUtf8(row.text);
+        if (row.result == result) return CalibrationDialog::tr(row.text);
     return {};
 }
 
@@ -77,14 +90,14 @@ QLabel* note(const QString& text) {
 }  // namespace
 
 CalibrationDialog::CalibrationDialog(ToolLine& line, QWidget* parent)
-    : ToolDialog(line, QStringLiteral("标定助手"), parent),
+    : ToolDialog(line, CalibrationDialog::tr("标定助手"), parent),
       pages_(new QStackedWidget),
       step_(new QLabel),
       plan_(new QLabel),
-      table_(new QTableWidget(0, static_cast<int>(Columns.size()))) {
-    back_ = addButton(QStringLiteral("上一步"), "back");
-    next_ = addButton(QStringLiteral("下一步"), "next");
-    start_ = addButton(QStringLiteral("开始标定"), "start");
+      table_(new QTableWidget(0, static_cast<int>(columns().size()))) {
+    back_ = addButton(CalibrationDialog::tr("上一步"), "back");
+    next_ = addButton(CalibrationDialog::tr("下一步"), "next");
+    start_ = addButton(CalibrationDialog::tr("开始标定"), "start");
     QFont bold = step_->font();
     bold.setBold(true);
     step_->setFont(bold);
@@ -104,14 +117,14 @@ CalibrationDialog::CalibrationDialog(ToolLine& line, QWidget* parent)
 QWidget* CalibrationDialog::channelsPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(
-        note(QStringLiteral("将热电偶置于已知温度 (冰水浴、温度校准器), 选择要标定的通道并输入参考温度。")));
+    layout->addWidget(note(CalibrationDialog::tr(
+        "将热电偶置于已知温度 (冰水浴、温度校准器), 选择要标定的通道并输入参考温度。")));
     auto* common = new QFormLayout;
     common->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     commonReference_ = spin(-200, 1800, 0, 0.1, 1, "reference");
     commonReference_->setSuffix(QStringLiteral(" ℃"));
-    common->addRow(QStringLiteral("参考温度:"), commonReference_);
-    perChannel_ = new QCheckBox(QStringLiteral("各通道分别设定参考温度"));
+    common->addRow(CalibrationDialog::tr("参考温度:"), commonReference_);
+    perChannel_ = new QCheckBox(CalibrationDialog::tr("各通道分别设定参考温度"));
     perChannel_->setObjectName("perChannel");
     common->addRow(perChannel_);
     layout->addLayout(common);
@@ -157,7 +170,7 @@ QWidget* CalibrationDialog::stabilityPage() {
     const commission::CalibrationPlan plan;
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(note(QStringLiteral(
+    layout->addWidget(note(CalibrationDialog::tr(
         "每个通道读取到最近若干次读数的波动不超过允许值时为稳定, 取其平均值计算偏移; 修正量超过最大修正时"
         "不写入: 更可能是类型选错或接线有误。")));
     auto* form = new QFormLayout;
@@ -166,21 +179,21 @@ QWidget* CalibrationDialog::stabilityPage() {
     samples_->setObjectName("samples");
     samples_->setRange(2, 100);
     samples_->setValue(defaults.samples);
-    form->addRow(QStringLiteral("稳定读数个数:"), samples_);
+    form->addRow(CalibrationDialog::tr("稳定读数个数:"), samples_);
     spread_ = spin(0.1, 10, defaults.spread / 10.0, 0.1, 1, "spread");
     spread_->setSuffix(QStringLiteral(" ℃"));
-    form->addRow(QStringLiteral("允许波动:"), spread_);
+    form->addRow(CalibrationDialog::tr("允许波动:"), spread_);
     interval_ = spin(0.1, 60, defaults.interval.count() / 1000.0, 0.1, 1, "interval");
     interval_->setSuffix(QStringLiteral(" s"));
-    form->addRow(QStringLiteral("读数间隔:"), interval_);
+    form->addRow(CalibrationDialog::tr("读数间隔:"), interval_);
     within_ = spin(1, 3600, defaults.within.count() / 1000.0, 1, 0, "within");
     within_->setSuffix(QStringLiteral(" s"));
-    form->addRow(QStringLiteral("最长等待:"), within_);
+    form->addRow(CalibrationDialog::tr("最长等待:"), within_);
     limit_ = spin(0, 25.5, plan.limit / 10.0, 0.1, 1, "limit");
     limit_->setSuffix(QStringLiteral(" ℃"));
-    form->addRow(QStringLiteral("最大修正:"), limit_);
+    form->addRow(CalibrationDialog::tr("最大修正:"), limit_);
     force_ = new QCheckBox(
-        QStringLiteral("超过最大修正, 或新偏移超出说明书的范围 -12.8 至 12.7 ℃ 时仍然写入 (强制)"));
+        CalibrationDialog::tr("超过最大修正, 或新偏移超出说明书的范围 -12.8 至 12.7 ℃ 时仍然写入 (强制)"));
     force_->setObjectName("force");
     force_->setChecked(plan.force);
     form->addRow(force_);
@@ -195,11 +208,11 @@ QWidget* CalibrationDialog::runPage() {
     plan_->setObjectName("plan");
     plan_->setWordWrap(true);
     layout->addWidget(plan_);
-    layout->addWidget(note(QStringLiteral(
+    layout->addWidget(note(CalibrationDialog::tr(
         "按“开始标定”后: 读取各通道直到稳定, 计算并写入偏移, 读回检查, 再读取直到稳定以检查结果。"
         "在此之前不会写入任何数据。")));
     table_->setObjectName("results");
-    table_->setHorizontalHeaderLabels(Columns);
+    table_->setHorizontalHeaderLabels(columns());
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -221,13 +234,13 @@ commission::CalibrationPlan CalibrationDialog::plan() const {
 }
 
 void CalibrationDialog::go(int page) {
-    if (page > 0 && plan().references.empty()) return say(QStringLiteral("请至少选择一个通道"));
+    if (page > 0 && plan().references.empty()) return say(CalibrationDialog::tr("请至少选择一个通道"));
     pages_->setCurrentIndex(page);
-    step_->setText(QString::fromUtf8(StepTitles[page]));
+    step_->setText(tr(StepTitles[page]));
     say({});
     if (page == pages_->count() - 1) {
         showPlan();
-        if (line().address().station == modbus::AnyStation) say(AnyStationWarning);
+        if (line().address().station == modbus::AnyStation) say(anyStationWarning());
     }
     updateControls();
 }
@@ -238,15 +251,16 @@ void CalibrationDialog::showPlan() {
     QStringList references;
     for (const auto& [channel, reference] : p.references)
         references << QStringLiteral("CH%1 %2 ℃").arg(channel + 1).arg(degrees(reference));
-    plan_->setText(QStringLiteral("模块: 站地址 %1, %2 (%3)\n参考温度: %4\n稳定: 最近 %5 次读数波动不超过 "
-                                  "%6 ℃, 间隔 %7 s, 最长等待 %8 s; 最大修正 %9 ℃%10")
-                       .arg(at.station)
-                       .arg(QString::fromStdString(client::Describe(at.line)),
-                            QString::fromStdString(line().portName()), references.join(QStringLiteral(", ")))
-                       .arg(p.stability.samples)
-                       .arg(degrees(p.stability.spread), QString::number(interval_->value()),
-                            QString::number(within_->value()), degrees(p.limit),
-                            p.force ? QStringLiteral(" (超过时强制写入)") : QString()));
+    plan_->setText(
+        CalibrationDialog::tr("模块: 站地址 %1, %2 (%3)\n参考温度: %4\n稳定: 最近 %5 次读数波动不超过 "
+                              "%6 ℃, 间隔 %7 s, 最长等待 %8 s; 最大修正 %9 ℃%10")
+            .arg(at.station)
+            .arg(QString::fromStdString(client::Describe(at.line)), QString::fromStdString(line().portName()),
+                 references.join(QStringLiteral(", ")))
+            .arg(p.stability.samples)
+            .arg(degrees(p.stability.spread), QString::number(interval_->value()),
+                 QString::number(within_->value()), degrees(p.limit),
+                 p.force ? CalibrationDialog::tr(" (超过时强制写入)") : QString()));
     rows_.clear();
     table_->setRowCount(0);
     for (const auto& [channel, reference] : p.references) {
@@ -270,12 +284,12 @@ void CalibrationDialog::start() {
     const commission::CalibrationPlan p = plan();
     const commission::Address at = line().address();
     showPlan();
-    if (at.station == modbus::AnyStation) return say(AnyStationWarning);
+    if (at.station == modbus::AnyStation) return say(anyStationWarning());
     running_ = p;
     readings_ = 0;
     offsetsWritten_ = false;
     results_.reset();
-    say(QStringLiteral("正在等待读数稳定…"));
+    say(CalibrationDialog::tr("正在等待读数稳定…"));
     run(
         [this, p, at](ToolTask& task) {
             client::ModuleClient module(task.transport(), at.station, ReplyWait);
@@ -298,12 +312,12 @@ void CalibrationDialog::showReading(const client::PerChannel<client::Temperature
     QStringList latest;
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         const client::Temperature& t = reading[rows_[row]];
-        const QString text = t ? degrees(*t) : QStringLiteral("故障");
+        const QString text = t ? degrees(*t) : CalibrationDialog::tr("故障");
         table_->item(static_cast<int>(row), Reading)->setText(text);
         latest << QStringLiteral("CH%1 %2").arg(rows_[row] + 1).arg(text);
     }
     const auto seconds = (left.count() + 999) / 1000;
-    say(QStringLiteral("第 %1 次读数, 正在等待读数稳定, 最多还等 %2 s\n最新读数 (℃): %3")
+    say(CalibrationDialog::tr("第 %1 次读数, 正在等待读数稳定, 最多还等 %2 s\n最新读数 (℃): %3")
             .arg(readings_)
             .arg(seconds)
             .arg(latest.join(QStringLiteral(", "))));
@@ -318,14 +332,18 @@ void CalibrationDialog::showChannel(const ChannelCalibration& c, bool done) {
     set(OffsetBefore, degrees(c.offsetBefore));
     set(OffsetAfter, c.offsetAfter ? degrees(*c.offsetAfter) : QStringLiteral("—"));
     set(After, mean(c.after));
-    set(Result, done ? resultText(c.result) : QStringLiteral("已写入, 检查中"));
+    set(Result, done ? resultText(c.result) : CalibrationDialog::tr("已写入, 检查中"));
     set(Detail, done ? CalibrationText(c, running_) : QString());
+    // A long reason wraps: its row grows to show it whole, and never shrinks.
+    const int height = table_->rowHeight(row);
+    table_->resizeRowToContents(row);
+    table_->setRowHeight(row, std::max(height, table_->rowHeight(row)));
 }
 
 void CalibrationDialog::finish(bool cancelled) {
     if (cancelled)
-        return say(QStringLiteral("标定已取消") +
-                   (offsetsWritten_ ? QStringLiteral("; 已写入的新偏移保留在模块中") : QString()));
+        return say(CalibrationDialog::tr("标定已取消") +
+                   (offsetsWritten_ ? CalibrationDialog::tr("; 已写入的新偏移保留在模块中") : QString()));
     if (const auto* failure = std::get_if<client::Failure>(&*results_)) return say(FailureText(*failure));
     // Results of one word (the refusals) are counted together, in the order of the table.
     std::map<QString, int> counts;
@@ -333,10 +351,9 @@ void CalibrationDialog::finish(bool cancelled) {
         ++counts[resultText(c.result)];
     QStringList tally;
     for (const auto& row : ResultTexts)
-        if (const QString text = QString::fromUtf8(row.text); counts[text] && !tally.contains(text))
-            tally << text;
+        if (const QString text = tr(row.text); counts[text] && !tally.contains(text)) tally << text;
     for (QString& text : tally) text += QStringLiteral(" %1").arg(counts[text]);
-    say(QStringLiteral("标定结束: ") + tally.join(QStringLiteral(", ")));
+    say(CalibrationDialog::tr("标定结束: ") + tally.join(QStringLiteral(", ")));
 }
 
 void CalibrationDialog::updateControls() {

@@ -1,13 +1,24 @@
 #include "tools/FileDialogs.h"
 
+#include <QCoreApplication>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 
+#include "platform/Texts.h"
+
 namespace tools {
 namespace {
+// The locale of the window's language, not the system's.
+QLocale windowLocale() {
+    return texts::language == "en" ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                   : QLocale(QLocale::Chinese, QLocale::China);
+}
+
 // Qt's file model words a file's size and type and writes its dates as the system's locale does; here
-// they are the window's: "29 字节", "文件夹", "INI 文件", "2026-12-31 20:49".
-class ChineseFileModel final : public QIdentityProxyModel {
+// they are the window's: "29 字节", "文件夹", "INI 文件", "2026-12-31 20:49" ("29 bytes", "Folder",
+// "INI file" in English).
+class WindowFileModel final : public QIdentityProxyModel {
+    Q_DECLARE_TR_FUNCTIONS(tools::FileDialogs)
   public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
@@ -17,13 +28,10 @@ class ChineseFileModel final : public QIdentityProxyModel {
         const QFileInfo info = files->fileInfo(mapToSource(index));
         switch (index.column()) {
             case SizeColumn:
-                return info.isDir()
-                           ? QString()
-                           : QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(info.size());
+                return info.isDir() ? QString() : windowLocale().formattedDataSize(info.size());
             case TypeColumn:
-                if (info.isDir()) return QStringLiteral("文件夹");
-                return info.suffix().isEmpty() ? QStringLiteral("文件")
-                                               : info.suffix().toUpper() + QStringLiteral(" 文件");
+                if (info.isDir()) return tr("文件夹");
+                return info.suffix().isEmpty() ? tr("文件") : tr("%1 文件").arg(info.suffix().toUpper());
             case DateColumn:
                 return info.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
             default:
@@ -42,8 +50,8 @@ std::unique_ptr<QFileDialog> FileDialog(QWidget* parent, const QString& title, c
                                         QFileDialog::AcceptMode mode, const QString& suggested) {
     auto dialog = std::make_unique<QFileDialog>(parent, title, suggested, filter);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setLocale(QLocale(QLocale::Chinese, QLocale::China));
-    dialog->setProxyModel(new ChineseFileModel(dialog.get()));
+    dialog->setLocale(windowLocale());
+    dialog->setProxyModel(new WindowFileModel(dialog.get()));
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     return dialog;

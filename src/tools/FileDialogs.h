@@ -1,5 +1,6 @@
 // The tools' file dialogs: Qt's own dialog rather than the desktop's, so that it speaks the window's
-// language, with its type and date columns in Chinese ("文件夹", "2026-12-31 20:49").
+// language (Qt's own texts from the catalog the window installs), with its size, type and date columns in
+// that language too ("文件夹", "2026-12-31 20:49").
 #pragma once
 #include <QFileDialog>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "tools/ProfileDialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +22,12 @@ namespace tools {
 namespace {
 using commission::Profile;
 
-const QString FileFilter = QStringLiteral("模块配置 (*.ini);;所有文件 (*)");
-const QString Unchanged = QStringLiteral("不变");
+// The texts both dialogs show.
+struct ProfileTexts {
+    Q_DECLARE_TR_FUNCTIONS(tools::ProfileDialogs)
+};
+
+QString fileFilter() { return ProfileTexts::tr("模块配置 (*.ini);;所有文件 (*)"); }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -40,7 +45,7 @@ QString localTime(const std::string& saved) {
 
 template <class T>
 QString valueText(const std::optional<T>& value, const std::function<QString(T)>& text) {
-    return value ? text(*value) : Unchanged;
+    return value ? text(*value) : ProfileTexts::tr("不变");
 }
 
 QString parityText(std::uint16_t code) { return ValueLabel({commission::Key::Parity, 0, code}); }
@@ -53,24 +58,28 @@ class ProfileView final : public QWidget {
     ProfileView() : table_(new QTableWidget(registers::Channels, 2)) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* line = new QGroupBox(QStringLiteral("站地址与通讯参数"));
+        auto* line = new QGroupBox(ProfileTexts::tr("站地址与通讯参数"));
         auto* form = new QFormLayout(line);
         const struct {
             const char* label;
             const char* name;
-        } fields[] = {{"站地址:", "station"},  {"波特率:", "baud"}, {"校验:", "parity"},
-                      {"停止位:", "stopBits"}, {"识别码:", "id"},   {"保存时间:", "saved"}};
+        } fields[] = {{QT_TRANSLATE_NOOP("tools::ProfileDialogs", "站地址:"), "station"},
+                      {QT_TRANSLATE_NOOP("tools::ProfileDialogs", "波特率:"), "baud"},
+                      {QT_TRANSLATE_NOOP("tools::ProfileDialogs", "校验:"), "parity"},
+                      {QT_TRANSLATE_NOOP("tools::ProfileDialogs", "停止位:"), "stopBits"},
+                      {QT_TRANSLATE_NOOP("tools::ProfileDialogs", "识别码:"), "id"},
+                      {QT_TRANSLATE_NOOP("tools::ProfileDialogs", "保存时间:"), "saved"}};
         for (const auto& field : fields) {
             auto* value = new QLabel;
             value->setObjectName(field.name);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            form->addRow(QString::fromUtf8(field.label), value);
+            form->addRow(ProfileTexts::tr(field.label), value);
             values_.push_back(value);
         }
-        auto* channels = new QGroupBox(QStringLiteral("通道"));
+        auto* channels = new QGroupBox(ProfileTexts::tr("通道"));
         auto* channelsLayout = new QVBoxLayout(channels);
         table_->setObjectName("channels");
-        table_->setHorizontalHeaderLabels({QStringLiteral("类型"), QStringLiteral("偏移 (℃)")});
+        table_->setHorizontalHeaderLabels({ProfileTexts::tr("类型"), ProfileTexts::tr("偏移 (℃)")});
         QStringList rows;
         for (int i = 1; i <= registers::Channels; ++i) rows << QStringLiteral("CH%1").arg(i);
         table_->setVerticalHeaderLabels(rows);
@@ -121,49 +130,50 @@ class ProfileView final : public QWidget {
 
 ToolPrompts ToolPrompts::Standard() {
     return {[](QWidget* parent) {
-                return ChooseFile(parent, QStringLiteral("应用模块配置"), FileFilter,
+                return ChooseFile(parent, ProfileTexts::tr("应用模块配置"), fileFilter(),
                                   QFileDialog::AcceptOpen);
             },
             [](QWidget* parent, const QString& suggested) {
-                return ChooseFile(parent, QStringLiteral("保存模块配置"), FileFilter, QFileDialog::AcceptSave,
-                                  suggested);
+                return ChooseFile(parent, ProfileTexts::tr("保存模块配置"), fileFilter(),
+                                  QFileDialog::AcceptSave, suggested);
             },
             [](QWidget* parent, const QString& question) {
-                return QMessageBox::question(parent, QStringLiteral("应用模块配置"), question) ==
+                return QMessageBox::question(parent, ProfileTexts::tr("应用模块配置"), question) ==
                        QMessageBox::Yes;
             }};
 }
 
 SaveProfileDialog::SaveProfileDialog(ToolLine& line, QWidget* parent, ToolPrompts prompts)
-    : ToolDialog(line, QStringLiteral("保存模块配置"), parent),
+    : ToolDialog(line, SaveProfileDialog::tr("保存模块配置"), parent),
       prompts_(std::move(prompts)),
       module_(new QLabel),
       view_(new ProfileView) {
-    read_ = addButton(QStringLiteral("读取模块"), "read");
-    save_ = addButton(QStringLiteral("保存…"), "save");
+    read_ = addButton(SaveProfileDialog::tr("读取模块"), "read");
+    save_ = addButton(SaveProfileDialog::tr("保存…"), "save");
     module_->setObjectName("module");
     body()->addWidget(module_);
     body()->addWidget(view_, 1);
     connect(read_, &QPushButton::clicked, this, &SaveProfileDialog::read);
     connect(save_, &QPushButton::clicked, this, &SaveProfileDialog::save);
-    module_->setText(QStringLiteral("模块: %1 (%2)").arg(AddressText(line.address()), q(line.portName())));
+    module_->setText(
+        SaveProfileDialog::tr("模块: %1 (%2)").arg(AddressText(line.address()), q(line.portName())));
     resize(420, sizeHint().height());
     updateControls();
 }
 
 void SaveProfileDialog::read() {
     const commission::Address at = line().address();
-    module_->setText(QStringLiteral("模块: %1 (%2)").arg(AddressText(at), q(line().portName())));
+    module_->setText(SaveProfileDialog::tr("模块: %1 (%2)").arg(AddressText(at), q(line().portName())));
     profile_.reset();
     view_->clear();
-    say(QStringLiteral("正在读取…"));
+    say(SaveProfileDialog::tr("正在读取…"));
     run(
         [this, at](ToolTask& task) {
             auto state = client::ModuleClient(task.transport(), at.station, ReplyWait).all();
             task.post([this, state, time = task.clock().wallTime()] { showRead(state, time); });
         },
         [this](bool cancelled) {
-            if (cancelled) say(QStringLiteral("读取已取消"));
+            if (cancelled) say(SaveProfileDialog::tr("读取已取消"));
         });
 }
 
@@ -173,10 +183,13 @@ void SaveProfileDialog::showRead(const client::Result<client::ModuleState>& read
     const auto& state = std::get<client::ModuleState>(read);
     const auto saved = commission::ProfileOf(state, isoTime(at).toStdString());
     if (const auto* unsaved = std::get_if<std::vector<commission::ProfileValue>>(&saved))
-        return say(QStringLiteral("模块中的 %1 无法保存到配置文件; 未保存").arg(ValuesLabel(*unsaved)));
+        return say(
+            SaveProfileDialog::tr("模块中的 %1 无法保存到配置文件; 未保存").arg(ValuesLabel(*unsaved)));
     profile_ = std::get<Profile>(saved);
     view_->show(*profile_);
-    say(QStringLiteral("已读取站地址 %1 (识别码 %2); 可以保存").arg(state.station).arg(state.identifier));
+    say(SaveProfileDialog::tr("已读取站地址 %1 (识别码 %2); 可以保存")
+            .arg(state.station)
+            .arg(state.identifier));
 }
 
 void SaveProfileDialog::save() {
@@ -187,8 +200,8 @@ void SaveProfileDialog::save() {
     QSaveFile file(path);
     const QByteArray text = QByteArray::fromStdString(commission::ProfileText(*profile_));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return say(QStringLiteral("无法写入 %1: %2").arg(path, file.errorString()));
-    say(QStringLiteral("已保存到 %1").arg(path));
+        return say(SaveProfileDialog::tr("无法写入 %1: %2").arg(path, file.errorString()));
+    say(SaveProfileDialog::tr("已保存到 %1").arg(path));
 }
 
 void SaveProfileDialog::updateControls() {
@@ -197,21 +210,21 @@ void SaveProfileDialog::updateControls() {
 }
 
 ApplyProfileDialog::ApplyProfileDialog(ToolLine& line, QWidget* parent, ToolPrompts prompts)
-    : ToolDialog(line, QStringLiteral("应用模块配置"), parent),
+    : ToolDialog(line, ApplyProfileDialog::tr("应用模块配置"), parent),
       prompts_(std::move(prompts)),
-      file_(new QLabel(QStringLiteral("未选择文件"))),
+      file_(new QLabel(ApplyProfileDialog::tr("未选择文件"))),
       view_(new ProfileView),
       changes_(new QLabel),
       report_(new QPlainTextEdit) {
-    open_ = addButton(QStringLiteral("选择文件…"), "open");
-    apply_ = addButton(QStringLiteral("应用"), "apply");
+    open_ = addButton(ApplyProfileDialog::tr("选择文件…"), "open");
+    apply_ = addButton(ApplyProfileDialog::tr("应用"), "apply");
     file_->setObjectName("file");
     file_->setWordWrap(true);
     changes_->setObjectName("changes");
     changes_->setWordWrap(true);
     report_->setObjectName("report");
     report_->setReadOnly(true);
-    report_->setPlaceholderText(QStringLiteral("应用的结果"));
+    report_->setPlaceholderText(ApplyProfileDialog::tr("应用的结果"));
     report_->setMaximumHeight(90);
     body()->addWidget(file_);
     body()->addWidget(view_, 1);
@@ -236,21 +249,21 @@ void ApplyProfileDialog::load(const QString& path) {
     updateControls();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return say(QStringLiteral("无法读取 %1: %2").arg(path, file.errorString()));
+        return say(ApplyProfileDialog::tr("无法读取 %1: %2").arg(path, file.errorString()));
     auto parsed = commission::ParseProfile(file.readAll().toStdString());
     if (const auto* error = std::get_if<commission::ProfileError>(&parsed))
-        return say(QStringLiteral("%1%2: %3; 未发送任何数据")
+        return say(ApplyProfileDialog::tr("%1%2: %3; 未发送任何数据")
                        .arg(path, error->line ? ":" + QString::number(error->line) : QString(),
                             ProfileErrorLabel(*error)));
     const Profile loaded = std::get<Profile>(parsed);
     // The window has no force: an offset outside the documented range is refused here.
     if (const auto refused = commission::OffsetsRefused(loaded, false); !refused.empty())
-        return say(QStringLiteral("%1: %2 超出说明书的范围 -12.8 至 12.7 ℃; 未发送任何数据")
+        return say(ApplyProfileDialog::tr("%1: %2 超出说明书的范围 -12.8 至 12.7 ℃; 未发送任何数据")
                        .arg(path, ValuesLabel(refused)));
     profile_ = loaded;
     view_->show(*profile_);
     showChanges();
-    say(QStringLiteral("将写入所示的值, 每个值写入后读回检查"));
+    say(ApplyProfileDialog::tr("将写入所示的值, 每个值写入后读回检查"));
     updateControls();
     readModule();
 }
@@ -265,11 +278,11 @@ void ApplyProfileDialog::readModule() {
             const commission::Address answering{at.line, module.answeredBy()};
             task.post([this, state, answering] {
                 if (const auto* failure = std::get_if<client::Failure>(&state))
-                    return say(
-                        QStringLiteral("无法读取模块 (%1); 应用时逐项写入并读回").arg(FailureText(*failure)));
+                    return say(ApplyProfileDialog::tr("无法读取模块 (%1); 应用时逐项写入并读回")
+                                   .arg(FailureText(*failure)));
                 module_ = ModuleNow{std::get<client::ModuleState>(state), answering};
                 showChanges();
-                say(QStringLiteral("已读取模块; 应用时写入所示的值, 每个值写入后读回检查"));
+                say(ApplyProfileDialog::tr("已读取模块; 应用时写入所示的值, 每个值写入后读回检查"));
             });
         },
         {});
@@ -277,8 +290,8 @@ void ApplyProfileDialog::readModule() {
 
 void ApplyProfileDialog::showChanges() {
     const QStringList changes = lineChanges();
-    QString text = changes.isEmpty() ? QStringLiteral("站地址与通讯参数不变")
-                                     : QStringLiteral("将更改 %1: 模块将重新启动, 并在新设置下查找")
+    QString text = changes.isEmpty() ? ApplyProfileDialog::tr("站地址与通讯参数不变")
+                                     : ApplyProfileDialog::tr("将更改 %1: 模块将重新启动, 并在新设置下查找")
                                            .arg(changes.join(QStringLiteral(", ")));
     if (module_) {
         QStringList values;
@@ -286,8 +299,9 @@ void ApplyProfileDialog::showChanges() {
             if (c.now.key == commission::Key::Type || c.now.key == commission::Key::Offset)
                 values << QStringLiteral("%1 %2 → %3")
                               .arg(KeyLabel(c.now), ValueLabel(c.now), ValueLabel(c.wanted));
-        text += values.isEmpty() ? QStringLiteral("\n通道的值与模块相同")
-                                 : QStringLiteral("\n与模块不同: ") + values.join(QStringLiteral(", "));
+        text += values.isEmpty()
+                    ? ApplyProfileDialog::tr("\n通道的值与模块相同")
+                    : ApplyProfileDialog::tr("\n与模块不同: ") + values.join(QStringLiteral(", "));
     }
     changes_->setText(text);
     // Tall enough for the list, so that the channel table keeps every row in view.
@@ -332,13 +346,13 @@ void ApplyProfileDialog::apply() {
     const QStringList changes = lineChanges();
     if (!changes.isEmpty() &&
         !prompts_.confirm(
-            this, QStringLiteral(
+            this, ApplyProfileDialog::tr(
                       "将更改 %1。\n模块将重新启动, 并在新设置下查找; 串口面板随后改用新设置。\n是否继续?")
                       .arg(changes.join(QStringLiteral(", ")))))
-        return say(QStringLiteral("未应用: 未发送任何数据"));
+        return say(ApplyProfileDialog::tr("未应用: 未发送任何数据"));
     report_->clear();
     done_.reset();
-    say(QStringLiteral("正在应用…"));
+    say(ApplyProfileDialog::tr("正在应用…"));
     run(
         [this, from, profile = *profile_](ToolTask& task) {
             const auto report = commission::ApplyProfile(task.transport(), task.clock(), from, profile,
@@ -347,7 +361,7 @@ void ApplyProfileDialog::apply() {
         },
         [this](bool cancelled) {
             if (done_) showReport(*done_);
-            if (cancelled) say(QStringLiteral("应用已取消; ") + said());
+            if (cancelled) say(ApplyProfileDialog::tr("应用已取消; ") + said());
         });
 }
 
@@ -357,11 +371,11 @@ void ApplyProfileDialog::showReport(const commission::ApplyReport& report) {
     const bool moved =
         report.where() == commission::Whereabouts::AtNew || report.where() == commission::Whereabouts::AtOld;
     if (moved) line().use(report.at);
-    QString outcome = report.ok() ? QStringLiteral("已应用") : QStringLiteral("应用未完成");
+    QString outcome = report.ok() ? ApplyProfileDialog::tr("已应用") : ApplyProfileDialog::tr("应用未完成");
     if (report.where() == commission::Whereabouts::Lost)
-        outcome = QStringLiteral("应用未完成: 找不到模块, 最后见于 %1").arg(AddressText(report.at));
+        outcome = ApplyProfileDialog::tr("应用未完成: 找不到模块, 最后见于 %1").arg(AddressText(report.at));
     else if (moved)
-        outcome += QStringLiteral("; 串口面板已改用 %1").arg(AddressText(report.at));
+        outcome += ApplyProfileDialog::tr("; 串口面板已改用 %1").arg(AddressText(report.at));
     say(outcome);
 }
 

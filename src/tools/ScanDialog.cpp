@@ -20,8 +20,10 @@ namespace {
 using client::Parity;
 using client::StopBits;
 
-const QStringList Columns = {QStringLiteral("端口"),   QStringLiteral("波特率"), QStringLiteral("校验"),
-                             QStringLiteral("停止位"), QStringLiteral("站地址"), QStringLiteral("识别码")};
+QStringList columns() {
+    return {ScanDialog::tr("端口"),   ScanDialog::tr("波特率"), ScanDialog::tr("校验"),
+            ScanDialog::tr("停止位"), ScanDialog::tr("站地址"), ScanDialog::tr("识别码")};
+}
 
 // The one port of the window's line, lent to the scan as it is.
 class LentPort final : public client::Transport {
@@ -40,7 +42,8 @@ class WindowPort final : public client::PortOpener {
   public:
     WindowPort(std::string name, client::Transport& line) : name_(std::move(name)), line_(line) {}
     std::variant<std::unique_ptr<client::Transport>, std::string> open(const std::string& port) override {
-        if (port != name_) return port + " is not the window's port";
+        if (port != name_)
+            return ScanDialog::tr("%1 不是窗口打开的串口").arg(QString::fromStdString(port)).toStdString();
         return std::make_unique<LentPort>(line_);
     }
 
@@ -50,7 +53,7 @@ class WindowPort final : public client::PortOpener {
 };
 
 QString where(const client::ScanStep& step) {
-    return QStringLiteral("%1 %2 站地址 %3")
+    return ScanDialog::tr("%1 %2 站地址 %3")
         .arg(QString::fromStdString(step.port), QString::fromStdString(client::Describe(step.line)))
         .arg(step.station);
 }
@@ -58,34 +61,34 @@ QString where(const client::ScanStep& step) {
 }  // namespace
 
 ScanDialog::ScanDialog(ToolLine& line, QWidget* parent)
-    : ToolDialog(line, QStringLiteral("总线扫描"), parent),
+    : ToolDialog(line, ScanDialog::tr("总线扫描"), parent),
       port_(new QLabel),
       stations_(new QLineEdit(QStringLiteral("1-247"))),
       progress_(new QProgressBar),
-      table_(new QTableWidget(0, static_cast<int>(Columns.size()))) {
-    start_ = addButton(QStringLiteral("开始扫描"), "start");
-    use_ = addButton(QStringLiteral("使用"), "use");
-    use_->setToolTip(QStringLiteral("串口面板改用所选模块的波特率、校验和停止位, 并填入其站地址"));
+      table_(new QTableWidget(0, static_cast<int>(columns().size()))) {
+    start_ = addButton(ScanDialog::tr("开始扫描"), "start");
+    use_ = addButton(ScanDialog::tr("使用"), "use");
+    use_->setToolTip(ScanDialog::tr("串口面板改用所选模块的波特率、校验和停止位, 并填入其站地址"));
 
-    range_ = new QGroupBox(QStringLiteral("扫描范围"));
+    range_ = new QGroupBox(ScanDialog::tr("扫描范围"));
     auto* form = new QFormLayout(range_);
     port_->setObjectName("port");
-    form->addRow(QStringLiteral("端口:"), port_);
+    form->addRow(ScanDialog::tr("端口:"), port_);
     showPort();
     addLineChoices(form, line.address().line);
     stations_->setObjectName("stations");
-    stations_->setToolTip(QStringLiteral("1-247, 或如 1,2,5-9"));
-    form->addRow(QStringLiteral("站地址:"), stations_);
+    stations_->setToolTip(ScanDialog::tr("1-247, 或如 1,2,5-9"));
+    form->addRow(ScanDialog::tr("站地址:"), stations_);
     body()->addWidget(range_);
 
     progress_->setObjectName("progress");
     progress_->setTextVisible(false);
     body()->addWidget(progress_);
 
-    auto* modules = new QGroupBox(QStringLiteral("找到的模块"));
+    auto* modules = new QGroupBox(ScanDialog::tr("找到的模块"));
     auto* list = new QVBoxLayout(modules);
     table_->setObjectName("found");
-    table_->setHorizontalHeaderLabels(Columns);
+    table_->setHorizontalHeaderLabels(columns());
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -134,7 +137,7 @@ void ScanDialog::addLineChoices(QFormLayout* form, const client::LineSettings& c
     std::vector<std::pair<int, QString>> rateOptions;
     for (int rate : rates) rateOptions.emplace_back(rate, QString::number(rate));
     auto* rateGrid = choices(rates_, rateOptions, current.baud, "rate", 4);
-    auto* allRates = new QPushButton(QStringLiteral("全部波特率"));
+    auto* allRates = new QPushButton(ScanDialog::tr("全部波特率"));
     allRates->setObjectName("allRates");
     allRates->setAutoDefault(false);
     connect(allRates, &QPushButton::clicked, this, [this] {
@@ -143,18 +146,18 @@ void ScanDialog::addLineChoices(QFormLayout* form, const client::LineSettings& c
             rate.box->setChecked(std::find(offered.begin(), offered.end(), rate.value) != offered.end());
     });
     rateGrid->addWidget(allRates, 0, 5, Qt::AlignRight);
-    form->addRow(QStringLiteral("波特率:"), rateGrid);
+    form->addRow(ScanDialog::tr("波特率:"), rateGrid);
 
     std::vector<std::pair<Parity, QString>> parities;
     for (Parity p : {Parity::None, Parity::Odd, Parity::Even})
-        parities.emplace_back(p, ParityTexts[static_cast<int>(p)]);
-    form->addRow(QStringLiteral("校验:"), choices(parities_, parities, current.parity, "parity", 4));
+        parities.emplace_back(p, ToolDialog::tr(ParityTexts[static_cast<int>(p)]));
+    form->addRow(ScanDialog::tr("校验:"), choices(parities_, parities, current.parity, "parity", 4));
     for (const auto& parity : parities_)
         parity.box->setObjectName(QStringLiteral("parity") + ParityKeys[static_cast<int>(parity.value)]);
     std::vector<std::pair<StopBits, QString>> stops;
     for (StopBits b : {StopBits::One, StopBits::OneAndHalf, StopBits::Two})
         stops.emplace_back(b, StopBitsTexts[static_cast<int>(b)]);
-    form->addRow(QStringLiteral("停止位:"), choices(stopBits_, stops, current.stopBits, "stopBits", 4));
+    form->addRow(ScanDialog::tr("停止位:"), choices(stopBits_, stops, current.stopBits, "stopBits", 4));
 }
 
 std::variant<client::ScanPlan, QString> ScanDialog::plan() const {
@@ -168,10 +171,10 @@ std::variant<client::ScanPlan, QString> ScanDialog::plan() const {
                 if (stop.box->isChecked()) plan.lines.push_back({rate.value, parity.value, stop.value});
         }
     }
-    if (plan.lines.empty()) return QStringLiteral("请至少选择一个波特率、一种校验和一种停止位");
+    if (plan.lines.empty()) return ScanDialog::tr("请至少选择一个波特率、一种校验和一种停止位");
     auto stations = client::ParseStations(stations_->text().trimmed().toStdString());
     if (std::holds_alternative<std::string>(stations))
-        return QStringLiteral("站地址: 0 至 247, 或 1,2,5-9 这样的列表 (0 只能单独使用), 不是 '%1'")
+        return ScanDialog::tr("站地址: 0 至 247, 或 1,2,5-9 这样的列表 (0 只能单独使用), 不是 '%1'")
             .arg(stations_->text().trimmed());
     plan.stations = std::get<std::vector<std::uint8_t>>(stations);
     return plan;
@@ -189,7 +192,7 @@ void ScanDialog::start() {
     progress_->setValue(0);
     progress_->setFormat(QStringLiteral("%v / %m"));
     progress_->setTextVisible(true);
-    say(QStringLiteral("正在扫描…"));
+    say(ScanDialog::tr("正在扫描…"));
     run(
         [this, scan, windowLine](ToolTask& task) {
             WindowPort port(scan.ports.front(), task.transport());
@@ -212,7 +215,7 @@ void ScanDialog::start() {
 // The probe at `at` goes out after `done` others.
 void ScanDialog::step(const QString& at, int done) {
     progress_->setValue(done);
-    say(QStringLiteral("正在扫描 %1: 第 %2 次探测, 共 %3 次")
+    say(ScanDialog::tr("正在扫描 %1: 第 %2 次探测, 共 %3 次")
             .arg(at)
             .arg(done + 1)
             .arg(progress_->maximum()));
@@ -224,7 +227,7 @@ void ScanDialog::addHit(const client::Hit& hit) {
     table_->insertRow(row);
     const QString cells[] = {QString::fromStdString(hit.port),
                              QString::number(hit.line.baud),
-                             ParityTexts[static_cast<int>(hit.line.parity)],
+                             ToolDialog::tr(ParityTexts[static_cast<int>(hit.line.parity)]),
                              StopBitsTexts[static_cast<int>(hit.line.stopBits)],
                              QString::number(hit.station),
                              hit.identifier ? QString::number(*hit.identifier) : QStringLiteral("—")};
@@ -235,13 +238,17 @@ void ScanDialog::addHit(const client::Hit& hit) {
 
 void ScanDialog::finish(const client::ScanTally& tally, bool cancelled) {
     progress_->setValue(tally.probes);
-    QString text = QStringLiteral("%1: 探测 %2 次, 找到 %3 个模块")
-                       .arg(cancelled ? QStringLiteral("扫描已取消") : QStringLiteral("扫描完成"))
+    QString text = ScanDialog::tr("%1: 探测 %2 次, 找到 %3 个模块")
+                       .arg(cancelled ? ScanDialog::tr("扫描已取消") : ScanDialog::tr("扫描完成"))
                        .arg(tally.probes)
                        .arg(tally.hits);
     if (tally.badReplies)
-        text += QStringLiteral("; %1 次无效应答 (可能是其他校验的模块)").arg(tally.badReplies);
-    for (const std::string& problem : tally.problems) text += "; " + QString::fromStdString(problem);
+        text += ScanDialog::tr("; %1 次无效应答 (可能是其他校验的模块)").arg(tally.badReplies);
+    for (const client::ScanProblem& problem : tally.problems)
+        text += "; " + (problem.refused ? ScanDialog::tr("%1 不支持 %2")
+                                              .arg(QString::fromStdString(problem.port),
+                                                   QString::fromStdString(client::Describe(*problem.refused)))
+                                        : QString::fromStdString(problem.why));
     say(text);
 }
 
@@ -251,7 +258,7 @@ void ScanDialog::useSelected() {
     if (rows.isEmpty()) return;
     const client::Hit& hit = found_.at(static_cast<std::size_t>(rows.front().row()));
     line().use({hit.line, hit.station});
-    say(QStringLiteral("已使用 %1 站地址 %2")
+    say(ScanDialog::tr("已使用 %1 站地址 %2")
             .arg(QString::fromStdString(client::Describe(hit.line)))
             .arg(hit.station));
 }

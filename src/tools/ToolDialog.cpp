@@ -15,7 +15,7 @@ ToolDialog::ToolDialog(ToolLine& line, const QString& title, QWidget* parent)
       body_(new QVBoxLayout),
       status_(new QLabel),
       buttons_(new QHBoxLayout),
-      cancel_(new QPushButton(QStringLiteral("取消"))),
+      cancel_(new QPushButton(tr("取消"))),
       task_(line) {
     setWindowTitle(title);
     UseToolLook(*this);
@@ -25,7 +25,7 @@ ToolDialog::ToolDialog(ToolLine& line, const QString& title, QWidget* parent)
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     cancel_->setObjectName("cancel");
     cancel_->setEnabled(false);
-    auto* close = new QPushButton(QStringLiteral("关闭"));
+    auto* close = new QPushButton(tr("关闭"));
     close->setObjectName("close");
     close->setAutoDefault(false);
     cancel_->setAutoDefault(false);
@@ -40,7 +40,7 @@ ToolDialog::ToolDialog(ToolLine& line, const QString& title, QWidget* parent)
 
     connect(cancel_, &QPushButton::clicked, this, [this] {
         task_.cancel();
-        say(QStringLiteral("正在取消…"));
+        say(tr("正在取消…"));
     });
     connect(close, &QPushButton::clicked, this, &ToolDialog::reject);
     connect(&task_, &ToolTask::finished, this, &ToolDialog::taskFinished);
@@ -50,7 +50,7 @@ void ToolDialog::reject() {
     if (!busy()) return QDialog::reject();
     closeWhenDone_ = true;
     task_.cancel();
-    say(QStringLiteral("正在取消…"));
+    say(tr("正在取消…"));
 }
 
 QPushButton* ToolDialog::addButton(const QString& text, const char* objectName) {
@@ -66,8 +66,10 @@ QString ToolDialog::said() const { return status_->text(); }
 
 bool ToolDialog::lineAvailable() {
     const auto why = line_.unavailable();
-    if (why) say(QString::fromStdString(*why));
-    return !why;
+    if (!why) return true;
+    const QString text = QString::fromStdString(*why);  // a reason, worded to go inside a sentence
+    say(text.left(1).toUpper() + text.mid(1));
+    return false;
 }
 
 bool ToolDialog::run(ToolTask::Work work, std::function<void(bool cancelled)> done) {

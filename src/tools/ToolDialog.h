@@ -19,8 +19,11 @@ namespace tools {
 // The wait for each reply to a dialog's request.
 inline constexpr client::Milliseconds ReplyWait{500};
 
-// Parities and stop bits as the tools name them, in the order of their codes.
-inline constexpr const char* ParityTexts[] = {"无校验", "奇校验", "偶校验"};
+// Parities and stop bits as the tools name them, in the order of their codes; the parities translated
+// where shown (ToolDialog::tr).
+inline constexpr const char* ParityTexts[] = {QT_TRANSLATE_NOOP("tools::ToolDialog", "无校验"),
+                                              QT_TRANSLATE_NOOP("tools::ToolDialog", "奇校验"),
+                                              QT_TRANSLATE_NOOP("tools::ToolDialog", "偶校验")};
 // The parities in the object names of their controls: "parityNone".
 inline constexpr const char* ParityKeys[] = {"None", "Odd", "Even"};
 inline constexpr const char* StopBitsTexts[] = {"1", "1.5", "2"};

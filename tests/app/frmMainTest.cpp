@@ -430,6 +430,9 @@ TEST_F(MainWindow, AFailedOpenSaysWhyInOneMonitorLine) {
              s.failReasons["sio_ioctl"] = PortError::SettingRefused;
          },
          "9600", "打开失败: COM3 (/dev/ttyFAKE3): 不支持该校验或停止位"},
+        {"network server that refuses the connection",
+         [](FakeSerialLibrary& s) { s.openable.erase(3), s.openErrors[3] = PortError::Unreachable; }, "9600",
+         "打开失败: COM3 (/dev/ttyFAKE3): 无法连接 (服务器未应答或拒绝连接)"},
         {"43000, which the port object has no code for", [](FakeSerialLibrary&) {}, "43000",
          "打开失败: COM3 (/dev/ttyFAKE3): 不支持该波特率"},
     };

@@ -81,7 +81,7 @@ TEST_F(ScanTest, FindsEveryModuleAtItsOwnSettingsWithItsIdentifier) {
     EXPECT_EQ(hits[2].station, 9);
     EXPECT_EQ(hits[2].line, LineSettings{1200});
     EXPECT_EQ(tally.probes, 2 * 4 * 10);
-    EXPECT_EQ(tally.problems, std::vector<std::string>{"COM3 does not exist"});
+    EXPECT_EQ(tally.problems, (std::vector<ScanProblem>{{"COM3", "COM3 does not exist", std::nullopt}}));
     // Progress counts every probe of the plan, those of the port that did not open included.
     EXPECT_EQ(steps.size(), 80u);
     EXPECT_EQ(steps.back(), 79);
@@ -94,7 +94,7 @@ TEST_F(ScanTest, SettingsThePortRefusesAreSkippedAndSaid) {
         scan({.ports = {"COM1"}, .lines = {{9600, Parity::Even}, {9600}}, .stations = stations(1, 3)});
     EXPECT_EQ(tally.probes, 3);
     EXPECT_EQ(hits.size(), 1u);
-    EXPECT_EQ(tally.problems, std::vector<std::string>{"COM1 does not take 9600 8E1"});
+    EXPECT_EQ(tally.problems, (std::vector<ScanProblem>{{"COM1", {}, LineSettings{9600, Parity::Even}}}));
 }
 
 TEST_F(ScanTest, AnyStationIsOneProbePerSettingAndNamesTheStationThatAnswered) {

@@ -89,6 +89,7 @@ TEST(NetworkPorts, AServerThatGoesAwayFailsLikeAnUnpluggedAdapterAndOpensAgain) 
     EXPECT_EQ(library.lastError(RtuPort), PortError::Gone);
     library.sio_close(RtuPort);
     EXPECT_NE(library.sio_open(RtuPort), 0) << "nothing listens there now";
+    EXPECT_EQ(library.lastError(RtuPort), PortError::Unreachable);
 
     server = std::make_unique<SimProcess>(
         std::vector<std::string>{"--tcp", address.substr(std::string("tcp://").size()), "--quiet"});

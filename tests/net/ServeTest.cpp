@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@ using namespace std::chrono_literals;
 // The samples of an exposition: "name{labels}" to its value.
 using Samples = std::map<std::string, double>;
 
+// The body of a GET, or "" when the response came short of its Content-Length (a scrape cut off).
 std::string get(std::uint16_t port, const std::string& path) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -39,16 +41,29 @@ std::string get(std::uint16_t port, const std::string& path) {
             response.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return response;
+    const std::size_t bodyAt = response.find("\r\n\r\n");
+    if (bodyAt == std::string::npos) return {};
+    const std::string head = response.substr(0, bodyAt);
+    std::string body = response.substr(bodyAt + 4);
+    const std::string lengthField = "Content-Length: ";
+    const std::size_t lengthAt = head.find(lengthField);
+    if (lengthAt != std::string::npos && body.size() < std::stoul(head.substr(lengthAt + lengthField.size())))
+        return {};
+    return body;
 }
 
 Samples samplesOf(const std::string& exposition) {
     Samples samples;
-    std::istringstream in(exposition.substr(std::min(exposition.size(), exposition.find("\r\n\r\n"))));
+    std::istringstream in(exposition);
     for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#' || line[0] == '\r') continue;
+        if (line.empty() || line[0] == '#') continue;
         const std::size_t space = line.rfind(' ');
-        if (space != std::string::npos) samples[line.substr(0, space)] = std::stod(line.substr(space + 1));
+        char* end = nullptr;
+        const double value = space == std::string::npos ? 0 : std::strtod(line.c_str() + space + 1, &end);
+        if (end == nullptr || end == line.c_str() + space + 1 || *end != '\0')
+            ADD_FAILURE() << "not a sample: \"" << line << "\" in:\n" << exposition;
+        else
+            samples[line.substr(0, space)] = value;
     }
     return samples;
 }

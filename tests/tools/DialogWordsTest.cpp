@@ -1,7 +1,8 @@
-// Every tool dialog walked through its states on the fake line, and each visible text read: the window
-// speaks Chinese, so no English word may stand in it. Names are allowed: the channels (CH1), ports
-// (COM3), CSV, ID, the type letters, units, a line's settings ("9600 8N1"), paths, and the profile
-// file's own keys where a refusal quotes them.
+// Every tool dialog walked through its states on the fake line, and each visible text read: in the
+// window's own language, Chinese, no English word may stand in it; in English, no Chinese character.
+// Names are allowed: the channels (CH1), ports (COM3), CSV, ID, the type letters, units, a line's
+// settings ("9600 8N1"), paths, the profile file's own keys where a refusal quotes them, and the names
+// the user gave a folder or a file. Every caption fits its control in both.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,12 +14,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTranslator>
 #include <QTreeView>
 #include <functional>
 #include <set>
 
+#include "app/QtTranslation.h"
 #include "commission/Profile.h"
 #include "tools/CalibrationDialog.h"
 #include "tools/DialogTesting.h"
@@ -43,6 +46,20 @@ QStringList englishWords(QString text) {
         if (!Names.count(word) && word != QDir::home().dirName()) words << word;  // the home folder's name
     }
     return words;
+}
+
+// The names the file dialogs' walk gives a folder and a file: the user's, in any language.
+const QString Folder = QStringLiteral("台架");
+const QString FileStem = QStringLiteral("模块");
+
+// The Chinese of a text: runs of Han characters and Chinese punctuation; the names the user gave left out.
+QStringList chineseRuns(QString text) {
+    text.remove(Folder).remove(FileStem);
+    QStringList runs;
+    static const QRegularExpression chinese(
+        QStringLiteral("[\\p{Han}\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]+"));
+    for (const auto& match : chinese.globalMatch(text)) runs << match.captured();
+    return runs;
 }
 
 void addModel(QStringList& texts, const QAbstractItemView* view) {
@@ -82,39 +99,119 @@ QStringList visibleTexts(const QWidget* window) {
     return texts;
 }
 
+// A caption as drawn: "&N" shows as an underlined N.
+QString drawn(QString caption) {
+    static const QRegularExpression mnemonic(QStringLiteral("&(.)"));
+    return caption.replace(mnemonic, QStringLiteral("\\1"));
+}
+
+// Where a caption does not fit its control: a button's or a box's text wider than the room its frame
+// leaves, a one-line label's wider than the label, a wrapped one's taller, a table's column title wider
+// than its column.
+QStringList cutCaptions(const QWidget* window) {
+    QStringList cut;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) continue;
+        const QFontMetrics font(w->font());
+        const auto width = [&font](const QString& caption) { return font.horizontalAdvance(drawn(caption)); };
+        if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect room =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            if (width(button->text()) > room.width()) cut << button->text();
+        }
+        if (const auto* box = qobject_cast<const QCheckBox*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = box->text();
+            const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            if (width(box->text()) > room.width()) cut << box->text();
+        }
+        if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->wordWrap())
+            for (const QString& line : label->text().split('\n'))
+                if (width(line) > label->contentsRect().width()) cut << line;
+        if (const auto* label = qobject_cast<const QLabel*>(w);
+            label && label->wordWrap() && label->heightForWidth(label->width()) > label->height())
+            cut << label->text();
+        if (const auto* header = qobject_cast<const QHeaderView*>(w);
+            header && header->orientation() == Qt::Horizontal) {
+            const QFontMetrics headerMetrics(header->font());
+            for (int i = 0; i < header->count(); ++i) {
+                const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+                if (!header->isSectionHidden(i) &&
+                    headerMetrics.horizontalAdvance(title) > header->sectionSize(i))
+                    cut << title;
+            }
+        }
+    }
+    return cut;
+}
+
+// The walks of the dialogs, each text checked in the language of the run.
 class DialogWordsTest : public ProfileFixture {
   protected:
-    // Every English word in the visible texts of `window`, each with the text it stands in.
-    void expectChinese(const QWidget* window, const char* state) {
+    // What a text holds of another language than the run's.
+    virtual QStringList foreignWords(const QString& text) const { return englishWords(text); }
+    // The window's reason for a closed port, in the run's language.
+    virtual std::string portClosed() const { return "串口未打开"; }
+    // The renderings' names: "<prefix><name>.png".
+    virtual QString shotPrefix() const { return {}; }
+
+    // Each word of another language in the visible texts of `window`, each with the text it stands in,
+    // and each caption that is cut; and a rendering of the window.
+    void expectSpoken(QWidget* window, const char* state, const QString& shot = {}) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // laid out as shown
         for (const QString& text : visibleTexts(window))
-            for (const QString& word : englishWords(text))
+            for (const QString& word : foreignWords(text))
                 ADD_FAILURE() << state << ": '" << word.toStdString() << "' in \"" << text.toStdString()
                               << "\"";
+        for (const QString& caption : cutCaptions(window))
+            ADD_FAILURE() << state << ": \"" << caption.toStdString() << "\" is cut";
+        if (!shot.isEmpty()) snapshot(window, shotPrefix() + shot);
     }
+
+    void walkProfileDialogs();
+    void walkCalibration();
+    void walkScan();
+    void walkFileDialogs(const QStringList& types);
+};
+
+// The English catalog installed as the window installs it at start.
+class DialogWordsInEnglish : public DialogWordsTest {
+  protected:
+    QStringList foreignWords(const QString& text) const override { return chineseRuns(text); }
+    std::string portClosed() const override {
+        return QCoreApplication::translate("frmMain", "串口未打开").toStdString();
+    }
+    QString shotPrefix() const override { return QStringLiteral("en-"); }
+
+    const Translation english{Language::English};
 };
 }  // namespace
 
-TEST_F(DialogWordsTest, TheProfileDialogsInEachState) {
+void DialogWordsTest::walkProfileDialogs() {
     tools::SaveProfileDialog save(line, nullptr, prompts);
     save.show();
-    expectChinese(&save, "save, shown");
-    line.why = "串口未打开";
+    expectSpoken(&save, "save, shown");
+    line.why = portClosed();
     click(&save, "read");
-    expectChinese(&save, "save, port closed");
+    expectSpoken(&save, "save, port closed");
     line.why.reset();
     module.silentFor = 1;
     click(&save, "read");
     ASSERT_TRUE(eventually([&] { return !save.busy(); }));
-    expectChinese(&save, "save, no reply");
+    expectSpoken(&save, "save, no reply");
     module.registers[registers::Parity.address] = 2;
     click(&save, "read");
     ASSERT_TRUE(eventually([&] { return !save.busy(); }));
     click(&save, "save");
-    expectChinese(&save, "save, saved");
+    expectSpoken(&save, "save, saved", "profile-save");
 
     tools::ApplyProfileDialog apply(line, nullptr, prompts);
     apply.show();
-    expectChinese(&apply, "apply, shown");
+    expectSpoken(&apply, "apply, shown");
     const char* refused[] = {"",
                              "[tmx810-profile]\nversion = 2\n",
                              "[tmx810-profile]\nversion = 1\n[x]\n",
@@ -124,7 +221,7 @@ TEST_F(DialogWordsTest, TheProfileDialogsInEachState) {
     for (const char* text : refused) {
         write(text);
         click(&apply, "open");
-        expectChinese(&apply, text);
+        expectSpoken(&apply, text);
     }
     // Each file shown with the module's changes, then applied: moved, a write refused, the module lost.
     const struct {
@@ -143,18 +240,19 @@ TEST_F(DialogWordsTest, TheProfileDialogsInEachState) {
         write(QStringLiteral("[tmx810-profile]\nversion = 1\n") + a.body);
         click(&apply, "open");
         ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
-        expectChinese(&apply, "changes shown");
+        expectSpoken(&apply, "changes shown",
+                     QStringLiteral("profile-apply-changes-") + QString(a.state).replace(' ', '-'));
         click(&apply, "apply");
         ASSERT_TRUE(eventually([&] { return !apply.busy(); }));
-        expectChinese(&apply, a.state);
+        expectSpoken(&apply, a.state, QStringLiteral("profile-apply-") + QString(a.state).replace(' ', '-'));
     }
     ASSERT_FALSE(questions.isEmpty());
     for (const QString& question : questions)
-        for (const QString& word : englishWords(question))
+        for (const QString& word : foreignWords(question))
             ADD_FAILURE() << word.toStdString() << " in the question";
 }
 
-TEST_F(DialogWordsTest, TheCalibrationInEachState) {
+void DialogWordsTest::walkCalibration() {
     module.registers[registers::Temperatures.at(0)] = 7;
     module.registers[registers::Temperatures.at(1)] = static_cast<std::uint16_t>(client::FaultMark);
     module.registers[registers::Temperatures.at(2)] = 300;  // 30 °C off an ice bath: refused
@@ -162,52 +260,58 @@ TEST_F(DialogWordsTest, TheCalibrationInEachState) {
     dialog.show();
     for (int i = 4; i <= 8; ++i)
         child<QCheckBox>(&dialog, QStringLiteral("channel%1").arg(i).toUtf8().constData())->setChecked(false);
-    expectChinese(&dialog, "channels");
+    expectSpoken(&dialog, "channels", "calibration-channels");
     click(&dialog, "next");
-    expectChinese(&dialog, "stability");
+    expectSpoken(&dialog, "stability", "calibration-stability");
     line.window.station = 0;
     click(&dialog, "next");
-    expectChinese(&dialog, "station 0");
+    expectSpoken(&dialog, "station 0", "calibration-station-0");
     line.window.station = 1;
     click(&dialog, "back");
     click(&dialog, "next");
     line.holdFrom(3);
     click(&dialog, "start");
     ASSERT_TRUE(eventually([&] { return line.held() == 1; }));
-    expectChinese(&dialog, "waiting");
+    expectSpoken(&dialog, "waiting", "calibration-waiting");
     line.release();
     ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
-    expectChinese(&dialog, "results");
+    expectSpoken(&dialog, "results", "calibration-results");
 }
 
-TEST_F(DialogWordsTest, TheScanInEachState) {
+void DialogWordsTest::walkScan() {
     line.bus.add(7, {9600, client::Parity::Even});
     tools::ScanDialog dialog(line);
     dialog.show();
-    expectChinese(&dialog, "shown");
+    expectSpoken(&dialog, "shown");
     child<QCheckBox>(&dialog, "parityEven")->setChecked(true);
     child<QLineEdit>(&dialog, "stations")->setText("1-8");
     click(&dialog, "start");
     ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
-    expectChinese(&dialog, "found");
+    expectSpoken(&dialog, "found", "scan-found");
+    line.bus.refusedParities = {client::Parity::Even};
+    click(&dialog, "start");
+    ASSERT_TRUE(eventually([&] { return !dialog.busy(); }));
+    expectSpoken(&dialog, "a setting the port does not take");
+    line.bus.refusedParities.clear();
     child<QLineEdit>(&dialog, "stations")->setText("x");
     click(&dialog, "start");
-    expectChinese(&dialog, "refused");
+    expectSpoken(&dialog, "refused", "scan-refused");
+    line.why = portClosed();
+    click(&dialog, "start");
+    expectSpoken(&dialog, "port closed");
 }
 
-TEST_F(DialogWordsTest, TheFileDialogs) {
-    // Qt's own words in Chinese, as the window installs them.
-    QTranslator qtTexts;
-    ASSERT_TRUE(qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-    QCoreApplication::installTranslator(&qtTexts);
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("台架")));
-    path = dir.filePath(QStringLiteral("模块.ini"));
+// The folder and the file are listed, with their type and date in the run's language (`types`: the
+// folder's and the file's).
+void DialogWordsTest::walkFileDialogs(const QStringList& types) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(Folder));
+    path = dir.filePath(FileStem + ".ini");
     write("[tmx810-profile]\nversion = 1\n");
+    const QString title = QCoreApplication::translate("tools::ProfileDialogs", "应用模块配置");
+    const QString filter =
+        QCoreApplication::translate("tools::ProfileDialogs", "模块配置 (*.ini);;所有文件 (*)");
     for (auto mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
-        const auto dialog =
-            tools::FileDialog(nullptr, QStringLiteral("应用模块配置"),
-                              QStringLiteral("模块配置 (*.ini);;所有文件 (*)"), mode, dir.path());
+        const auto dialog = tools::FileDialog(nullptr, title, filter, mode, dir.path());
         auto* files = dialog->findChild<QFileSystemModel*>();
         ASSERT_NE(files, nullptr);
         bool loaded = false;
@@ -215,12 +319,28 @@ TEST_F(DialogWordsTest, TheFileDialogs) {
         dialog->setViewMode(QFileDialog::Detail);
         dialog->show();
         ASSERT_TRUE(eventually([&] { return loaded; }));
-        // The folder and the file are listed, with their type and date in Chinese.
         const QStringList texts = visibleTexts(dialog.get());
-        EXPECT_TRUE(texts.contains(QStringLiteral("文件夹")));
-        EXPECT_TRUE(texts.contains(QStringLiteral("INI 文件")));
-        expectChinese(dialog.get(), mode == QFileDialog::AcceptOpen ? "open" : "save");
-        snapshot(dialog.get(), mode == QFileDialog::AcceptOpen ? "file-open" : "file-save");
+        for (const QString& type : types) EXPECT_TRUE(texts.contains(type)) << type.toStdString();
+        const bool open = mode == QFileDialog::AcceptOpen;
+        expectSpoken(dialog.get(), open ? "open" : "save", open ? "file-open" : "file-save");
     }
+}
+
+TEST_F(DialogWordsTest, TheProfileDialogsInEachState) { walkProfileDialogs(); }
+TEST_F(DialogWordsTest, TheCalibrationInEachState) { walkCalibration(); }
+TEST_F(DialogWordsTest, TheScanInEachState) { walkScan(); }
+
+TEST_F(DialogWordsTest, TheFileDialogs) {
+    // Qt's own words in Chinese, as the window installs them.
+    QTranslator qtTexts;
+    ASSERT_TRUE(qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&qtTexts);
+    walkFileDialogs({QStringLiteral("文件夹"), QStringLiteral("INI 文件")});
     QCoreApplication::removeTranslator(&qtTexts);
 }
+
+TEST_F(DialogWordsInEnglish, TheProfileDialogsInEachState) { walkProfileDialogs(); }
+TEST_F(DialogWordsInEnglish, TheCalibrationInEachState) { walkCalibration(); }
+TEST_F(DialogWordsInEnglish, TheScanInEachState) { walkScan(); }
+TEST_F(DialogWordsInEnglish, TheFileDialogs) { walkFileDialogs({"Folder", "INI file"}); }
