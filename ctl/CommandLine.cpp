@@ -1,8 +1,10 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <iomanip>
+#include <iostream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "ExitCode.h"
 #include "Options.h"
@@ -134,8 +136,15 @@ std::string globalOptionsOf(const CLI::App& app, const CLI::App& command) {
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
+    const std::string version = "tmx810ctl " + std::string(TMX_VERSION);
+    // --version alone is answered before the parser is built: a script that asks pays for little more
+    // than the process.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << version << std::endl;
+        return Done;
+    }
     CLI::App app{Description, "tmx810ctl"};
-    app.set_version_flag("--version", "tmx810ctl " + std::string(TMX_VERSION));
+    app.set_version_flag("--version", version);
     app.footer(std::string(Examples) + "\n\n" + ExitCodesHelp + "\n\n" + PlantFileHelp);
     app.require_subcommand(1, 1);
     app.fallthrough();

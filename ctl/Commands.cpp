@@ -19,7 +19,6 @@
 #include "Ports.h"
 #include "Records.h"
 #include "SerialTransport.h"
-#include "Serve.h"
 #include "client/Reopening.h"
 #include "client/Scan.h"
 #include "client/SystemClock.h"
@@ -402,13 +401,13 @@ int scan(const Options& o) {
 }
 }  // namespace
 
-int RunCommand(const Options& o) {
+int RunCommand(const Options& o, const std::function<int(const Options&)>& serve) {
     static const std::map<std::string, int (*)(const Options&)> commands{
-        {"ports", ports},          {"read", read},           {"set", set},    {"restart", restart},
-        {"reset-comm", resetComm}, {"watch", watch},         {"scan", scan},  {"profile", ProfileSave},
-        {"apply", Apply},          {"calibrate", Calibrate}, {"serve", Serve}};
+        {"ports", ports},          {"read", read},          {"set", set},   {"restart", restart},
+        {"reset-comm", resetComm}, {"watch", watch},        {"scan", scan}, {"profile", ProfileSave},
+        {"apply", Apply},          {"calibrate", Calibrate}};
     try {
-        return commands.at(o.command)(o);
+        return o.command == "serve" ? serve(o) : commands.at(o.command)(o);
     } catch (const Stop& stop) {
         std::cerr << "tmx810ctl: " << stop.what() << std::endl;
         return stop.code;

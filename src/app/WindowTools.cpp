@@ -4,6 +4,10 @@
 #include <QPixmapCache>
 #include <QTimer>
 #include <QWindow>
+#include <cstdint>  // before the test for glibc: it defines __GLIBC__
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/frmMain.h"
 #include "module/ValueCoding.h"
@@ -19,6 +23,13 @@ namespace {
 // rate, stop bits and parity it was read at.
 const char* const IdentityBoxes[] = {"fhGPRSaddr", "random_ID"};
 const char* const LineSettingLists[] = {"bt", "usart_stop", "usart_PS"};
+
+// Returns the heap's free pages to the system: glibc keeps what a closed window's widgets freed.
+void ReturnFreedHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 }  // namespace
 
 WindowTools::WindowTools(frmMain& form, AppContext& context, QWidget* owner)
@@ -95,7 +106,8 @@ void WindowTools::forgetModule() {
 }
 
 // A window that closes is let go once its closing is over (a dialog that closes while its task runs
-// closes only once the task has returned), and so are the style's pixmaps drawn for it.
+// closes only once the task has returned), and so are the style's pixmaps drawn for it and the heap it
+// freed.
 template <class W, class... Args>
 void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
     if (!window) {
@@ -109,6 +121,7 @@ void WindowTools::show(std::unique_ptr<W>& window, Args&&... args) {
                              QTimer::singleShot(0, &windowsClosed_, [&window] {
                                  if (window && !window->isVisible()) window.reset();
                                  QPixmapCache::clear();
+                                 ReturnFreedHeap();
                              });
                          });
     }

@@ -1,11 +1,25 @@
 #include "serial/NetworkPortLibrary.h"
 
-#include <QUrl>
 #include <algorithm>
+#include <variant>
 
+#include "client/NetAddress.h"
+#include "client/TcpConnection.h"
 #include "protocol/Mbap.h"
 #include "protocol/Modbus.h"
 #include "serial/PortNumbering.h"
+
+struct NetworkPortLibrary::Connection {
+    Connection(client::TcpConnection connected, bool modbusTcp)
+        : tcp(std::move(connected)), mbap(modbusTcp) {}
+    client::TcpConnection tcp;
+    bool mbap;
+    long baud = 9600;                     // the rate of the line behind, as set; it times nothing here
+    std::uint32_t writeTimeoutMs = 1000;  // as set; a frame goes into the socket at once
+    std::uint16_t transaction = 0;
+    ByteArray pending;  // Modbus TCP: bytes of a reply ADU not yet whole
+    ByteArray ready;    // replies as RTU frames, not yet read
+};
 
 bool IsNetworkPort(const QString& device) { return PortNumbering::IsNetworkPort(device.toStdString()); }
 
@@ -31,14 +45,15 @@ int NetworkPortLibrary::sio_open(int port) {
         return serial_.sio_open(port);
     }
     if (open_.count(port)) return fail(port, PortError::InUse, InUse);
-    const QUrl url(device);
-    if (url.host().isEmpty() || url.port() <= 0) return fail(port, PortError::NoDevice, NoDevice);
-    auto c = std::make_unique<Connection>();
-    c->mbap = url.scheme() == QLatin1String("modbus-tcp");
-    c->socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
-    if (!c->socket.waitForConnected(ConnectWaitMs)) return fail(port, PortError::Unreachable, NoDevice);
-    c->socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    open_[port] = std::move(c);
+    const auto entry = client::ParseNetAddress(device.toStdString());
+    const auto* address = entry ? std::get_if<client::NetAddress>(&*entry) : nullptr;
+    if (!address) return fail(port, PortError::NoDevice, NoDevice);
+    auto connected =
+        client::TcpConnection::connect(address->host, address->port, client::Milliseconds(ConnectWaitMs));
+    auto* tcp = std::get_if<client::TcpConnection>(&connected);
+    if (!tcp) return fail(port, PortError::Unreachable, NoDevice);
+    open_[port] =
+        std::make_unique<Connection>(std::move(*tcp), address->framing == client::Framing::ModbusTcp);
     errors_[port] = PortError::None;
     return 0;
 }
@@ -69,10 +84,15 @@ long NetworkPortLibrary::sio_getbaud(int port) {
 }
 
 bool NetworkPortLibrary::collect(Connection& c) {
-    c.socket.waitForReadyRead(0);
-    const QByteArray bytes = c.socket.readAll();
     ByteArray& into = c.mbap ? c.pending : c.ready;
-    into.insert(into.end(), bytes.begin(), bytes.end());
+    bool up = true;
+    for (;;) {
+        auto received = c.tcp.receiveUpTo(4096, client::Milliseconds(0));
+        const auto* bytes = std::get_if<ByteArray>(&received);
+        up = bytes != nullptr;
+        if (!up || bytes->empty()) break;
+        into.insert(into.end(), bytes->begin(), bytes->end());
+    }
     // Each whole ADU of the transaction last sent becomes the RTU frame it carries; others are dropped.
     for (std::optional<std::size_t> length;
          c.mbap && (length = modbus::MbapLength(c.pending)) && c.pending.size() >= *length;) {
@@ -82,7 +102,7 @@ bool NetworkPortLibrary::collect(Connection& c) {
                 c.ready.insert(c.ready.end(), frame->begin(), frame->end());
         c.pending.erase(c.pending.begin(), end);
     }
-    return c.socket.state() == QAbstractSocket::ConnectedState;
+    return up;
 }
 
 int NetworkPortLibrary::sio_read(int port, std::uint8_t* buf, int len) {
@@ -104,9 +124,7 @@ int NetworkPortLibrary::sio_write(int port, const std::uint8_t* buf, int len) {
     if (c->mbap && (size < 4 || !modbus::HasValidCheck(ByteArray(buf, buf + size)))) return len;
     const ByteArray bytes =
         c->mbap ? modbus::MbapOf(ByteArray(buf, buf + size), ++c->transaction) : ByteArray(buf, buf + size);
-    c->socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    if (!c->socket.waitForBytesWritten(static_cast<int>(c->writeTimeoutMs)) ||
-        c->socket.state() != QAbstractSocket::ConnectedState)
+    if (std::holds_alternative<client::NetProblem>(c->tcp.send(bytes)))
         return fail(port, PortError::Gone, Broken);
     return len;
 }

@@ -6,7 +6,6 @@
 // the next sio_open connects again.
 #pragma once
 #include <QString>
-#include <QTcpSocket>
 #include <map>
 #include <memory>
 
@@ -43,15 +42,7 @@ class NetworkPortLibrary final : public SerialLibrary {
     PortError lastError(int port) override;
 
   private:
-    struct Connection {
-        QTcpSocket socket;
-        bool mbap = false;
-        long baud = 9600;  // the rate of the line behind, as set; it times nothing here
-        std::uint32_t writeTimeoutMs = 1000;
-        std::uint16_t transaction = 0;
-        ByteArray pending;  // Modbus TCP: bytes of a reply ADU not yet whole
-        ByteArray ready;    // replies as RTU frames, not yet read
-    };
+    struct Connection;  // a TCP connection and what it carries
     Connection* find(int port);
     int fail(int port, PortError why, int result);
     // Takes what has arrived; false when the connection is gone.

@@ -180,11 +180,13 @@ TEST(Scripting, EachCommandsHelpShowsTheOptionsOfTmx810ctlItTakes) {
     EXPECT_THAT(ports.out, Not(HasSubstr("--port")));
 }
 
-TEST(Scripting, TheCommandLineLoadsNoQt) {
+// Neither Qt nor the libraries of serve's metrics and web server: serve is a program of its own.
+TEST(Scripting, TheCommandLineLoadsNoQtNorServesLibraries) {
     const CtlResult ldd = RunShell("ldd \"$CTL\"");
     ASSERT_EQ(ldd.code, 0) << ldd.err;
     EXPECT_THAT(ldd.out, HasSubstr("libc.so"));
-    EXPECT_THAT(ldd.out, Not(HasSubstr("libQt")));
+    for (const char* library : {"libQt", "libprometheus", "libcivetweb", "libz"})
+        EXPECT_THAT(ldd.out, Not(HasSubstr(library))) << library;
 }
 
 TEST(Scripting, AnotherProgramWithTheDeviceOpenIsNamed) {
