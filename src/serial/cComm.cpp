@@ -26,7 +26,6 @@ std::uint32_t restTimeoutMs(long baud) {
 }  // namespace
 
 cComm::cComm(SerialLibrary& library, TickCounter& ticks) : sio_(library), ticks_(ticks) {
-    rxBuffer_[0] = 0;
     Global::InitTables();
 }
 

@@ -118,9 +118,9 @@ class cComm {
     std::int16_t dtrState_ = 1;
     std::int16_t rtsState_ = 1;
     std::int32_t frameGap_ = static_cast<std::int32_t>(Waits.frameGap.count());
-    // Held in the object, not allocated: only bytes written first are ever read (and RxBuffer's first).
-    std::array<std::uint8_t, ReadChunkSize> readChunk_;
-    std::array<std::uint8_t, RxBufferSize> rxBuffer_;
+    // Held in the object, not allocated for each port object.
+    std::array<std::uint8_t, ReadChunkSize> readChunk_{};
+    std::array<std::uint8_t, RxBufferSize> rxBuffer_{};
     std::uint32_t lastRxTick_ = 0;
     bool isIdle_ = true;
     // Set when a burst would overflow RxBuffer: bytes are dropped until the line is silent again.
