@@ -35,7 +35,7 @@ Answer ModbusTcpTransport::transact(const modbus::Request& request, Milliseconds
     connection_->discardInput();
     const ByteArray frame = EncodeMbap(request, ++transaction_);
     if (trace_) trace_(true, frame);
-    if (auto sent = connection_->send(frame); auto* problem = std::get_if<NetProblem>(&sent))
+    if (auto sent = connection_->send(frame, SendWait); auto* problem = std::get_if<NetProblem>(&sent))
         return connection_.lost(problem->text);
     // On the line behind: the request's RTU frame, then the reply.
     const double characters = static_cast<double>(modbus::encode(request).size()) + replyCharacters(request);

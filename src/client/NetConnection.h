@@ -14,8 +14,9 @@ namespace client {
 
 // What the network may add to a round trip, unless told otherwise.
 inline constexpr Milliseconds DefaultNetLatency{100};
-// How long a connection may take to be made.
+// How long a connection may take to be made, and the far end to take a request's bytes.
 inline constexpr Milliseconds ConnectWait{3000};
+inline constexpr Milliseconds SendWait{3000};
 
 class NetConnection {
   public:

@@ -29,7 +29,7 @@ void RtuOverTcpTransport::broke(const NetProblem& problem) {
 
 bool RtuOverTcpTransport::send(const ByteArray& frame) {
     if (!connection_.live()) return false;
-    auto sent = connection_->send(frame);
+    auto sent = connection_->send(frame, SendWait);
     if (auto* problem = std::get_if<NetProblem>(&sent)) broke(*problem);
     return connection_.live();
 }

@@ -148,8 +148,9 @@ TcpConnection& TcpConnection::operator=(TcpConnection&& other) noexcept {
     return *this;
 }
 
-std::variant<std::monostate, NetProblem> TcpConnection::send(const ByteArray& bytes) {
+std::variant<std::monostate, NetProblem> TcpConnection::send(const ByteArray& bytes, Milliseconds wait) {
     const Native s = native(socket_);
+    const auto until = Steady::now() + wait;
     for (std::size_t sent = 0; sent < bytes.size();) {
         const auto n = ::send(s, reinterpret_cast<const char*>(bytes.data() + sent),
                               static_cast<int>(bytes.size() - sent), SendFlags);
@@ -159,7 +160,9 @@ std::variant<std::monostate, NetProblem> TcpConnection::send(const ByteArray& by
         }
         const int error = lastError();
         if (error != WouldBlock && error != Interrupted) return problemOf(error);
-        waitFor(s, POLLOUT, Milliseconds(1000));
+        const auto left = std::chrono::duration_cast<Milliseconds>(until - Steady::now());
+        if (left <= Milliseconds(0) || !waitFor(s, POLLOUT, left))
+            return NetProblem{NetFault::TimedOut, "the far end takes no more bytes"};
     }
     return std::monostate{};
 }

@@ -36,8 +36,9 @@ class TcpConnection {
     TcpConnection(const TcpConnection&) = delete;
     TcpConnection& operator=(const TcpConnection&) = delete;
 
-    // Sends every byte; the problem when the connection broke.
-    std::variant<std::monostate, NetProblem> send(const ByteArray& bytes);
+    // Sends every byte within `wait`; the problem when the connection broke or the far end took no more
+    // bytes in time (its window stayed shut: a server that hangs).
+    std::variant<std::monostate, NetProblem> send(const ByteArray& bytes, Milliseconds wait);
     // Up to `most` bytes, waiting up to `wait` for the first; none when none came in time, the problem
     // when the connection broke.
     std::variant<ByteArray, NetProblem> receiveUpTo(std::size_t most, Milliseconds wait);

@@ -15,7 +15,7 @@ struct NetworkPortLibrary::Connection {
     client::TcpConnection tcp;
     bool mbap;
     long baud = 9600;                     // the rate of the line behind, as set; it times nothing here
-    std::uint32_t writeTimeoutMs = 1000;  // as set; a frame goes into the socket at once
+    std::uint32_t writeTimeoutMs = 1000;  // as set: how long the server may take to take a frame
     std::uint16_t transaction = 0;
     ByteArray pending;  // Modbus TCP: bytes of a reply ADU not yet whole
     ByteArray ready;    // replies as RTU frames, not yet read
@@ -124,7 +124,8 @@ int NetworkPortLibrary::sio_write(int port, const std::uint8_t* buf, int len) {
     if (c->mbap && (size < 4 || !modbus::HasValidCheck(ByteArray(buf, buf + size)))) return len;
     const ByteArray bytes =
         c->mbap ? modbus::MbapOf(ByteArray(buf, buf + size), ++c->transaction) : ByteArray(buf, buf + size);
-    if (std::holds_alternative<client::NetProblem>(c->tcp.send(bytes)))
+    if (std::holds_alternative<client::NetProblem>(
+            c->tcp.send(bytes, client::Milliseconds(c->writeTimeoutMs))))
         return fail(port, PortError::Gone, Broken);
     return len;
 }

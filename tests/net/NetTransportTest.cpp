@@ -2,6 +2,7 @@
 // that refuse, reset, close, stay silent or answer late, and against the virtual module on the network.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "LoopbackPeer.h"
@@ -9,6 +10,7 @@
 #include "client/ModbusTcpTransport.h"
 #include "client/ModuleClient.h"
 #include "client/RtuOverTcpTransport.h"
+#include "client/TcpConnection.h"
 #include "support/SimProcess.h"
 
 using namespace client;
@@ -274,4 +276,19 @@ TEST(SimOnTheNetwork, AsAGatewayItAnswersWhatNoModuleAnswersWithItsExceptions) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_LT(tries, 49) << "an unplugged module's request is answered by the gateway with 0B";
     }
+}
+
+// A server that hangs and reads nothing more: once both sides' buffers are full, a send ends within its
+// wait and says why, rather than holding its caller (the window's thread, a poller) for ever.
+TEST(TcpConnectionTest, ASendToAFarEndThatTakesNoMoreBytesEndsWithinItsWait) {
+    std::promise<void> sent;
+    LoopbackPeer peer([over = sent.get_future().share()](int) { over.wait(); });
+    auto connected = TcpConnection::connect("127.0.0.1", peer.port(), Milliseconds(1000));
+    ASSERT_TRUE(std::holds_alternative<TcpConnection>(connected));
+    const ByteArray flood(64 << 20, 0x55);  // more than the two sockets' buffers hold
+    const auto result = std::get<TcpConnection>(connected).send(flood, Milliseconds(200));
+    sent.set_value();
+    ASSERT_TRUE(std::holds_alternative<NetProblem>(result));
+    EXPECT_EQ(std::get<NetProblem>(result).fault, NetFault::TimedOut);
+    EXPECT_EQ(std::get<NetProblem>(result).text, "the far end takes no more bytes");
 }
