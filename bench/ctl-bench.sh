@@ -9,6 +9,8 @@
 #
 # Wall time comes from the shell's microsecond clock around each process, CPU time (user + system) from
 # the shell's accounting of its children, which counts whole milliseconds: the CPU rows are means.
+# Start-up alone is timed by bench_spawn_time (bench/SpawnTime.cpp): the shell's own fork would add as
+# much as the start-up it times.
 set -euo pipefail
 
 build=${1:?"usage: bench/ctl-bench.sh BUILD_DIR [--runs N] [--samples N]"}
@@ -81,8 +83,8 @@ for _ in $(seq "$runs"); do
   timed tool "${tool_read[@]}"
   timed mbpoll "${mbpoll_read[@]}"
   timed tcp "$ctl" read temps --port "$tcp_device"
-  timed version "$ctl" --version
-  timed true /bin/true
+  "$build/bench/bench_spawn_time" "$ctl" --version >>"$work/version.ms"
+  "$build/bench/bench_spawn_time" /bin/true >>"$work/true.ms"
 done
 tool_wall=$(wall tool | median)
 mb_wall=$(wall mbpoll | median)
@@ -103,9 +105,9 @@ row "  tmx810ctl read temps over RTU over TCP (tmx810-sim --tcp on 127.0.0.1), o
   "$(printf 'median %.1f (%s) ms' "$tcp_wall" "$(wall tcp | spread)")"
 tcp_ratio=$(awk -v a="$tcp_wall" -v b="$tool_wall" 'BEGIN {printf "%.2f", a / b}')
 row "  RTU over TCP / the pseudo-terminal, wall time (medians)" "$tcp_ratio" "<= 1.2$(verdict "$tcp_ratio <= 1.2")"
-version_ms=$(wall version | median)
-row "  start-up and exit alone: tmx810ctl --version, /bin/true (medians of $runs)" \
-  "$(printf '%.1f ms, %.1f ms' "$version_ms" "$(wall true | median)")" \
+version_ms=$(median <"$work/version.ms")
+row "  start-up and exit alone, spawned by bench_spawn_time: tmx810ctl --version, /bin/true (medians of $runs)" \
+  "$(printf '%.2f ms, %.2f ms' "$version_ms" "$(median <"$work/true.ms")")" \
   "tmx810ctl <= 2 ms$(verdict "$version_ms <= 2")"
 
 # (b) One watch as fast as the line allows, every frame traced: the time from one request going out to
