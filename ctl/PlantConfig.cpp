@@ -39,18 +39,7 @@ Entry<Milliseconds> milliseconds(std::string_view key, std::string_view text) {
     return Milliseconds(value);
 }
 
-// Sets a key of a line; why the value is refused.
-using Setter = std::function<std::optional<std::string>(PlantLine&, std::string_view)>;
-
-template <class T, class F>
-Setter store(Entry<T> (*parse)(std::string_view), F put) {
-    return [parse, put](PlantLine& line, std::string_view value) -> std::optional<std::string> {
-        auto entry = parse(value);
-        if (auto* why = std::get_if<std::string>(&entry)) return *why;
-        put(line, std::get<T>(entry));
-        return std::nullopt;
-    };
-}
+using Setter = client::KeySetter<PlantLine>;
 
 std::optional<std::string> setPort(PlantLine& line, std::string_view text) {
     if (text.empty()) return "port: name one: COM3, /dev/ttyUSB0, tcp://HOST:PORT or modbus-tcp://HOST:PORT";
@@ -80,24 +69,28 @@ Entry<bool> rs485Of(std::string_view text) {
 const std::pair<std::string_view, Setter> LineKeys[] = {
     {"port", setPort},
     {"baud",
-     store<std::uint16_t>(client::ParseBaudCode,
-                          [](PlantLine& l, std::uint16_t c) { l.line.baud = *client::BaudOfCode(c); })},
-    {"parity",
-     store<std::uint16_t>(client::ParseParityCode,
-                          [](PlantLine& l, std::uint16_t c) { l.line.parity = modbus::ParityOfCode(c); })},
-    {"stop-bits", store<std::uint16_t>(
+     client::Storing<PlantLine, std::uint16_t>(
+         client::ParseBaudCode, [](PlantLine& l, std::uint16_t c) { l.line.baud = *client::BaudOfCode(c); })},
+    {"parity", client::Storing<PlantLine, std::uint16_t>(
+                   client::ParseParityCode,
+                   [](PlantLine& l, std::uint16_t c) { l.line.parity = modbus::ParityOfCode(c); })},
+    {"stop-bits", client::Storing<PlantLine, std::uint16_t>(
                       client::ParseStopBitsCode,
                       [](PlantLine& l, std::uint16_t c) { l.line.stopBits = modbus::StopBitsOfCode(c); })},
     {"stations",
-     store<std::vector<std::uint8_t>>(
+     client::Storing<PlantLine, std::vector<std::uint8_t>>(
          pollableStations, [](PlantLine& l, std::vector<std::uint8_t> s) { l.stations = std::move(s); })},
-    {"interval", store<Milliseconds>(intervalOf, [](PlantLine& l, Milliseconds m) { l.interval = m; })},
-    {"timeout", store<Milliseconds>([](std::string_view t) { return milliseconds("timeout", t); },
-                                    [](PlantLine& l, Milliseconds m) { l.timeout = m; })},
-    {"latency", store<Milliseconds>([](std::string_view t) { return milliseconds("latency", t); },
-                                    [](PlantLine& l, Milliseconds m) { l.latency = m; })},
-    {"echo", store<modbus::EchoMode>(echoOf, [](PlantLine& l, modbus::EchoMode m) { l.echo = m; })},
-    {"rs485", store<bool>(rs485Of, [](PlantLine& l, bool on) { l.rs485 = on; })},
+    {"interval", client::Storing<PlantLine, Milliseconds>(
+                     intervalOf, [](PlantLine& l, Milliseconds m) { l.interval = m; })},
+    {"timeout",
+     client::Storing<PlantLine, Milliseconds>([](std::string_view t) { return milliseconds("timeout", t); },
+                                              [](PlantLine& l, Milliseconds m) { l.timeout = m; })},
+    {"latency",
+     client::Storing<PlantLine, Milliseconds>([](std::string_view t) { return milliseconds("latency", t); },
+                                              [](PlantLine& l, Milliseconds m) { l.latency = m; })},
+    {"echo", client::Storing<PlantLine, modbus::EchoMode>(
+                 echoOf, [](PlantLine& l, modbus::EchoMode m) { l.echo = m; })},
+    {"rs485", client::Storing<PlantLine, bool>(rs485Of, [](PlantLine& l, bool on) { l.rs485 = on; })},
 };
 
 std::optional<std::string> listenOf(Plant& plant, std::string_view value) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,21 @@ std::string StopBitsName(std::uint16_t code);
 // An entry, or why it is refused.
 template <class T>
 using Entry = std::variant<T, std::string>;
+
+// What a key of a KEY = VALUE file does with its value: puts it into the record, or says why it is refused.
+template <class Record>
+using KeySetter = std::function<std::optional<std::string>(Record&, std::string_view)>;
+
+// The setter that reads the value with `parse` and hands what it gives to `put(record, value)`.
+template <class Record, class T, class Put>
+KeySetter<Record> Storing(Entry<T> (*parse)(std::string_view), Put put) {
+    return [parse, put](Record& record, std::string_view value) -> std::optional<std::string> {
+        auto entry = parse(value);
+        if (auto* why = std::get_if<std::string>(&entry)) return *why;
+        put(record, std::move(std::get<T>(entry)));
+        return std::nullopt;
+    };
+}
 
 // Channels 1-8, or "all": the channel indexes from 0.
 Entry<std::vector<int>> ParseChannels(std::string_view text);

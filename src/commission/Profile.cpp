@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Trimmed.h"
+#include "protocol/HexText.h"
 
 namespace commission {
 namespace {
@@ -41,8 +42,7 @@ std::string printable(std::string_view reason) {
         const std::size_t length = utf8Length(reason, at);
         const auto byte = static_cast<unsigned char>(reason[at]);
         if (length == 0 || byte < 0x20 || byte == 0x7F) {
-            static constexpr char Digits[] = "0123456789ABCDEF";
-            text += {'\\', 'x', Digits[byte >> 4], Digits[byte & 0xF]};
+            text += "\\x" + modbus::HexByte(byte);
             ++at;
             continue;
         }
@@ -53,17 +53,12 @@ std::string printable(std::string_view reason) {
     return text.substr(0, starts[Head]) + "…" + text.substr(starts[starts.size() - Tail]);
 }
 
-// What a key does with its value: nothing, or why the value is refused.
-using Setter = std::function<std::optional<std::string>(Profile&, std::string_view)>;
+using Setter = client::KeySetter<Profile>;
 
+// The setter of a key whose value goes into `field` of the profile as it is read.
 template <class T, class Field>
 Setter store(Entry<T> (*parse)(std::string_view), Field field) {
-    return [parse, field](Profile& p, std::string_view value) -> std::optional<std::string> {
-        auto entry = parse(value);
-        if (auto* why = std::get_if<std::string>(&entry)) return *why;
-        field(p) = std::get<T>(entry);
-        return std::nullopt;
-    };
+    return client::Storing<Profile, T>(parse, [field](Profile& p, T value) { field(p) = value; });
 }
 
 Entry<std::uint16_t> parseIdentifier(std::string_view text) {

@@ -22,19 +22,12 @@ std::string GetHEXString(const ByteArray& bData) { return modbus::HexText(bData)
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // One or more hexadecimal digits with a value up to 255; leading zeros are allowed.
 std::optional<std::uint8_t> parseByte(std::string_view piece) {
     if (piece.empty()) return std::nullopt;
     int value = 0;
     for (char c : piece) {
-        const int digit = hexDigit(c);
+        const int digit = modbus::HexDigitValue(c);
         if (digit < 0) return std::nullopt;
         value = value * 16 + digit;
         if (value > 0xFF) return std::nullopt;

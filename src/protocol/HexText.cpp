@@ -14,6 +14,13 @@ std::string HexText(std::span<const std::uint8_t> bytes, std::string_view betwee
     return text;
 }
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 std::string HexByte(std::uint8_t value) { return HexText({&value, 1}); }
 
 std::string HexWord(std::uint16_t value) {

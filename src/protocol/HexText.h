@@ -14,5 +14,7 @@ std::string HexText(std::span<const std::uint8_t> bytes, std::string_view betwee
 std::string HexByte(std::uint8_t value);
 // "0028": high byte first, no space.
 std::string HexWord(std::uint16_t value);
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char c);
 
 }  // namespace modbus
