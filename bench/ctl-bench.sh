@@ -29,11 +29,7 @@ ctl=$build/ctl/tmx810ctl
 work=$(mktemp -d)
 trap '[ -n "$sims" ] && kill $sims 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-row() { printf 'ROW\t%s\t%s\t%s\n' "$1" "$2" "${3:-}"; }
-verdict() { awk "BEGIN {if ($1) print \": met\"; else print \": MISSED\"}"; }
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
-mean() { awk '{s += $1} END {print s / NR}'; }
-spread() { sort -g | awk '{v[NR] = $1} END {printf "%.1f to %.1f", v[1], v[NR]}'; }
+. "$(dirname "$0")/rows.sh"
 
 # start_sim NAME ARGUMENTS...: a virtual module, not quiet (its log gives the turnaround); its device in
 # $device, its process added to $sims.

@@ -27,9 +27,7 @@ work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-row() { printf 'ROW\t%s\t%s\t%s\n' "$1" "$2" "${3:-}"; }
-verdict() { awk "BEGIN {if ($1) print \": met\"; else print \": MISSED\"}"; }
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+. "$(dirname "$0")/rows.sh"
 
 # background NAME COMMAND...: started, its pid kept; `first NAME` then waits for its first line of output.
 background() {
