@@ -7,7 +7,6 @@
 #include "client/TcpConnection.h"
 #include "protocol/Mbap.h"
 #include "protocol/Modbus.h"
-#include "serial/PortNumbering.h"
 
 struct NetworkPortLibrary::Connection {
     Connection(client::TcpConnection connected, bool modbusTcp)
@@ -20,8 +19,6 @@ struct NetworkPortLibrary::Connection {
     ByteArray pending;  // Modbus TCP: bytes of a reply ADU not yet whole
     ByteArray ready;    // replies as RTU frames, not yet read
 };
-
-bool IsNetworkPort(const QString& device) { return PortNumbering::IsNetworkPort(device.toStdString()); }
 
 NetworkPortLibrary::NetworkPortLibrary(const PortMap& ports, SerialLibrary& serial)
     : ports_(ports), serial_(serial) {}
@@ -39,14 +36,13 @@ int NetworkPortLibrary::fail(int port, PortError why, int result) {
 }
 
 int NetworkPortLibrary::sio_open(int port) {
-    const QString device = ports_.device(port);
-    if (!IsNetworkPort(device)) {
+    const auto entry = client::ParseNetAddress(ports_.device(port).toStdString());
+    if (!entry) {  // a device, not a network address
         errors_.erase(port);
         return serial_.sio_open(port);
     }
     if (open_.count(port)) return fail(port, PortError::InUse, InUse);
-    const auto entry = client::ParseNetAddress(device.toStdString());
-    const auto* address = entry ? std::get_if<client::NetAddress>(&*entry) : nullptr;
+    const auto* address = std::get_if<client::NetAddress>(&*entry);
     if (!address) return fail(port, PortError::NoDevice, NoDevice);
     auto connected =
         client::TcpConnection::connect(address->host, address->port, client::Milliseconds(ConnectWaitMs));

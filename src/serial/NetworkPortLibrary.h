@@ -5,7 +5,6 @@
 // on a serial device; a connection that breaks makes reads and writes fail as a vanished device does, and
 // the next sio_open connects again.
 #pragma once
-#include <QString>
 #include <map>
 #include <memory>
 
@@ -13,13 +12,9 @@
 #include "serial/PortMap.h"
 #include "serial/SerialLibrary.h"
 
-// Whether a [Ports] value names a network port rather than a device.
-bool IsNetworkPort(const QString& device);
-
 class NetworkPortLibrary final : public SerialLibrary {
   public:
     static constexpr int ConnectWaitMs = 1000;  // the window lists ports by opening them: kept short
-    static constexpr int NotOpen = -1;
     static constexpr int NoDevice = -2;
     static constexpr int InUse = -3;
     static constexpr int Broken = -5;
