@@ -91,10 +91,11 @@ int Serve(const Options& o) {
     } catch (const std::exception& e) {
         throw Stop(PortNotOpen, "cannot serve metrics at " + plant.listen + ": " + e.what());
     }
-    std::cout << "http://" << hostOf(plant.listen) << ":" << exposer->GetListeningPorts().front()
-              << "/metrics" << std::endl;
     auto polling = std::make_unique<Polling>(plant, o);
     exposer->RegisterCollectable(polling->registry());
+    // Said once /metrics answers: a scrape that follows this line never meets a 404.
+    std::cout << "http://" << hostOf(plant.listen) << ":" << exposer->GetListeningPorts().front()
+              << "/metrics" << std::endl;
     say("serving " + std::to_string(plant.lines.size()) + " lines from " + o.file);
     int number = 0;
     for (;;) {
