@@ -110,7 +110,7 @@ StreamTransport::AfterEcho StreamTransport::takeEcho(const ByteArray& sent, Micr
 Answer StreamTransport::receiveReply(const modbus::Request& request, ByteArray head, Micros firstByteBy) {
     std::optional<Answer> stray;
     for (;;) {
-        const ByteArray frame = receiveFrame(std::move(head), firstByteBy);
+        const ByteArray frame = receiveFrame(std::move(head), firstByteBy, request);
         head.clear();
         if (frame.empty()) return stray ? *stray : Answer(Timeout{});
         traced(Direction::Received, frame);
@@ -124,10 +124,14 @@ Answer StreamTransport::receiveReply(const modbus::Request& request, ByteArray h
 // Once the line has been read empty, the rest of the reply comes a character at a time: it is read in
 // one go when its time on the line is over, and the silence that ends the frame is counted from then;
 // what is still missing at that time (a line a little behind) is read as it comes. Bytes that came
-// faster than the line (held back by an adapter, a network) are read as they are.
-ByteArray StreamTransport::receiveFrame(ByteArray reply, Micros firstByteBy) {
+// faster than the line (held back by an adapter, a network) are read as they are. A reply that shows
+// the request's function but not yet its byte count is paced to the length asked for: one pause
+// instead of one for the count and one for the values, and an exception is still seen at its end.
+ByteArray StreamTransport::receiveFrame(ByteArray reply, Micros firstByteBy, const modbus::Request& request) {
+    const std::size_t askedFor = modbus::ReplyLengthAskedFor(request);
     Micros until = reply.empty() ? firstByteBy : now() + frameGap();
-    std::optional<Micros> pacedFrom;  // when the line was read empty, or its bytes were due
+    std::optional<Micros> pacedFrom;  // when the line was read empty
+    std::size_t pacedBytes = 0;       // the bytes due since then
     for (;;) {
         const auto length = modbus::ReplyLength(reply);
         if (length && reply.size() >= *length) {
@@ -140,14 +144,21 @@ ByteArray StreamTransport::receiveFrame(ByteArray reply, Micros firstByteBy) {
             std::max(length.value_or(modbus::ExceptionLength), reply.size() + 1) - reply.size();
         const bool paused = pacedFrom.has_value();
         if (paused) {
-            pacedFrom = *pacedFrom + charactersTime(due);
-            pauseUntil(*pacedFrom);
+            const bool countToCome = !length && reply.size() > 1 &&
+                                     reply[1] == static_cast<std::uint8_t>(request.function) &&
+                                     askedFor > reply.size();
+            const std::size_t pacedTo = pacedBytes + std::max(due, countToCome ? askedFor - reply.size() : 0);
+            pacedBytes += due;
+            pauseUntil(*pacedFrom + charactersTime(pacedTo));
             until = std::max(until, now() + frameGap());
         }
         const ByteArray bytes = receive(due, until);
         if (bytes.empty()) return reply;
         reply.insert(reply.end(), bytes.begin(), bytes.end());
-        if (bytes.size() < due) pacedFrom = paused ? std::nullopt : std::optional(now());
+        if (bytes.size() < due) {
+            pacedFrom = paused ? std::nullopt : std::optional(now());
+            pacedBytes = 0;
+        }
         until = now() + frameGap();
     }
 }

@@ -64,7 +64,7 @@ class StreamTransport : public Transport {
     };
     AfterEcho takeEcho(const ByteArray& sent, Micros firstByteBy);
     Answer receiveReply(const modbus::Request& request, ByteArray head, Micros firstByteBy);
-    ByteArray receiveFrame(ByteArray head, Micros firstByteBy);
+    ByteArray receiveFrame(ByteArray head, Micros firstByteBy, const modbus::Request& request);
     ByteArray receive(std::size_t most, Micros until);
     Micros charactersTime(std::size_t characters) const;
     Micros frameGap() const;

@@ -16,7 +16,7 @@ std::optional<NotAReply> lengthFault(const ByteArray& frame, std::size_t length)
 
 Reply parseRead(const Request& request, const ByteArray& frame) {
     if (frame[2] != 2 * request.count) return NotAReply::ByteCountMismatch;
-    if (auto fault = lengthFault(frame, RegisterByte(request.count) + CheckBytes)) return *fault;
+    if (auto fault = lengthFault(frame, ReplyLengthAskedFor(request))) return *fault;
     Values values{frame[0], {}};
     for (std::size_t k = 0; k < request.count; ++k)
         values.registers.push_back(WordAt(frame, RegisterByte(k)));
@@ -145,6 +145,11 @@ std::optional<std::size_t> ReplyLength(const ByteArray& head) {
             return EchoLength;
     }
     return std::nullopt;
+}
+
+std::size_t ReplyLengthAskedFor(const Request& request) {
+    return request.function == Function::ReadHoldingRegisters ? RegisterByte(request.count) + CheckBytes
+                                                              : EchoLength;
 }
 
 std::string ExceptionName(std::uint8_t code) {

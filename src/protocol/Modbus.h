@@ -70,6 +70,8 @@ inline constexpr std::size_t EchoValueByte = 4;
 // echo) or from the byte count of a read; nothing while too few bytes have come, or for a function the
 // tool never asks for.
 std::optional<std::size_t> ReplyLength(const ByteArray& head);
+// The length of the reply that gives the request what it asks for: a read's registers, a write's echo.
+std::size_t ReplyLengthAskedFor(const Request& request);
 
 // The registers a reply carries: those read, the value a single write echoes, none for a multiple write.
 struct Values {

@@ -16,6 +16,7 @@ class ScriptedLine final : public StreamTransport {
     struct Piece {
         Micros after;  // from the end of the request, or of the piece before
         ByteArray bytes;
+        bool together = false;  // handed on at once when the last has come (an adapter's chunk)
     };
     using FarEnd = std::function<std::vector<Piece>(const ByteArray& request)>;
 
@@ -30,7 +31,8 @@ class ScriptedLine final : public StreamTransport {
         ByteArray frame;
     };
     std::vector<Sent> sent;
-    int reads = 0;  // the device's reads that gave bytes
+    int reads = 0;   // the device's reads that gave bytes
+    int pauses = 0;  // waits for bytes to be due, each a wake-up on a real line
     Micros clock() const { return now_; }
     // When the last byte before `at` arrived.
     Micros lastArrivalBefore(Micros at) const {
@@ -47,9 +49,11 @@ class ScriptedLine final : public StreamTransport {
         Micros at = now_;
         for (const Piece& piece : farEnd_(frame)) {
             at += piece.after;
+            const Micros chunkAt = at + character() * static_cast<long>(piece.bytes.size());
             for (std::uint8_t byte : piece.bytes) {
-                arriving_.emplace(at += character(), byte);
-                arrivals_.push_back(at);
+                at += character();
+                arriving_.emplace(piece.together ? chunkAt : at, byte);
+                arrivals_.push_back(piece.together ? chunkAt : at);
             }
         }
         return true;
@@ -69,7 +73,10 @@ class ScriptedLine final : public StreamTransport {
         return bytes;
     }
     Micros now() const override { return now_; }
-    void pauseUntil(Micros at) override { now_ = std::max(now_, at); }
+    void pauseUntil(Micros at) override {
+        if (at > now_) ++pauses;
+        now_ = std::max(now_, at);
+    }
 
   private:
     Micros character() const { return Micros(static_cast<long>(CharacterMicros(line_))); }
@@ -265,32 +272,43 @@ TEST(StreamTransport, WithTheEchoDropOffAnEchoingLineGivesNoValues) {
 }
 
 // A reply comes a character at a time: what is due of it is read in one go when its time on the line is
-// over, not a byte at a time, and the reply is taken as its last byte is in.
+// over, not a byte at a time, and the reply is taken as its last byte is in. Where its station and
+// function come together (an adapter's chunk), the rest asked for is read in one go: an exception too is
+// taken as its last byte is in.
 TEST(StreamTransport, AReplyIsReadInOneGoOnceItsRestIsDue) {
     const auto exception = [](const ByteArray&) { return modbus::WithCheck({Station, 0x83, 0x02}); };
+    const auto registers = [](const ByteArray& r) { return replyTo(r); };
     const struct {
         const char* name;
         modbus::Request request;
         std::function<ByteArray(const ByteArray&)> reply;
+        std::size_t together;  // first bytes handed on at once
+        int pauses;
         Answer expected;
     } cases[] = {
-        {"eight registers, 21 bytes", Temperatures, [](const ByteArray& r) { return replyTo(r); },
+        {"eight registers, 21 bytes", Temperatures, registers, 0, 2, valuesOf(Temperatures)},
+        {"one register, 7 bytes", ModuleTemperature, registers, 0, 2, valuesOf(ModuleTemperature)},
+        {"an exception, 5 bytes", StopBitsRead, exception, 0, 1, modbus::Exception{Station, 0x02}},
+        {"eight registers, station and function together", Temperatures, registers, 2, 1,
          valuesOf(Temperatures)},
-        {"one register, 7 bytes", ModuleTemperature, [](const ByteArray& r) { return replyTo(r); },
-         valuesOf(ModuleTemperature)},
-        {"an exception, 5 bytes", StopBitsRead, exception, modbus::Exception{Station, 0x02}},
+        {"an exception, station and function together", Temperatures, exception, 2, 1,
+         modbus::Exception{Station, 0x02}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedLine line(
             [&](const ByteArray& request) {
-                return std::vector<ScriptedLine::Piece>{{2ms, c.reply(request)}};
+                const ByteArray reply = c.reply(request);
+                const auto split = reply.begin() + static_cast<long>(c.together);
+                return std::vector<ScriptedLine::Piece>{{2ms, ByteArray(reply.begin(), split), true},
+                                                        {0ms, ByteArray(split, reply.end())}};
             },
             {9600});
         EXPECT_EQ(line.transact(c.request, 500ms), c.expected);  // the line found to have no echo
-        line.reads = 0;
+        line.reads = line.pauses = 0;
         EXPECT_EQ(line.transact(c.request, 500ms), c.expected);
-        EXPECT_LE(line.reads, 3) << "the first byte, the rest of the shortest reply, the rest of its length";
+        EXPECT_LE(line.reads, 3) << "the first bytes, the rest of the shortest reply, the rest of its length";
+        EXPECT_LE(line.pauses, c.pauses);
         const Micros lastByte = line.lastArrivalBefore(Micros::max());
         EXPECT_LE(line.clock() - lastByte, Micros(static_cast<long>(CharacterMicros({9600}))));
     }
