@@ -58,21 +58,36 @@ Request WriteMultiple(std::uint8_t station, std::uint16_t address, std::vector<s
     return {station, Function::WriteMultipleRegisters, address, 0, std::move(values)};
 }
 
-// A byte at a time: entry b is what the eight bit steps of the polynomial make of b.
-constexpr auto CrcOfByte = [] {
-    std::array<std::uint16_t, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b) {
+// Table 0, a byte at a time: entry b is what the eight bit steps of the polynomial make of b. Table k:
+// what they make of b followed by k zero bytes, so that eight bytes are taken at once by eight lookups
+// that do not wait on each other (slicing by eight), where one byte at a time waits on the one before.
+// Plain arrays: their indexing is inlined even in instrumented builds.
+struct CrcTables {
+    std::uint16_t of[8][256];
+};
+constexpr CrcTables Crc = [] {
+    CrcTables tables{};
+    for (std::size_t b = 0; b < 256; ++b) {
         auto crc = static_cast<std::uint16_t>(b);
         for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-        table[b] = crc;
+        tables.of[0][b] = crc;
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t b = 0; b < 256; ++b)
+            tables.of[k][b] = (tables.of[k - 1][b] >> 8) ^ tables.of[0][tables.of[k - 1][b] & 0xFF];
+    return tables;
 }();
 
 std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n) {
-    const std::uint16_t* table = CrcOfByte.data();  // plain indexing, inlined even in instrumented builds
+    const auto& t = Crc.of;
     std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < n; ++i) crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFF];
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint8_t* b = bytes + i;
+        crc = t[7][(b[0] ^ crc) & 0xFF] ^ t[6][b[1] ^ (crc >> 8)] ^ t[5][b[2]] ^ t[4][b[3]] ^ t[3][b[4]] ^
+              t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]];
+    }
+    for (; i < n; ++i) crc = (crc >> 8) ^ t[0][(crc ^ bytes[i]) & 0xFF];
     return crc;
 }
 

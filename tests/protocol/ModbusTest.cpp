@@ -40,6 +40,23 @@ TEST(Crc16, GivesThePublishedCheckValue) {
     EXPECT_EQ(Crc16(digits.data(), 0), 0xFFFF);
 }
 
+// Eight bytes at a time or one: every length and offset gives what the polynomial gives bit by bit.
+TEST(Crc16, AgreesWithTheBitwiseDefinitionAtEveryLength) {
+    const auto bitwise = [](const std::uint8_t* bytes, std::size_t n) {
+        std::uint16_t crc = 0xFFFF;
+        for (std::size_t i = 0; i < n; ++i) {
+            crc ^= bytes[i];
+            for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        }
+        return crc;
+    };
+    ByteArray bytes(64);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 151 + 7);
+    for (std::size_t at = 0; at < 8; ++at)
+        for (std::size_t n = 0; at + n <= bytes.size(); ++n)
+            ASSERT_EQ(Crc16(bytes.data() + at, n), bitwise(bytes.data() + at, n)) << "at " << at << ", " << n;
+}
+
 TEST(Encode, GivesTheFrameOfEachFunctionWithItsCheckLowByteFirst) {
     const struct {
         Request request;
