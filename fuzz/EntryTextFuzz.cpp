@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "link/Module1.h"
+#include "module/ModuleRequests.h"
 #include "module/PanelLayout.h"
 #include "module/PanelLogic.h"
 #include "module/ValueCoding.h"
@@ -96,10 +97,12 @@ const std::vector<std::string>& buttons() {
     return names;
 }
 
+// The channels' offset boxes, as the panels' single writes name them.
 const std::vector<std::string>& offsetBoxes() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (int channel = 1; channel <= 8; ++channel) n.push_back("just" + std::to_string(channel));
+        for (const RegisterWrite& write : RegisterWrites())
+            if (write.encoding == Encoding::Offset) n.push_back(write.box);
         return n;
     }();
     return names;

@@ -13,12 +13,6 @@ constexpr std::size_t LongestAdu = 260;
 Milliseconds leftUntil(Steady::time_point deadline) {
     return std::max(Milliseconds(0), std::chrono::duration_cast<Milliseconds>(deadline - Steady::now()));
 }
-
-// The characters a reply to the request takes on the serial line behind a gateway, which sends it on
-// only once it has come whole.
-double replyCharacters(const modbus::Request& request) {
-    return request.function == modbus::Function::ReadHoldingRegisters ? 5.0 + 2.0 * request.count : 8.0;
-}
 }  // namespace
 
 ModbusTcpTransport::ModbusTcpTransport(NetConnection connection, const LineSettings& line,
@@ -37,8 +31,10 @@ Answer ModbusTcpTransport::transact(const modbus::Request& request, Milliseconds
     if (trace_) trace_(true, frame);
     if (auto sent = connection_->send(frame, SendWait); auto* problem = std::get_if<NetProblem>(&sent))
         return connection_.lost(problem->text);
-    // On the line behind: the request's RTU frame, then the reply.
-    const double characters = static_cast<double>(modbus::encode(request).size()) + replyCharacters(request);
+    // On the line behind: the request's RTU frame, then the reply, which the gateway sends on only once it
+    // has come whole.
+    const auto characters =
+        static_cast<double>(modbus::encode(request).size() + modbus::ReplyLengthAskedFor(request));
     auto reply = receive(OnTheLine(line_, characters) + wait + latency_, transaction_);
     if (auto* problem = std::get_if<NetProblem>(&reply)) return connection_.lost(problem->text);
     const ByteArray& adu = std::get<ByteArray>(reply);

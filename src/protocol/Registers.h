@@ -54,6 +54,8 @@ namespace registers {
 inline constexpr int Channels = 8;
 // What a temperature register reads while its sensor has failed.
 inline constexpr std::int16_t FaultMark = -2048;
+// A temperature's or offset's tenths in degrees, always with one decimal: -128 -> "-12.8", 250 -> "25.0".
+std::string DegreesText(int tenths);
 
 inline constexpr Register SearchProbe{"search probe", 0x0000, 5, Access::Read, Coding::Undecoded, {}};
 inline constexpr Register StationAddress{
@@ -98,11 +100,6 @@ inline constexpr Register Offsets{"channel offset",  0x01F4,         Channels,
                                   Access::ReadWrite, Coding::Offset, WriteRange{-32768, 32767, {}}};
 inline constexpr Register Types{
     "thermocouple type", 0x0258, Channels, Access::ReadWrite, Coding::ThermocoupleType, WriteRange{0, 7, {}}};
-}  // namespace registers
-
-namespace registers {
-// A temperature's or offset's tenths in degrees, always with one decimal: -128 -> "-12.8", 250 -> "25.0".
-std::string DegreesText(int tenths);
 }  // namespace registers
 
 // Every row of the map, by address.

@@ -117,7 +117,7 @@ int NetworkPortLibrary::sio_write(int port, const std::uint8_t* buf, int len) {
     if (!c) return serial_.sio_write(port, buf, len);
     const auto size = static_cast<std::size_t>(std::max(len, 0));
     // Over Modbus TCP only a whole frame, check included, is a request.
-    if (c->mbap && (size < 4 || !modbus::HasValidCheck(ByteArray(buf, buf + size)))) return len;
+    if (c->mbap && (size < 4 || !modbus::HasValidCheck({buf, size}))) return len;
     const ByteArray bytes =
         c->mbap ? modbus::MbapOf(ByteArray(buf, buf + size), ++c->transaction) : ByteArray(buf, buf + size);
     if (std::holds_alternative<client::NetProblem>(

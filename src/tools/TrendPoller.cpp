@@ -28,9 +28,9 @@ modbus::Request ModuleRead(std::uint8_t station) {
 
 // Polling ticks until the reply to `request` has come whole, from the request's going out.
 std::int64_t TicksOf(const modbus::Request& request, const client::LineSettings& line) {
-    const auto frame = static_cast<double>(modbus::encode(request).size());
-    const auto reply = static_cast<double>(5 + 2 * request.count);  // station, function, count, words, check
-    const auto ms = client::OnTheLine(line, frame + reply + 3.5).count();
+    const auto frame =
+        static_cast<double>(modbus::encode(request).size() + modbus::ReplyLengthAskedFor(request));
+    const auto ms = client::OnTheLine(line, frame + 3.5).count();
     return (ms + cComm::PollIntervalMs - 1) / cComm::PollIntervalMs;
 }
 }  // namespace

@@ -5,15 +5,23 @@
 
 #include "support/FakeClock.h"
 
-TEST(FakeClock, FiresDueTicksOfAllTimersInTimeOrder) {
+namespace {
+// Two running timers, every 30 and every 50 ms, whose ticks are logged as "f30", "s50" ...
+struct TwoTimers : ::testing::Test {
     FakeClock clock;
-    FakeTimer fast(clock, 30), slow(clock, 50);
+    FakeTimer fast{clock, 30}, slow{clock, 50};
     std::vector<std::string> log;
-    const auto note = [&](char timer) { log.push_back(timer + std::to_string(clock.now())); };
-    auto a = fast.Tick.subscribe([&] { note('f'); });
-    auto b = slow.Tick.subscribe([&] { note('s'); });
-    fast.start();
-    slow.start();
+    Connection a = fast.Tick.subscribe([this] { note('f'); });
+    Connection b = slow.Tick.subscribe([this] { note('s'); });
+    TwoTimers() {
+        fast.start();
+        slow.start();
+    }
+    void note(char timer) { log.push_back(timer + std::to_string(clock.now())); }
+};
+}  // namespace
+
+TEST_F(TwoTimers, FiresDueTicksOfAllTimersInTimeOrder) {
     clock.advance(100);
     EXPECT_EQ(log, (std::vector<std::string>{"f30", "s50", "f60", "f90", "s100"}));
     EXPECT_EQ(clock.GetTickCount(), 100u);
@@ -48,20 +56,12 @@ TEST(FakeClock, TickReachesLaterSubscribersAfterAnEarlierOneStopsTheTimer) {
     EXPECT_EQ(second, 2);  // at 10 and at 30: the re-arm of the second survives the first's stop
 }
 
-TEST(FakeClock, AnIdleTimerKeepsItsPhaseWhileTheOthersFire) {
-    FakeClock clock;
-    FakeTimer idle(clock, 30), other(clock, 50);
-    std::vector<std::string> log;
-    const auto note = [&](char timer) { log.push_back(timer + std::to_string(clock.now())); };
-    auto a = idle.Tick.subscribe([&] { note('i'); });
-    auto b = other.Tick.subscribe([&] { note('o'); });
-    idle.start();
-    other.start();
-    clock.advanceIdle(100, idle);
-    EXPECT_EQ(log, (std::vector<std::string>{"o50", "o100"}));
-    EXPECT_EQ(idle.ticks(), 3);
+TEST_F(TwoTimers, AnIdleTimerKeepsItsPhaseWhileTheOthersFire) {
+    clock.advanceIdle(100, fast);
+    EXPECT_EQ(log, (std::vector<std::string>{"s50", "s100"}));
+    EXPECT_EQ(fast.ticks(), 3);
     clock.advance(50);
-    EXPECT_EQ(log, (std::vector<std::string>{"o50", "o100", "i120", "i150", "o150"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"s50", "s100", "f120", "f150", "s150"}));
 }
 
 TEST(FakeClock, TickCounterWrapsAt32Bits) {
